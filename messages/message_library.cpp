@@ -1,0 +1,189 @@
+#include "messages/message_library.h"
+
+#include <cstring>
+
+#include "messages/format.h"
+#include "messages/report.h"
+#include "runtime/dos.h"
+#include "runtime/library_header.h"
+
+namespace orvane {
+namespace {
+
+constexpr const char* kBuiltIn[BuiltInMessageCount] = {
+    "Kestrane Editor",
+    "Edit Existing File",
+    "Create New File",
+    "(F1 - Help)",
+    "Edit?",
+    "Orvane Editor  F1 - Help",
+    " Save File To: ",
+    " Read File: ",
+    "The file is too large to edit.",
+    "Overwrite existing file?",
+    "Existing Files",
+    "The specified file was not found.",
+    "Option not implemented.",
+    "Word Wrap Edit Window",
+    "Orvane Editor  -  Press F1 for Help",
+};
+
+constexpr int kRegisteredSlots = LastRegisteredMessage - FirstRegisteredMessage + 1;
+constexpr int kIndexChunk = 256;
+
+struct MessageLibrary {
+  int16_t handle = -1;
+  int32_t base = 0;
+  // Entries before the first text; a number past them has no text. The
+  // file stores no count, so it is found once when the library opens.
+  int32_t indexEntries = 0;
+  int32_t cached = -1;
+  char buffer[MessageBufferSize] = {};
+  int8_t depth = 0;
+  const char* registered[kRegisteredSlots] = {};
+  int fetches = 0;
+};
+MessageLibrary library;
+
+// Reads the index up to the lowest text offset it names (or the end of the
+// file) to learn how many entries it holds.
+int32_t CountIndexEntries() {
+  if (DosSeek(library.handle, library.base, 0) != library.base) return 0;
+  uint8_t chunk[kIndexChunk];
+  int64_t firstText = INT64_MAX;  // lowest offset of a text, from base
+  int32_t entries = 0;
+  for (;;) {
+    int16_t got = DosRead(library.handle, chunk, sizeof chunk);
+    if (got <= 0) return entries;
+    for (int i = 0; i + 4 <= got; i += 4) {
+      if (int64_t{entries} * 4 + 4 > firstText) return entries;
+      uint32_t offset = chunk[i] | chunk[i + 1] << 8 | chunk[i + 2] << 16 |
+                        static_cast<uint32_t>(chunk[i + 3]) << 24;
+      if (offset != 0 && offset < firstText) firstText = offset;
+      if (int64_t{entries} * 4 + 4 > firstText) return entries;
+      ++entries;
+    }
+    if (got < kIndexChunk) return entries;
+  }
+}
+
+enum class Failure { InvalidNumber, SeekFailed, ShortRead, NoSuchMessage };
+
+void Report(Failure failure, int16_t got, int16_t expected) {
+  switch (failure) {
+    case Failure::InvalidNumber:
+      ShowMessage(0x806F, 3);
+      break;
+    case Failure::SeekFailed:
+      ReportError(0x8002, -1, 3, {FormatArg::Text(MessageLibraryName)});
+      break;
+    case Failure::ShortRead:
+      ReportError(0x8003, got, 3,
+                  {FormatArg::Text(MessageLibraryName), FormatArg::Word(expected)});
+      break;
+    case Failure::NoSuchMessage:
+      ShowMessage(0x8070, 3);
+      break;
+  }
+}
+
+// A failed lookup: a report while the nesting allows it, else the end. The
+// reports fetch their own texts here, so a dead library nests to depth 3.
+const char* Fail(Failure failure, int16_t got = 0, int16_t expected = 0) {
+  if (library.depth >= 3) {
+    char first[MessageBufferSize];
+    FormatArg name = FormatArg::Text(MessageLibraryName);
+    FormatText(first, sizeof first,
+               "GetMessage unable to access the system message file \"%s\".\r\n", {&name, 1});
+    const char* lines[] = {first,
+                           "The system message file is probably not the most current version.\r\n"};
+    FatalExit(lines);
+  }
+  Report(failure, got, expected);
+  library.cached = -1;
+  library.buffer[0] = '\0';
+  --library.depth;
+  return library.buffer;
+}
+
+}  // namespace
+
+int16_t OpenMessageLibrary() {
+  CloseMessageLibrary();
+  library.cached = -1;
+  int16_t handle = OpenOnPath(MessageLibraryName, 0);
+  if (handle == -1) return -2;
+  library.handle = handle;
+  int16_t header = ReadLibraryHeader(handle, LibraryKindMessages, 1, 0, &library.base);
+  if (header != 0) {
+    CloseMessageLibrary();
+    return header == -3 ? -1 : -3;
+  }
+  library.indexEntries = CountIndexEntries();
+  return 0;
+}
+
+void CloseMessageLibrary() {
+  if (library.handle != -1) DosClose(library.handle);
+  library.handle = -1;
+}
+
+const char* GetMessage(MessageNumber number) {
+  ++library.depth;
+  if ((number & 0x8000) == 0) {
+    --library.depth;
+    return number < BuiltInMessageCount ? kBuiltIn[number] : "";
+  }
+  if (number >= FirstRegisteredMessage && number <= LastRegisteredMessage) {
+    --library.depth;
+    return library.registered[number - FirstRegisteredMessage];
+  }
+  if (number == InvalidMessage) return Fail(Failure::InvalidNumber);
+
+  int32_t n = number & 0x7FFF;
+  if (n == library.cached) {
+    --library.depth;
+    return library.buffer;
+  }
+  // A number past the index has no entry; its bytes would be a text's.
+  if (library.handle != -1 && n >= library.indexEntries) return Fail(Failure::NoSuchMessage);
+  ++library.fetches;
+  int32_t entryAt = library.base + 4 * n;
+  if (DosSeek(library.handle, entryAt, 0) != entryAt) return Fail(Failure::SeekFailed);
+  uint8_t entry[4];
+  int16_t got = DosRead(library.handle, entry, 4);
+  if (got < 4) return Fail(Failure::ShortRead, got, 4);
+  uint32_t offset = entry[0] | entry[1] << 8 | entry[2] << 16 |
+                    static_cast<uint32_t>(entry[3]) << 24;
+  if (offset == 0) return Fail(Failure::NoSuchMessage);
+  int64_t textAt = int64_t{library.base} + offset;
+  if (textAt > INT32_MAX || DosSeek(library.handle, static_cast<int32_t>(textAt), 0) != textAt) {
+    return Fail(Failure::SeekFailed);
+  }
+  got = DosRead(library.handle, library.buffer, MessageBufferSize);
+  if (got < 2) return Fail(Failure::ShortRead, got, 2);
+  // A text without its NUL inside the buffer is cut at the last byte.
+  if (std::memchr(library.buffer, '\0', got) == nullptr) {
+    library.buffer[got < MessageBufferSize ? got : MessageBufferSize - 1] = '\0';
+  }
+  library.cached = n;
+  --library.depth;
+  return library.buffer;
+}
+
+void RegisterMessage(MessageNumber number, const char* text) {
+  if (number < FirstRegisteredMessage || number > LastRegisteredMessage) {
+    ShowMessage(0x8058, 2, {FormatArg::Word(static_cast<int16_t>(number))});
+    return;
+  }
+  library.registered[number - FirstRegisteredMessage] = text;
+}
+
+int MessageFileFetches() { return library.fetches; }
+
+void ResetMessageLibrary() {
+  CloseMessageLibrary();
+  library = MessageLibrary{};
+}
+
+}  // namespace orvane

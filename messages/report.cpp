@@ -1,0 +1,60 @@
+#include "messages/report.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "runtime/dos.h"
+
+namespace orvane {
+namespace {
+
+struct ReportState {
+  const ReportRoutines* routines = nullptr;
+  void (*shutDown)() = nullptr;
+};
+ReportState reports;
+
+std::span<const FormatArg> Bounded(std::span<const FormatArg> args) {
+  return args.size() > MaxReportArgs ? args.first(MaxReportArgs) : args;
+}
+
+}  // namespace
+
+void InstallReportRoutines(const ReportRoutines* routines) { reports.routines = routines; }
+
+void ReportError(uint16_t errorNumber, int16_t systemCode, int16_t severity,
+                 std::span<const FormatArg> args) {
+  if (reports.routines == nullptr || reports.routines->reportError == nullptr) return;
+  reports.routines->reportError(errorNumber, systemCode, severity, Bounded(args));
+}
+
+void ReportError(uint16_t errorNumber, int16_t systemCode, int16_t severity,
+                 std::initializer_list<FormatArg> args) {
+  ReportError(errorNumber, systemCode, severity, std::span<const FormatArg>(args));
+}
+
+void ShowMessage(uint16_t messageNumber, int16_t severity, std::span<const FormatArg> args) {
+  if (reports.routines == nullptr || reports.routines->showMessage == nullptr) return;
+  reports.routines->showMessage(messageNumber, severity, Bounded(args));
+}
+
+void ShowMessage(uint16_t messageNumber, int16_t severity, std::initializer_list<FormatArg> args) {
+  ShowMessage(messageNumber, severity, std::span<const FormatArg>(args));
+}
+
+void InstallShutDown(void (*shutDown)()) { reports.shutDown = shutDown; }
+
+void RunShutDown() {
+  // Run it once: a failure during shut-down must not run it again.
+  void (*shutDown)() = reports.shutDown;
+  reports.shutDown = nullptr;
+  if (shutDown != nullptr) shutDown();
+}
+
+void FatalExit(std::span<const char* const> lines) {
+  RunShutDown();
+  for (const char* line : lines) DosWrite(1, line, static_cast<uint16_t>(std::strlen(line)));
+  std::exit(1);
+}
+
+}  // namespace orvane

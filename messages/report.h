@@ -1,0 +1,46 @@
+// Error reports and the fatal end. The error reporter, which draws through
+// the window manager above this layer, installs the routines that show a
+// report; while none is installed (before its window opens and after
+// shut-down) reports are dropped.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+
+#include "messages/format.h"
+
+namespace orvane {
+
+constexpr int MaxReportArgs = 12;  // argument words a report carries
+
+struct ReportRoutines {
+  void (*reportError)(uint16_t errorNumber, int16_t systemCode, int16_t severity,
+                      std::span<const FormatArg> args);
+  void (*showMessage)(uint16_t messageNumber, int16_t severity, std::span<const FormatArg> args);
+};
+
+// Installs the routines that show reports; null drops every report.
+void InstallReportRoutines(const ReportRoutines* routines);
+
+// Shows error errorNumber of the error file with its system code.
+void ReportError(uint16_t errorNumber, int16_t systemCode, int16_t severity,
+                 std::initializer_list<FormatArg> args = {});
+void ReportError(uint16_t errorNumber, int16_t systemCode, int16_t severity,
+                 std::span<const FormatArg> args);
+
+// Shows library message messageNumber as a report.
+void ShowMessage(uint16_t messageNumber, int16_t severity,
+                 std::initializer_list<FormatArg> args = {});
+void ShowMessage(uint16_t messageNumber, int16_t severity, std::span<const FormatArg> args);
+
+// The shut-down that fatal errors run before the program exits; start-up
+// installs it. RunShutDown does nothing while none is installed.
+void InstallShutDown(void (*shutDown)());
+void RunShutDown();
+
+// Ends the program after a fatal error: shut-down, the lines on standard
+// output, exit code 1.
+[[noreturn]] void FatalExit(std::span<const char* const> lines);
+
+}  // namespace orvane

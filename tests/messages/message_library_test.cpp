@@ -1,0 +1,298 @@
+#include "messages/message_library.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "messages/report.h"
+#include "runtime/dos.h"
+
+namespace orvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A message library laid out by hand: header, index, texts.
+std::vector<uint8_t> Library(const std::map<uint16_t, std::string>& texts,
+                             std::string preamble = "test\r\n") {
+  std::vector<uint8_t> bytes(preamble.begin(), preamble.end());
+  bytes.insert(bytes.end(), {0x1A, 0x01, 0x23, 0xFA, 2, 1, 0});
+  std::size_t base = bytes.size();
+  uint32_t entries = texts.empty() ? 0 : (texts.rbegin()->first & 0x7FFF) + 1;
+  bytes.resize(base + 4 * entries, 0);
+  for (const auto& [number, text] : texts) {
+    uint32_t offset = static_cast<uint32_t>(bytes.size() - base);
+    for (int i = 0; i < 4; ++i) bytes[base + 4 * (number & 0x7FFF) + i] = offset >> (8 * i);
+    bytes.insert(bytes.end(), text.begin(), text.end());
+    bytes.push_back(0);
+  }
+  return bytes;
+}
+
+struct Report {
+  char kind;  // 'E' ReportError, 'M' ShowMessage
+  uint16_t number;
+  int16_t code;
+  int16_t severity;
+  std::vector<std::string> args;
+};
+
+struct Recorder {
+  std::vector<Report> reports;
+  bool fetchTexts = false;  // as the real reporter does, which nests lookups
+};
+Recorder recorder;
+
+std::vector<std::string> Describe(std::span<const FormatArg> args) {
+  std::vector<std::string> out;
+  for (const FormatArg& a : args) {
+    out.push_back(a.kind == FormatArg::Kind::Text ? std::string(a.text) : std::to_string(a.number));
+  }
+  return out;
+}
+
+void RecordError(uint16_t number, int16_t code, int16_t severity, std::span<const FormatArg> args) {
+  recorder.reports.push_back({'E', number, code, severity, Describe(args)});
+  if (recorder.fetchTexts) GetMessage(0x8001);
+}
+
+void RecordMessage(uint16_t number, int16_t severity, std::span<const FormatArg> args) {
+  recorder.reports.push_back({'M', number, 0, severity, Describe(args)});
+  if (recorder.fetchTexts) GetMessage(number);
+}
+
+const ReportRoutines kRecorder = {RecordError, RecordMessage};
+
+class MessageLibraryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char dir[] = "/tmp/orvane-msg-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    dir_ = dir;
+    old_ = fs::current_path();
+    fs::current_path(dir_);
+    unsetenv("ORVANE_PATH");
+    SetDosSearchDirectories("/nonexistent-program-dir", "/nonexistent-data-dir");
+    ResetMessageLibrary();
+    recorder = Recorder{};
+    InstallReportRoutines(&kRecorder);
+  }
+  void TearDown() override {
+    InstallReportRoutines(nullptr);
+    InstallShutDown(nullptr);
+    ResetMessageLibrary();
+    fs::current_path(old_);
+    fs::remove_all(dir_);
+    SetDosSearchDirectories(nullptr, nullptr);
+  }
+  void Write(const std::vector<uint8_t>& bytes, const char* name = "SYS$MSG.DAT") {
+    std::ofstream out(dir_ / name, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  fs::path dir_, old_;
+};
+
+TEST_F(MessageLibraryTest, OpenResults) {
+  struct Case {
+    const char* what;
+    bool present;
+    std::vector<uint8_t> bytes;
+    int16_t result;
+  } cases[] = {
+      {"a good library", true, Library({{0x8001, "x"}}), 0},
+      {"no file", false, {}, -2},
+      {"empty file: header unreadable", true, {}, -1},
+      {"an error file", true, {0x1A, 0x01, 0x23, 0xFA, 3, 1, 0}, -3},
+      {"version 1.1", true, {0x1A, 0x01, 0x23, 0xFA, 2, 1, 1}, -3},
+      {"no header", true, std::vector<uint8_t>(500, 'x'), -3},
+  };
+  for (const Case& c : cases) {
+    fs::remove(dir_ / "SYS$MSG.DAT");
+    if (c.present) Write(c.bytes);
+    EXPECT_EQ(OpenMessageLibrary(), c.result) << c.what;
+    CloseMessageLibrary();
+  }
+}
+
+TEST_F(MessageLibraryTest, FoundAlongThePathUnderAnyCase) {
+  fs::create_directory(dir_ / "lib");
+  std::ofstream(dir_ / "lib" / "sys$msg.dat", std::ios::binary)
+      .write(reinterpret_cast<const char*>(Library({{0x8002, "along the path"}}).data()),
+             static_cast<std::streamsize>(Library({{0x8002, "along the path"}}).size()));
+  setenv("ORVANE_PATH", (dir_ / "nothing").string().append(";").append((dir_ / "lib").string()).c_str(), 1);
+  ASSERT_EQ(OpenMessageLibrary(), 0);
+  EXPECT_STREQ(GetMessage(0x8002), "along the path");
+  unsetenv("ORVANE_PATH");
+}
+
+TEST_F(MessageLibraryTest, BuiltInAndRegisteredTextsNeedNoFile) {
+  EXPECT_STREQ(GetMessage(7), " Read File: ");
+  EXPECT_STREQ(GetMessage(0), "Kestrane Editor");
+  EXPECT_STREQ(GetMessage(14), "Orvane Editor  -  Press F1 for Help");
+  EXPECT_STREQ(GetMessage(15), "");
+  EXPECT_EQ(GetMessage(0xFFF5), nullptr);
+  static const char kQuit[] = "Quit now?";
+  RegisterMessage(0xFFF5, kQuit);
+  RegisterMessage(0xFFFE, "last slot");
+  EXPECT_EQ(GetMessage(0xFFF5), kQuit);
+  EXPECT_STREQ(GetMessage(0xFFFE), "last slot");
+  EXPECT_TRUE(recorder.reports.empty());
+  EXPECT_EQ(MessageFileFetches(), 0);
+}
+
+TEST_F(MessageLibraryTest, RegisteringOutsideTheSlotsIsReported) {
+  for (uint16_t number : {0xFFFF, 0xFFF4, 0x0003}) {
+    recorder.reports.clear();
+    RegisterMessage(number, "never stored");
+    ASSERT_EQ(recorder.reports.size(), 1u);
+    const Report& r = recorder.reports[0];
+    EXPECT_EQ(r.kind, 'M');
+    EXPECT_EQ(r.number, 0x8058);
+    EXPECT_EQ(r.severity, 2);
+    EXPECT_EQ(r.args, std::vector<std::string>{std::to_string(static_cast<int16_t>(number))});
+  }
+  for (uint16_t slot = 0xFFF5; slot <= 0xFFFE; ++slot) EXPECT_EQ(GetMessage(slot), nullptr);
+}
+
+TEST_F(MessageLibraryTest, OneEntryCache) {
+  Write(Library({{0x8004, "four"}, {0x8047, "forty-seven"}}));
+  ASSERT_EQ(OpenMessageLibrary(), 0);
+  const char* first = GetMessage(0x8047);
+  EXPECT_STREQ(first, "forty-seven");
+  EXPECT_EQ(GetMessage(0x8047), first);
+  EXPECT_EQ(MessageFileFetches(), 1);
+  EXPECT_STREQ(GetMessage(0x8004), "four");
+  EXPECT_STREQ(first, "four");  // one shared buffer
+  EXPECT_STREQ(GetMessage(0x8047), "forty-seven");
+  EXPECT_EQ(MessageFileFetches(), 3);
+  EXPECT_STREQ(first, "forty-seven");
+  EXPECT_TRUE(recorder.reports.empty());
+}
+
+TEST_F(MessageLibraryTest, FailedLookupsReportAndGiveAnEmptyText) {
+  std::vector<uint8_t> bytes = Library({{0x8001, "one"}, {0x8003, "three"}});
+  Write(bytes);
+  ASSERT_EQ(OpenMessageLibrary(), 0);
+  struct Case {
+    uint16_t number;
+    Report expected;
+  } cases[] = {
+      {0x8002, {'M', 0x8070, 0, 3, {}}},  // index entry 0
+      {0x9000, {'M', 0x8070, 0, 3, {}}},  // past the index: no bytes taken for an entry
+      {0xFFFF, {'M', 0x806F, 0, 3, {}}},
+  };
+  for (const Case& c : cases) {
+    recorder.reports.clear();
+    GetMessage(0x8001);
+    EXPECT_STREQ(GetMessage(c.number), "") << c.number;
+    ASSERT_EQ(recorder.reports.size(), 1u) << c.number;
+    const Report& r = recorder.reports[0];
+    EXPECT_EQ(r.kind, c.expected.kind);
+    EXPECT_EQ(r.number, c.expected.number);
+    EXPECT_EQ(r.severity, c.expected.severity);
+    // The cache was dropped: asking again reads the file.
+    int before = MessageFileFetches();
+    GetMessage(0x8001);
+    EXPECT_EQ(MessageFileFetches(), before + 1);
+  }
+}
+
+TEST_F(MessageLibraryTest, ShortReadsAndSeeks) {
+  // The last text is empty and only its NUL lies in the file.
+  std::vector<uint8_t> bytes = Library({{0x8000, "zero"}, {0x8001, ""}});
+  Write(bytes);
+  ASSERT_EQ(OpenMessageLibrary(), 0);
+  EXPECT_STREQ(GetMessage(0x8001), "");
+  ASSERT_EQ(recorder.reports.size(), 1u);
+  Report r = recorder.reports[0];
+  EXPECT_EQ(r.kind, 'E');
+  EXPECT_EQ(r.number, 0x8003);
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.severity, 3);
+  EXPECT_EQ(r.args, (std::vector<std::string>{"SYS$MSG.DAT", "2"}));
+
+  // The file shrinks under the open library: the entry read comes short.
+  recorder.reports.clear();
+  ASSERT_EQ(truncate("SYS$MSG.DAT", 16), 0);
+  EXPECT_STREQ(GetMessage(0x8000), "");
+  ASSERT_EQ(recorder.reports.size(), 1u);
+  r = recorder.reports[0];
+  EXPECT_EQ(r.number, 0x8003);
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.args, (std::vector<std::string>{"SYS$MSG.DAT", "4"}));
+
+  // A closed library cannot seek.
+  CloseMessageLibrary();
+  recorder.reports.clear();
+  EXPECT_STREQ(GetMessage(0x8000), "");
+  ASSERT_EQ(recorder.reports.size(), 1u);
+  r = recorder.reports[0];
+  EXPECT_EQ(r.number, 0x8002);
+  EXPECT_EQ(r.code, -1);
+  EXPECT_EQ(r.args, std::vector<std::string>{"SYS$MSG.DAT"});
+}
+
+TEST_F(MessageLibraryTest, ATextWithoutItsNulIsCutAtTheBuffer) {
+  std::vector<uint8_t> bytes = Library({{0x8000, "x"}});
+  bytes.pop_back();
+  bytes.pop_back();
+  bytes.insert(bytes.end(), 300, 'L');  // no NUL anywhere after the text starts
+  Write(bytes);
+  ASSERT_EQ(OpenMessageLibrary(), 0);
+  EXPECT_EQ(std::string(GetMessage(0x8000)), std::string(255, 'L'));
+
+  bytes.resize(bytes.size() - 290);  // ends without a NUL after 10 bytes
+  Write(bytes);
+  ASSERT_EQ(OpenMessageLibrary(), 0);
+  EXPECT_EQ(std::string(GetMessage(0x8000)), std::string(10, 'L'));
+}
+
+TEST_F(MessageLibraryTest, ReportsAreDroppedWithoutAnErrorWindow) {
+  InstallReportRoutines(nullptr);
+  Write(Library({{0x8001, "one"}}));
+  ASSERT_EQ(OpenMessageLibrary(), 0);
+  EXPECT_STREQ(GetMessage(0x8000), "");
+  EXPECT_STREQ(GetMessage(0xFFFF), "");
+  EXPECT_STREQ(GetMessage(0x8001), "one");
+}
+
+TEST_F(MessageLibraryTest, AReportFetchesItsTextInsideTheFailedLookup) {
+  recorder.fetchTexts = true;
+  Write(Library({{0x8001, "one"}, {0x8070, "No such message."}}));
+  ASSERT_EQ(OpenMessageLibrary(), 0);
+  EXPECT_STREQ(GetMessage(0x8000), "");
+  ASSERT_EQ(recorder.reports.size(), 1u);
+  EXPECT_EQ(recorder.reports[0].number, 0x8070);
+  EXPECT_STREQ(GetMessage(0x8070), "No such message.");
+}
+
+void PrintShutDown() { DosWrite(1, "shut down\n", 10); }
+
+TEST_F(MessageLibraryTest, AnUnreadableLibraryEndsTheProgramAtDepthThree) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  recorder.fetchTexts = true;
+  Write(Library({{0x8000, "zero"}, {0x8001, "one"}, {0x8003, "three"}}));
+  ASSERT_EQ(OpenMessageLibrary(), 0);
+  ASSERT_EQ(truncate("SYS$MSG.DAT", 0), 0);
+  InstallShutDown(PrintShutDown);
+  EXPECT_EXIT(
+      {
+        dup2(2, 1);  // the lines go to standard output; let the death test see them
+        GetMessage(0x8000);
+      },
+      ::testing::ExitedWithCode(1),
+      "shut down\nGetMessage unable to access the system message file \"SYS\\$MSG.DAT\"\\.\r\n"
+      "The system message file is probably not the most current version\\.\r\n");
+}
+
+}  // namespace
+}  // namespace orvane
