@@ -1,0 +1,121 @@
+#include "tools/datafiles/message_file.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tools/datafiles/datafile.h"
+
+namespace orvane::datafiles {
+namespace {
+
+std::vector<uint8_t> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(MessageFile, BuiltLibraryRoundTripsByteForByte) {
+  std::vector<uint8_t> built = ReadFile(ORVANE_BUILD_DIR "/SYS$MSG.DAT");
+  ASSERT_FALSE(built.empty());
+  std::string source;
+  Diagnostic error;
+  ASSERT_TRUE(DecompileBinary(built, source, error)) << error.ToString();
+  std::vector<uint8_t> again;
+  ASSERT_TRUE(CompileSource("decompiled", source, again, error)) << error.ToString();
+  EXPECT_EQ(again, built);
+  std::string summary;
+  EXPECT_TRUE(CheckBinary(built, summary, error)) << error.ToString();
+}
+
+TEST(MessageFile, CompiledLayout) {
+  std::vector<uint8_t> out;
+  Diagnostic error;
+  ASSERT_TRUE(CompileSource("t.txt",
+                            "library message 1.0\npreamble \"P\"\n8002 \"hi\\x81\"\n8000 \"\"\n",
+                            out, error))
+      << error.ToString();
+  std::vector<uint8_t> expected = {'P', 0x1A, 0x01, 0x23, 0xFA, 2, 1, 0,
+                                   12, 0, 0, 0,  0, 0, 0, 0,  13, 0, 0, 0,  // index from base 8
+                                   0,                                       // 8000 ""
+                                   'h', 'i', 0x81, 0};
+  EXPECT_EQ(out, expected);
+  // An empty last text gets a second NUL so that the reader finds 2 bytes.
+  ASSERT_TRUE(CompileSource("t.txt", "library message 1.0\n8000 \"\"\n", out, error));
+  EXPECT_EQ(out.size(), 7u + 4 + 2);
+}
+
+TEST(MessageFile, BadSourcesAreRefusedWithLineAndReason) {
+  struct Case {
+    const char* source;
+    int line;
+    const char* reason;  // a part of the reason
+  } cases[] = {
+      {"", 0, "no library line"},
+      {"library messages 1.0\n", 1, "unknown kind"},
+      {"library message 1.1\n", 1, "demands 1.0"},
+      {"# c\n\nlibrary message 1.0\n8000 \"a\"\n8000 \"b\"\n", 5, "given twice"},
+      {"library message 1.0\n7FFF \"a\"\n", 2, "not a library message number"},
+      {"library message 1.0\nFFF5 \"a\"\n", 2, "not a library message number"},
+      {"library message 1.0\n8000x \"a\"\n", 2, "not a library message number"},
+      {"library message 1.0\n8000 \"a\" \"b\"\n", 2, "expected"},
+      {"library message 1.0\n8000 \"open\n", 2, "no closing quote"},
+      {"library message 1.0\n8000 \"\\q\"\n", 2, "unknown escape"},
+      {"library message 1.0\n8000 \"\\x4\"\n", 2, "two hexadecimal digits"},
+      {"library message 1.0\n8000 \"a\\x00b\"\n", 2, "\\x00"},
+      {"library message 1.0\n8000 \"caf\xC3\xA9\"\n", 2, "raw byte"},
+      {"library message 1.0\npreamble \"\\x1A\"\n", 2, "Ctrl-Z"},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> out;
+    Diagnostic error;
+    EXPECT_FALSE(CompileSource("bad.txt", c.source, out, error)) << c.source;
+    EXPECT_EQ(error.file, "bad.txt");
+    EXPECT_EQ(error.line, c.line) << c.source;
+    EXPECT_NE(error.reason.find(c.reason), std::string::npos) << error.reason;
+  }
+  std::string tooLong = "library message 1.0\n8000 \"" + std::string(256, 'x') + "\"\n";
+  std::string tooLongPreamble = "library message 1.0\npreamble \"" + std::string(404, 'x') + "\"\n";
+  for (const std::string& s : {tooLong, tooLongPreamble}) {
+    std::vector<uint8_t> out;
+    Diagnostic error;
+    EXPECT_FALSE(CompileSource("bad.txt", s, out, error));
+    EXPECT_EQ(error.line, 2);
+  }
+}
+
+TEST(MessageFile, DamagedBinariesAreRefused) {
+  std::vector<uint8_t> good;
+  Diagnostic error;
+  ASSERT_TRUE(CompileSource("t", "library message 1.0\n8000 \"abc\"\n8001 \"de\"\n", good, error));
+  // header 7, index 8, "abc\0" at 8, "de\0" at 12
+  auto damaged = [&](auto change) {
+    std::vector<uint8_t> bytes = good;
+    change(bytes);
+    return bytes;
+  };
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    const char* reason;
+  } cases[] = {
+      {"no header", std::vector<uint8_t>(20, 'x'), "not a message"},
+      {"wrong version", damaged([](auto& b) { b[6] = 1; }), "wrong version"},
+      {"an error file", damaged([](auto& b) { b[4] = 3; }), "kind"},
+      {"text cut before its NUL", damaged([](auto& b) { b.pop_back(); }), "no NUL"},
+      {"offset past the end", damaged([](auto& b) { b[11] = 0x40; }), "outside the file"},
+      {"only a NUL at the end", damaged([](auto& b) { b[11] = 14; }), "reader needs 2 bytes"},
+  };
+  for (const Case& c : cases) {
+    std::string text, summary;
+    Diagnostic e1, e2;
+    EXPECT_FALSE(DecompileBinary(c.bytes, text, e1)) << c.what;
+    EXPECT_FALSE(CheckBinary(c.bytes, summary, e2)) << c.what;
+    EXPECT_NE(e1.reason.find(c.reason), std::string::npos) << c.what << ": " << e1.reason;
+  }
+}
+
+}  // namespace
+}  // namespace orvane::datafiles
