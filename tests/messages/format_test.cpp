@@ -67,7 +67,9 @@ TEST(FormatText, LyingFormatsNeverReachPastTheirArguments) {
   };
   for (const Case& c : cases) {
     std::string got = Format(c.format, c.args);
-    if (c.expected != nullptr) EXPECT_EQ(got, c.expected) << c.format;
+    if (c.expected != nullptr) {
+      EXPECT_EQ(got, c.expected) << c.format;
+    }
   }
   EXPECT_EQ(Format("%99999999999d|", {A::Word(1)}).size(), 256u);
 }

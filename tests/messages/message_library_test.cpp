@@ -220,14 +220,15 @@ TEST_F(MessageLibraryTest, ShortReadsAndSeeks) {
   EXPECT_EQ(r.severity, 3);
   EXPECT_EQ(r.args, (std::vector<std::string>{"SYS$MSG.DAT", "2"}));
 
-  // The file shrinks under the open library: the entry read comes short.
+  // The file shrinks under the open library: the entry read comes short
+  // (3 of its 4 bytes remain after the 13-byte header).
   recorder.reports.clear();
   ASSERT_EQ(truncate("SYS$MSG.DAT", 16), 0);
   EXPECT_STREQ(GetMessage(0x8000), "");
   ASSERT_EQ(recorder.reports.size(), 1u);
   r = recorder.reports[0];
   EXPECT_EQ(r.number, 0x8003);
-  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.code, 3);
   EXPECT_EQ(r.args, (std::vector<std::string>{"SYS$MSG.DAT", "4"}));
 
   // A closed library cannot seek.

@@ -101,9 +101,9 @@ TEST(MessageFile, DamagedBinariesAreRefused) {
     std::vector<uint8_t> bytes;
     const char* reason;
   } cases[] = {
-      {"no header", std::vector<uint8_t>(20, 'x'), "not a message"},
+      {"no header", std::vector<uint8_t>(20, 'x'), "not a library file"},
       {"wrong version", damaged([](auto& b) { b[6] = 1; }), "wrong version"},
-      {"an error file", damaged([](auto& b) { b[4] = 3; }), "kind"},
+      {"an unknown kind", damaged([](auto& b) { b[4] = 9; }), "kind"},
       {"text cut before its NUL", damaged([](auto& b) { b.pop_back(); }), "no NUL"},
       {"offset past the end", damaged([](auto& b) { b[11] = 0x40; }), "outside the file"},
       {"only a NUL at the end", damaged([](auto& b) { b[11] = 14; }), "reader needs 2 bytes"},
