@@ -13,14 +13,17 @@ namespace orvane {
 
 // DOS error codes the layer gives.
 enum DosErrorCode : uint8_t {
+  DosErrorInvalidFunction = 1,  // DosSeek with an origin other than 0, 1, 2
   DosErrorFileNotFound = 2,
   DosErrorPathNotFound = 3,
   DosErrorTooManyOpenFiles = 4,
   DosErrorAccessDenied = 5,
   DosErrorInvalidHandle = 6,
+  DosErrorInvalidAccess = 12,  // DosOpen with an access mode other than 0, 1, 2
   DosErrorInvalidDrive = 15,
   DosErrorNotSameDevice = 17,
   DosErrorNoMoreFiles = 18,
+  DosErrorSeek = 25,  // DosSeek to a position outside 0 .. 0x7FFFFFFF
   DosErrorGeneralFailure = 31,
 };
 
@@ -28,7 +31,12 @@ enum DosErrorCode : uint8_t {
 uint8_t LastDosError();
 void SetLastDosError(uint8_t code);  // for tests
 
-// Convention 1.
+// Convention 1. Names follow DOS rules on the host: a backslash separates as
+// "/" does, letters match without case, a drive ("A:") fails with 15 and a
+// wildcard with 2. Read and write counts above 0x7FFF are cut to 0x7FFF so
+// that a count never reads as -1; a write of 0 bytes sets the file's end at
+// the current position, as DOS does; a write the disk cannot take whole gives
+// the short count. Closing a handle that was written commits its data first.
 int16_t DosOpen(const char* name, int16_t accessMode);  // 0 read, 1 write, 2 both
 int16_t DosCreate(const char* name, int16_t attributes);
 int16_t DosClose(int16_t handle);
@@ -50,6 +58,32 @@ constexpr int FindDateOffset = 24;
 constexpr int FindSizeOffset = 26;
 constexpr int FindNameOffset = 30;
 
+// DOS file attributes as the find data reports them. A host file without any
+// write permission bit is DOS's read-only file: it cannot be opened for
+// writing, created over or deleted.
+constexpr uint8_t DosAttributeReadOnly = 0x01;
+constexpr uint8_t DosAttributeArchive = 0x20;
+
+// The fields of a find data area, decoded little-endian.
+inline uint8_t FindAttribute(const FindData& area) {
+  return area.bytes[FindAttributeOffset];
+}
+inline uint16_t FindTime(const FindData& area) {
+  return static_cast<uint16_t>(area.bytes[FindTimeOffset] | area.bytes[FindTimeOffset + 1] << 8);
+}
+inline uint16_t FindDate(const FindData& area) {
+  return static_cast<uint16_t>(area.bytes[FindDateOffset] | area.bytes[FindDateOffset + 1] << 8);
+}
+inline uint32_t FindSize(const FindData& area) {
+  const uint8_t* b = area.bytes + FindSizeOffset;
+  return b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24;
+}
+inline const char* FindName(const FindData& area) {
+  return reinterpret_cast<const char*>(area.bytes + FindNameOffset);
+}
+
+// Finds regular files only, whatever attributes the caller asks for (callers
+// pass 0). Names are reported in upper case.
 int16_t DosFindFirst(const char* pattern, FindData* area, int16_t attributes);
 int16_t DosFindNext(FindData* area);
 
@@ -61,6 +95,19 @@ int32_t SecondsOfDay();
 
 // Fills a buffer of at least 34 bytes with the country block; -1 on failure.
 int16_t DosGetCountry(uint8_t* buffer);
+
+// Offsets in the 34-byte country block (DOS function 38h).
+constexpr int CountryDateFormatOffset = 0;  // word: 0 m-d-y, 1 d-m-y, 2 y-m-d
+constexpr int CountryCurrencyOffset = 2;    // 5 bytes, NUL-terminated
+constexpr int CountryThousandsOffset = 7;   // each separator 2 bytes, NUL-terminated
+constexpr int CountryDecimalOffset = 9;
+constexpr int CountryDateSeparatorOffset = 11;
+constexpr int CountryTimeSeparatorOffset = 13;
+constexpr int CountryCurrencyFormatOffset = 15;  // bit 0 symbol after, bit 1 space between
+constexpr int CountryCurrencyDigitsOffset = 16;
+constexpr int CountryTimeFormatOffset = 17;  // bit 0 set: 24-hour clock
+constexpr int CountryListSeparatorOffset = 22;
+constexpr int CountryBlockSize = 34;
 
 // Opens name, then along the DOS PATH (ORVANE_PATH, the program's
 // directory, the installed data directory); convention 1.
@@ -81,18 +128,41 @@ using DosClockSource = DosClock (*)();
 void SetDosClockSource(DosClockSource source);
 
 // The country block's source; null restores the one built from the locale.
+// A source that fails returns -1 and sets LastDosError itself.
 using DosCountrySource = int16_t (*)(uint8_t* block34);
 void SetDosCountrySource(DosCountrySource source);
 
+// What the locale-built country block is made from: nl_langinfo's D_FMT,
+// T_FMT, RADIXCHAR and THOUSEP, and localeconv's currency fields (CHAR_MAX
+// for a number the locale leaves open).
+struct DosLocaleTexts {
+  const char* dateFormat;
+  const char* timeFormat;
+  const char* decimalPoint;
+  const char* thousandsSeparator;
+  const char* currencySymbol;
+  const char* internationalCurrency;  // "EUR ", used when the symbol is not ASCII
+  int currencyPrecedes;
+  int currencySpaced;
+  int currencyDigits;
+};
+void BuildDosCountryBlock(const DosLocaleTexts& texts, uint8_t* block34);
+
+// The errno table: ENOENT gives 2 here (a caller that knows a directory on
+// the way is missing gives 3), anything not listed 31.
+uint8_t DosErrorFromErrno(int hostError);
+
 // The two directories that follow ORVANE_PATH in the DOS PATH. By default
-// the running program's directory and the installed data directory.
+// the running program's directory and the installed data directory. Each
+// text is copied; null restores that directory's default, "" leaves it out.
 void SetDosSearchDirectories(const char* programDirectory, const char* dataDirectory);
 
 // Called with each name OpenOnPath tries, in order; null for none.
 using DosOpenTrace = void (*)(const char* name);
 void SetDosOpenTrace(DosOpenTrace trace);
 
-// Forgets the remembered spellings and searches; for tests.
+// Forgets the remembered spellings and permission bits and ends every open
+// search; for tests. Seams and LastDosError stay as they are.
 void ResetDosState();
 
 }  // namespace orvane
