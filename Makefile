@@ -35,9 +35,9 @@ fuzz:
 	@CXX=clang++ cmake -S . -B build-fuzz $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_FUZZ=ON -DORVANE_TESTS=OFF >/dev/null
 	@cmake --build build-fuzz -j $(JOBS)
 	@for f in build-fuzz/fuzz/fuzz_*; do \
-	  name=$$(basename $$f); mkdir -p fuzz-corpus/$$name; \
+	  name=$$(basename $$f); corpus=$(CURDIR)/fuzz-corpus/$$name; mkdir -p $$corpus; \
 	  echo "== $$name for $(FUZZ_SECONDS)s"; \
-	  $$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 fuzz-corpus/$$name build-fuzz/fuzz/seeds/$$name || exit 1; \
+	  $$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 $$corpus $(CURDIR)/build-fuzz/fuzz/seeds/$$name || exit 1; \
 	done
 
 install: build
