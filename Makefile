@@ -1,5 +1,6 @@
 # A thin front over CMake. `make test` builds and runs every test twice:
 # plainly in build/ and with AddressSanitizer and UBSan in build-asan/.
+SHELL := /bin/bash
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
