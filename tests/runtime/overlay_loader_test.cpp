@@ -288,6 +288,7 @@ TEST_F(OverlayLoaderTest, CraftedFiles) {
        [](OverlayImage& o) { o.code = OverlayImage::Pattern(40000, 1); }, 0},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     OverlayImage image;
     c.change(image);
     Write("$RUN.OVL", image.Bytes());
