@@ -3,6 +3,7 @@
 #include "runtime/library_header.h"
 #include "tools/datafiles/library_file.h"
 #include "tools/datafiles/message_file.h"
+#include "tools/datafiles/overlay_file.h"
 
 namespace orvane::datafiles {
 namespace {
@@ -22,6 +23,7 @@ bool SummariseMessages(std::span<const uint8_t> bytes, std::string& summary, Dia
 }
 
 constexpr KindTools kTools[] = {
+    {LibraryKindOverlay, CompileOverlay, DecompileOverlay, SummariseOverlay},
     {LibraryKindMessages, CompileMessages, DecompileMessages, SummariseMessages},
 };
 

@@ -1,0 +1,56 @@
+// The run-time overlay $RUN.OVL: after the library header, an offset header
+// of eight 16-bit words (H0 to H7) locating the two attribute-set tables,
+// the key sequence table, the line characters, the key label pool, the
+// entry table and the code image.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "tools/datafiles/source_text.h"
+
+namespace orvane::datafiles {
+
+constexpr int MaxAttributeSets = 127;  // per table; a table needs at least one
+constexpr int OverlayKeyCount = 60;
+constexpr int MaxSequenceLength = 6;
+constexpr int LineCharCount = 45;
+constexpr int MaxKeyLabels = 34;
+// The key list writes a label at column 20 and the key's meaning at column
+// 40; one column stays blank between them.
+constexpr std::size_t MaxKeyLabelLength = 19;
+constexpr int OverlayEntryCount = 23;
+
+using AttributeBytes = std::array<uint8_t, 6>;  // one attribute set, by index 0 to 5
+
+// One 8-byte entry of the key sequence table.
+struct KeySequence {
+  uint8_t passThrough = 0;  // nonzero: an off key's bytes reach the reader as characters
+  uint8_t length = 0;       // 0: no sequence
+  std::array<uint8_t, MaxSequenceLength> bytes{};
+};
+
+struct OverlayFile {
+  std::string preamble;
+  std::vector<AttributeBytes> colour;  // table A
+  std::vector<AttributeBytes> mono;    // table B
+  std::array<KeySequence, OverlayKeyCount> keys{};
+  std::array<uint8_t, LineCharCount> lineChars{};
+  std::vector<std::string> labels;                    // label k names key k
+  std::array<uint16_t, OverlayEntryCount> entries{};  // offsets within the code image
+  std::vector<uint8_t> code;
+};
+
+bool CompileOverlay(const Source& source, std::vector<uint8_t>& out, Diagnostic& error);
+// Validates everything the loader and the table readers rely on.
+bool ReadOverlay(std::span<const uint8_t> bytes, OverlayFile& file, Diagnostic& error);
+bool DecompileOverlay(std::span<const uint8_t> bytes, std::string& text, Diagnostic& error);
+bool SummariseOverlay(std::span<const uint8_t> bytes, std::string& summary, Diagnostic& error);
+
+// The file in the compiler's one layout.
+void WriteOverlay(const OverlayFile& file, std::vector<uint8_t>& out);
+
+}  // namespace orvane::datafiles
