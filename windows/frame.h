@@ -1,0 +1,29 @@
+// Window frames and titles, and the opening animation in which a popup
+// grows from its centre to its full size. Both draw straight onto the
+// screen, outside the window's virtual screen.
+#pragma once
+
+#include <cstdint>
+
+namespace orvane {
+
+// Builds the two frame sets from the overlay's 45 line-drawing characters.
+// InitWindows does it from the loaded table; a test may pass its own.
+void BuildFrameSets(const uint8_t* lineChars);
+
+// The delay preset that OvlInit returned; start-up sets it before
+// InitWindows. 0 asks InitWindows to calibrate the step count on the clock
+// (which takes a second); any other value is the step count.
+void SetAnimationDelayPreset(int16_t preset);
+// Sets the step count: the preset, or the calibrated count for preset 0.
+void PrepareAnimation();
+int16_t AnimationStepCount();
+
+// Draws the current window's frame, title and title separator.
+void DrawFrame();
+
+// Plays the animation over the current window's outer rectangle, filling
+// the growing box with character in the attribute index.
+void Explode(int16_t character, int16_t attribute);
+
+}  // namespace orvane

@@ -1,0 +1,124 @@
+// The window table and the window operations. Every screen write of the
+// system goes through the current window: into its virtual screen, which
+// RefreshWindow copies to the screen around the window's cursor, or, for a
+// direct window, straight onto the screen inside its frame. A window may
+// save the screen area beneath it when it opens and put it back when it
+// closes; that is how popups vanish without a trace.
+//
+// Rows, columns and counts are 16-bit values of which only the low byte
+// counts. Writes that fall outside the virtual screen (or a direct window's
+// inner area) are clipped; a handle outside 0 to 49 is ignored.
+#pragma once
+
+#include <cstdint>
+
+namespace orvane {
+
+using WindowHandle = int16_t;
+constexpr WindowHandle NoWindow = -1;
+constexpr int WindowTableSize = 50;
+
+// What describes a window. Help pages store it in this order: the twelve
+// bytes, then a 16-bit title word.
+struct WindowDescriptor {
+  uint8_t top;             // outer top-left corner
+  uint8_t left;
+  uint8_t height;          // outer size, frame and title rows included
+  uint8_t width;
+  uint8_t virtualRows;     // size of the virtual screen
+  uint8_t virtualColumns;  // its row length
+  uint8_t cursorVisible;   // 1: the text cursor shows while the window is current
+  uint8_t frameStyle;      // 0 none, 1 the first frame set, other the second
+  uint8_t frameAttribute;  // attribute index of frame and title separator
+  uint8_t saveUnder;       // 1: save the screen beneath from opening to closing
+  uint8_t direct;          // nonzero: no virtual screen
+  uint8_t titleAttribute;  // attribute index of the title row
+  const char* title;       // NUL-terminated, or null
+};
+constexpr int WindowDescriptorSize = 14;
+
+// Reads a stored descriptor. A stored title word cannot point at anything in
+// this program, so the title comes back null.
+WindowDescriptor DecodeWindowDescriptor(const uint8_t* bytes);
+
+struct Window {
+  WindowDescriptor descriptor;  // title points at titleText
+  uint8_t* virtualScreen;       // virtualRows x virtualColumns cells; null when direct
+  uint8_t* saveBuffer;          // height x width cells; null without save-under
+  int16_t innerTop;             // the area that shows the virtual screen
+  int16_t innerLeft;
+  int16_t innerHeight;
+  int16_t innerWidth;
+  int16_t scrollRow;  // first virtual row and column shown
+  int16_t scrollColumn;
+  int16_t cursorRow;  // virtual coordinates (inner-area ones when direct)
+  int16_t cursorColumn;
+  uint8_t attributeSet;  // the set current when the window opened
+  uint8_t framePending;  // 1: frame and title are drawn at the next refresh
+  char* titleText;       // the record's own copy of the title
+};
+
+// All slots free, no current window; frame sets and the animation's step
+// count prepared; the screen size read. Windows still open are freed.
+void InitWindows();
+
+// Handle; -1 the table is full; -2 out of memory (nothing is left allocated).
+// The window is not visible until it is selected and refreshed.
+WindowHandle OpenWindow(int16_t top, int16_t left, int16_t height, int16_t width,
+                        int16_t virtualRows, int16_t virtualColumns, int16_t saveUnder,
+                        const char* title, int16_t titleAttribute, int16_t frameStyle,
+                        int16_t frameAttribute, int16_t cursorVisible, int16_t direct);
+WindowHandle OpenWindowFromDescriptor(const WindowDescriptor* descriptor);
+
+// Puts back the screen saved beneath, frees the window and its slot.
+void CloseWindow(WindowHandle handle);
+
+// Makes handle current (-1: none) and activates its attribute set.
+void SelectWindow(WindowHandle handle);
+
+// The current handle or -1; *record is set when there is a current window.
+WindowHandle CurrentWindow(Window** record);
+
+// Brings the current window to the screen: the frame when pending, then
+// (unless direct) the part of the virtual screen around its cursor.
+void RefreshWindow();
+
+void SetWindowCursor(int16_t row, int16_t column);
+void ShowWindowCursor();
+void HideWindowCursor();
+
+// Blanks the whole virtual size in attribute 0.
+void ClearWindow();
+
+// Writers into the current window; attributes are attribute indexes.
+void WriteChars(int16_t row, int16_t column, const char* text, int16_t count);
+void WriteText(int16_t row, int16_t column, const char* text, int16_t attribute, int16_t count);
+void ScrollArea(int16_t row, int16_t column, int16_t height, int16_t width, int16_t attribute,
+                int16_t lines, int16_t direction);
+void FillArea(int16_t row, int16_t column, int16_t height, int16_t width, int16_t character,
+              int16_t attribute);
+void PaintArea(int16_t row, int16_t column, int16_t height, int16_t width, int16_t attribute);
+
+// Places a window of height x width. A place with bit 7 set is absolute
+// (place & 0x7F); 0 centres on the usable screen; other values name the
+// centre row or column. 0, or -1 when the window does not fit.
+int16_t PlaceWindow(int16_t rowPlace, int16_t columnPlace, int16_t height, int16_t width,
+                    uint8_t* top, uint8_t* left);
+
+// Dims the current window's frame before a popup opens over it and returns
+// its handle (or -1); RestoreFocus selects it again in its own colours.
+WindowHandle SaveFocus();
+void RestoreFocus(WindowHandle handle);
+
+// The error reporter's window is never dimmed; the reporter names it here
+// (-1: none). Closing that window forgets it.
+void SetErrorWindow(WindowHandle handle);
+
+// The screen size read by InitWindows, shared by the dialogs, and the rows
+// kept free at the top of the screen for the clock line (initially 0).
+uint8_t SharedScreenRows();
+uint8_t SharedScreenColumns();
+void SetReservedRows(uint8_t rows);
+uint8_t ReservedRows();
+
+}  // namespace orvane
