@@ -18,6 +18,9 @@ constexpr int16_t ScrollDown = 7;
 
 // What OvlInit hands back: the attribute-set table chosen (count byte,
 // then 6-byte sets) and the animation's delay preset (0 = calibrate).
+// OvlInit takes table A (colour) unless NO_COLOR is set and not empty or the
+// terminal has fewer than 8 colours, then table B (monochrome); a null
+// table gives the other. Its delay preset is never 0.
 struct OverlayInitResult {
   const uint8_t* attributeTable;
   int16_t delayPreset;
@@ -41,6 +44,10 @@ void OvlRestoreRect(ScreenRect rect, const uint8_t* buffer);             // slot
 int16_t OvlInputOn();                                                    // slot 14
 void OvlInputOff();                                                      // slot 15
 
+// OvlInputOn starts the terminal (results below); with an input source
+// installed it starts nothing and returns 0. OvlTerm or OvlInputOff, the
+// first called, ends the terminal's use and restores it.
+
 // Slots 16-20: the same on a virtual screen of rows x rowLength cells.
 void OvlVPutChars(uint8_t* screen, int16_t rowLength, int16_t row, int16_t column,
                   const char* text, int16_t count);
@@ -62,7 +69,21 @@ int16_t OvlPollByte(uint8_t* byte);
 
 // Host addition: sleeps until an input byte may be waiting or timeoutMs
 // passes (negative: no limit). Returns at once when a byte is waiting.
+// The terminal is brought up to date first.
 void OvlWaitInput(int timeoutMs);
+
+// Host addition: brings the terminal up to date with the memory screen now
+// (the routines only change the memory screen).
+void OvlFlush();
+
+// What OvlInputOn returns when the terminal cannot be used; the program then
+// prints the library message OvlRefusalMessage names (formatted with the
+// value of TERM as its one argument) and ends with exit code 1. Nothing has
+// been sent to the terminal.
+constexpr int16_t OvlNotATerminal = -1;      // standard input or output is not a terminal
+constexpr int16_t OvlTerminalTooSmall = -2;  // smaller than 80 x 25
+constexpr int16_t OvlUnknownTerminal = -3;   // TERM names no terminal terminfo knows
+uint16_t OvlRefusalMessage(int16_t result);  // 0 for a result that is no refusal
 
 // --- Seams ---------------------------------------------------------------------
 
@@ -72,5 +93,8 @@ struct InputSource {
   void (*wait)(int timeoutMs);        // as OvlWaitInput; may be null
 };
 void SetInputSource(const InputSource* source);  // null: the terminal
+
+// The memory screen's cells and cursor are read (and reset) through
+// runtime/screen.h.
 
 }  // namespace orvane

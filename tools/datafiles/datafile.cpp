@@ -1,6 +1,8 @@
 #include "tools/datafiles/datafile.h"
 
 #include "runtime/library_header.h"
+#include "tools/datafiles/error_file.h"
+#include "tools/datafiles/help_file.h"
 #include "tools/datafiles/library_file.h"
 #include "tools/datafiles/message_file.h"
 #include "tools/datafiles/overlay_file.h"
@@ -25,6 +27,8 @@ bool SummariseMessages(std::span<const uint8_t> bytes, std::string& summary, Dia
 constexpr KindTools kTools[] = {
     {LibraryKindOverlay, CompileOverlay, DecompileOverlay, SummariseOverlay},
     {LibraryKindMessages, CompileMessages, DecompileMessages, SummariseMessages},
+    {LibraryKindErrors, CompileErrors, DecompileErrors, SummariseErrors},
+    {LibraryKindHelp, CompileHelp, DecompileHelp, SummariseHelp},
 };
 
 const KindTools* ToolsFor(int16_t kind) {

@@ -1,0 +1,83 @@
+// The overlay's start and end calls and its input routines: they tie the
+// memory screen to the terminal back end, or to an input source that a test
+// installs in place of the terminal.
+#include "runtime/overlay.h"
+
+#include <cstdlib>
+#include <ctime>
+
+namespace orvane {
+namespace {
+
+// The animation's step count that OvlInit presets. The steps cost no time on
+// a host, and the terminal shows only the picture they end in.
+constexpr int16_t kDelayPreset = 8;
+
+struct OverlayState {
+  const InputSource* source = nullptr;
+};
+OverlayState overlay;
+
+bool NoColorRequested() {
+  const char* value = std::getenv("NO_COLOR");
+  return value != nullptr && value[0] != '\0';
+}
+
+void Sleep(int ms) {
+  timespec pause{ms / 1000, (ms % 1000) * 1000000L};
+  nanosleep(&pause, nullptr);
+}
+
+}  // namespace
+
+OverlayInitResult OvlInit(const uint8_t* tableA, const uint8_t* tableB) {
+  bool colour = !NoColorRequested();
+  const uint8_t* table = colour ? tableA : tableB;
+  if (table == nullptr) table = colour ? tableB : tableA;
+  return {table, kDelayPreset};
+}
+
+void OvlTerm() {}
+
+int16_t OvlInputOn() {
+  return 0;
+}
+
+void OvlInputOff() {}
+
+int16_t OvlPollByte(uint8_t* byte) {
+  if (byte == nullptr) return 0;
+  if (overlay.source != nullptr) return overlay.source->poll(byte);
+  return 0;
+}
+
+void OvlWaitInput(int timeoutMs) {
+  if (overlay.source != nullptr) {
+    if (overlay.source->wait != nullptr) overlay.source->wait(timeoutMs);
+    return;
+  }
+  // Nothing can arrive: a timed wait still takes its time, an endless one
+  // returns rather than hang.
+  if (timeoutMs > 0) Sleep(timeoutMs);
+}
+
+void OvlFlush() {}
+
+uint16_t OvlRefusalMessage(int16_t result) {
+  switch (result) {
+    case OvlNotATerminal:
+      return 0x8240;
+    case OvlTerminalTooSmall:
+      return 0x800B;
+    case OvlUnknownTerminal:
+      return 0x8241;
+    default:
+      return 0;
+  }
+}
+
+void SetInputSource(const InputSource* source) {
+  overlay.source = source;
+}
+
+}  // namespace orvane
