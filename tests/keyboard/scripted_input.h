@@ -1,0 +1,65 @@
+// A scripted terminal for the keyboard tests: input bytes that arrive in
+// chunks (each wait lets the next chunk arrive; an empty chunk is a wait in
+// which nothing came), a log of polls, waits and idle calls, and a DOS clock
+// that stands still except while the keyboard sleeps with nothing arriving.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "keyboard/keyboard.h"
+
+namespace orvane::test {
+
+// One key sequence table entry.
+struct Sequence {
+  int key;
+  std::string bytes;
+  bool passThrough = false;
+};
+
+// A 480-byte table holding the entries given; a byte count above 6 is
+// stored as the entry's length with the first 6 bytes.
+std::vector<uint8_t> MakeTable(const std::vector<Sequence>& entries);
+
+// The keys 0 to 23 as the run-time overlay carries them for this host.
+const std::vector<Sequence>& HostKeys();
+
+struct Script {
+  std::string ready;                 // what a poll can take now
+  std::deque<std::string> arrivals;  // later chunks, one per wait
+  std::vector<int> waitTimeouts;
+  std::string log;  // 'p' empty poll, 'b' byte polled, 'w' wait; tests add their own
+  bool clockRunning = false;
+  int64_t clockMs = 0;  // time of day; advanced by each wait in which nothing came
+};
+extern Script script;
+
+// Installs the scripted source (first chunk ready at once, the others
+// arriving one per wait), the table, and every key enabled.
+void StartScript(std::vector<std::string> chunks, const std::vector<Sequence>& table = HostKeys());
+// Later arrivals, one per wait.
+void Arrive(std::initializer_list<std::string> chunks);
+// Puts the DOS clock at hh:mm:ss.hundredths; it then moves only while the
+// keyboard sleeps and nothing comes, by the time each sleep was allowed.
+void SetClock(int hour, int minute, int second, int hundredths = 0);
+int32_t ClockSeconds();
+void StopScript();
+
+// What a read gave, in a form a table can hold: "K7" logical key 7, "c61"
+// character 0x61, "F-3/80" failure -3 with its byte.
+std::string Describe(int16_t result, uint8_t byte);
+// ReadKey count times, the descriptions joined by blanks.
+std::string ReadKeys(int count);
+// KeyPending's result, then what one ReadKey gives: "1 K12".
+std::string PendingThenReadKey();
+// A result, then the number of bytes still pending: "0 2".
+std::string AndPending(int16_t result);
+
+// Bytes as a string (for sequences that hold 00).
+std::string Bytes(std::initializer_list<int> bytes);
+
+}  // namespace orvane::test
