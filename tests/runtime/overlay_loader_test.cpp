@@ -369,6 +369,20 @@ TEST_F(OverlayLoaderTest, EveryAllocationThatFailsGivesReadFailure) {
   EXPECT_EQ(LoadOverlay(nullptr), 0);
 }
 
+// The file the build makes from data/overlay.txt, found along the DOS PATH.
+TEST_F(OverlayLoaderTest, TheBuiltOverlayLoads) {
+  setenv("ORVANE_PATH", ORVANE_BUILD_DIR, 1);
+  ASSERT_EQ(LoadOverlay(nullptr), 0);
+  ASSERT_NE(OverlayTableA(), nullptr);
+  EXPECT_GE(OverlayTableA()[0], 1);
+  EXPECT_GE(OverlayTableB()[0], 1);
+  const uint8_t esc[] = {0, 1, 0x1B}, altX[] = {0, 2, 0x00, 0x2D};  // keys 0 and 1
+  EXPECT_TRUE(std::equal(std::begin(esc), std::end(esc), KeySequenceTable()));
+  EXPECT_TRUE(std::equal(std::begin(altX), std::end(altX), KeySequenceTable() + 8));
+  EXPECT_STREQ(KeyLabelTable()[0], "Esc");
+  EXPECT_EQ(OverlayCodeSize(), 0);  // the routines are linked in
+}
+
 TEST(QuerySystemStrings, FourthStringIsThePrefix) {
   std::optional<std::string> saved;
   if (const char* value = std::getenv("ORVANE_OVERLAY_PREFIX")) saved = value;
