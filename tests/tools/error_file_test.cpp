@@ -129,15 +129,17 @@ TEST(ErrorFile, CompiledLayoutAndTheListRule) {
                             "error 8002 \"c\"\ndefault\n",
                             out, error))
       << error.ToString();
+  // clang-format off
   std::vector<uint8_t> expected = {
       0x1A, 0x01, 0x23, 0xFA, 3, 1, 0,  // header, base 7
       0, 0, 0, 0, 0, 0, 0, 0,           // 8000: no entry
       24, 0, 0, 0, 27, 0, 0, 0,         // 8001: text 24, list 27
       39, 0, 0, 0, 41, 0, 0, 0,         // 8002: text 39, list 41
-      'a', 'b', 0,                      //
-      2, 0, 0x50, 0x80, 5, 0, 0x51, 0x80, 0x99, 0x80, 0xFE, 0xFF,  //
-      'c', 0,                           //
+      'a', 'b', 0,
+      2, 0, 0x50, 0x80, 5, 0, 0x51, 0x80, 0x99, 0x80, 0xFE, 0xFF,
+      'c', 0,
       0, 0, 0xFF, 0xFF};
+  // clang-format on
   EXPECT_EQ(out, expected);
 
   ErrorFile file;
@@ -183,8 +185,8 @@ TEST(ErrorFile, BadSourcesAreRefusedWithLineAndReason) {
 TEST(ErrorFile, DamagedBinariesAreRefused) {
   std::vector<uint8_t> good;
   Diagnostic error;
-  ASSERT_TRUE(CompileSource(
-      "t", "library error 1.0\nerror 8000 \"ab\"\ncode 0002 8050\ndefault\n", good, error));
+  ASSERT_TRUE(CompileSource("t", "library error 1.0\nerror 8000 \"ab\"\ncode 0002 8050\ndefault\n",
+                            good, error));
   // header 7; index 8: text 8, list 11; "ab\0"; (2, 8050); (0, FFFF)
   auto damaged = [&](auto change) {
     std::vector<uint8_t> bytes = good;
@@ -204,7 +206,9 @@ TEST(ErrorFile, DamagedBinariesAreRefused) {
       {"an offset into the index", damaged([](auto& b) { b[7] = 4; }), "into the error index"},
       {"a detail that is no message", damaged([](auto& b) { b[21] = 0x70; }),
        "not a library message number"},
-      {"a code listed twice", damaged([](auto& b) { b.insert(b.begin() + 22, {2, 0, 0x50, 0x80}); }),
+      {"a code listed twice", damaged([](auto& b) {
+         b.insert(b.begin() + 22, {2, 0, 0x50, 0x80});
+       }),
        "twice"},
       {"a text of 47 characters", damaged([](auto& b) { b.insert(b.begin() + 17, 45, 'x'); }),
        "longer than 41"},

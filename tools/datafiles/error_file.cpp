@@ -21,13 +21,17 @@ std::string Hex(uint32_t n) {
 
 // Detail messages are library messages; registered slots may be empty and
 // FFFE/FFFF end a list.
-bool IsDetailMessage(uint32_t m) { return m >= 0x8000 && m <= 0xFFF4; }
+bool IsDetailMessage(uint32_t m) {
+  return m >= 0x8000 && m <= 0xFFF4;
+}
 
 bool IsWord(const SourceLine& line, std::size_t i) {
   return i < line.tokens.size() && line.tokens[i].kind == Token::Kind::Word;
 }
 
-const KindInfo& ErrorKind() { return *FindKind(int16_t{LibraryKindErrors}); }
+const KindInfo& ErrorKind() {
+  return *FindKind(int16_t{LibraryKindErrors});
+}
 
 // Why a text cannot be an error's text, or empty when it can.
 std::string TextFault(const std::string& text) {
@@ -41,8 +45,8 @@ std::string TextFault(const std::string& text) {
 }
 
 // Reads one source line of a code list into entry; ended is set by an end line.
-bool ReadCodeLine(const Source& source, const SourceLine& line, uint16_t number,
-                  ErrorEntry& entry, bool& ended, Diagnostic& error) {
+bool ReadCodeLine(const Source& source, const SourceLine& line, uint16_t number, ErrorEntry& entry,
+                  bool& ended, Diagnostic& error) {
   const std::string& word = line.tokens[0].value;
   uint32_t a = 0, b = 0;
   if (word == "code") {
@@ -127,7 +131,8 @@ bool ReadCodeList(const ByteReader& reader, uint64_t at, uint16_t number, ErrorE
       return Fail(error, who + " gives code " + Hex(code) + " the detail " + Hex(message) +
                              ", not a library message number (8000 to FFF4)");
     }
-    if (!listed.insert(code).second) return Fail(error, who + " lists code " + Hex(code) + " twice");
+    if (!listed.insert(code).second)
+      return Fail(error, who + " lists code " + Hex(code) + " twice");
     entry.codes.push_back(pair);
   }
 }
@@ -168,8 +173,7 @@ bool CompileErrors(const Source& source, std::vector<uint8_t>& out, Diagnostic& 
     if (word == "error") {
       if (!ended) return unended();
       uint32_t number;
-      if (line.tokens.size() != 3 || !IsWord(line, 1) ||
-          line.tokens[2].kind != Token::Kind::Text) {
+      if (line.tokens.size() != 3 || !IsWord(line, 1) || line.tokens[2].kind != Token::Kind::Text) {
         return Refuse(source, line.number, "expected: error <hex number> \"<text>\"", error);
       }
       if (!ParseHex(line.tokens[1].value, number, 4) || number < kFirst) {
@@ -271,7 +275,8 @@ bool ReadErrors(std::span<const uint8_t> bytes, ErrorFile& file, Diagnostic& err
     uint16_t number = static_cast<uint16_t>(o.number);
     ErrorEntry entry;
     uint64_t at = uint64_t(base) + o.text;
-    if (!reader.Has(at, 1)) return Fail(error, "error " + Hex(number) + "'s text lies outside the file");
+    if (!reader.Has(at, 1))
+      return Fail(error, "error " + Hex(number) + "'s text lies outside the file");
     if (!reader.Text(at, MaxErrorTextLength, entry.text)) {
       return Fail(error, "error " + Hex(number) +
                              (reader.Has(at, MaxErrorTextLength + 1)

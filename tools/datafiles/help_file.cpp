@@ -24,9 +24,13 @@ std::string Hex(uint32_t n) {
   return s;
 }
 
-const KindInfo& HelpKind() { return *FindKind(int16_t{LibraryKindHelp}); }
+const KindInfo& HelpKind() {
+  return *FindKind(int16_t{LibraryKindHelp});
+}
 
-int FrameThickness(int style) { return style != 0 ? 2 : 0; }
+int FrameThickness(int style) {
+  return style != 0 ? 2 : 0;
+}
 
 std::string Size(int rows, int columns) {
   return std::to_string(rows) + " rows by " + std::to_string(columns) + " columns";
@@ -38,8 +42,7 @@ std::string TextBytesFault(const std::string& text) {
     if (c < 0x20 && c != '\n') {
       char hex[8];
       std::snprintf(hex, sizeof hex, "%02X", c);
-      return std::string("the text holds the control byte \\x") + hex +
-             "; only \\n breaks a line";
+      return std::string("the text holds the control byte \\x") + hex + "; only \\n breaks a line";
     }
   }
   return "";
@@ -86,8 +89,8 @@ bool ParsePageKeys(const Source& source, const SourceLine& line, PageKeys& keys,
       if (i >= line.tokens.size() || line.tokens[i].kind != Token::Kind::Word ||
           !ParseByte(line.tokens[i].value, out[k])) {
         return Refuse(source, line.number,
-                      "'" + key + "' takes " + std::to_string(count) +
-                          " decimal number" + (count > 1 ? "s" : "") + " of 0 to 255",
+                      "'" + key + "' takes " + std::to_string(count) + " decimal number" +
+                          (count > 1 ? "s" : "") + " of 0 to 255",
                       error);
       }
       ++i;
@@ -147,8 +150,8 @@ bool ResolveWindow(const PageKeys& keys, HelpPage& page, std::string& reason) {
       return false;
     }
   }
-  auto virtualSize = keys.virtualSize.value_or(
-      std::pair<int, int>{height - thickness, width - thickness});
+  auto virtualSize =
+      keys.virtualSize.value_or(std::pair<int, int>{height - thickness, width - thickness});
   auto at = keys.at.value_or(std::pair<int, int>{0, 0});
   w[PageTop] = static_cast<uint8_t>(at.first);
   w[PageLeft] = static_cast<uint8_t>(at.second);
@@ -323,8 +326,7 @@ bool CompileHelp(const Source& source, std::vector<uint8_t>& out, Diagnostic& er
     if (!finishPage()) return false;
     if (topic->pages.empty()) {
       return Refuse(source, topic->line,
-                    "topic " + Hex(topic->index) +
-                        " has no pages (leave out a topic without help)",
+                    "topic " + Hex(topic->index) + " has no pages (leave out a topic without help)",
                     error);
     }
     file.topics[topic->index] = std::move(topic->pages);
@@ -396,8 +398,7 @@ bool CompileHelp(const Source& source, std::vector<uint8_t>& out, Diagnostic& er
   uint32_t highest = file.topics.rbegin()->first;
   if (count && highest >= *count) {
     return Refuse(source, countLine,
-                  "topic " + Hex(highest) + " is not below the topic count " + Hex(*count),
-                  error);
+                  "topic " + Hex(highest) + " is not below the topic count " + Hex(*count), error);
   }
   uint32_t topics = count.value_or(highest + 1);
 
@@ -411,8 +412,8 @@ bool CompileHelp(const Source& source, std::vector<uint8_t>& out, Diagnostic& er
     for (std::size_t k = 0; k < pages.size(); ++k) {
       const HelpPage& p = pages[k];
       uint32_t here = static_cast<uint32_t>(out.size() - base);
-      uint32_t next = k + 1 < pages.size() ? here + kPageHead + static_cast<uint32_t>(p.text.size())
-                                           : 0;
+      uint32_t next =
+          k + 1 < pages.size() ? here + kPageHead + static_cast<uint32_t>(p.text.size()) : 0;
       Put32(out, next);
       Put32(out, previous);
       out.insert(out.end(), p.window.begin(), p.window.end());
@@ -439,7 +440,8 @@ bool ReadHelp(std::span<const uint8_t> bytes, HelpFile& file, Diagnostic& error)
   file.topicCount = static_cast<uint16_t>(count);
   uint64_t indexEnd = 2 + uint64_t{4} * count;
   if (!reader.Has(base, indexEnd)) {
-    return Fail(error, "the topic index of " + Hex(count) + " entries runs past the end of the file");
+    return Fail(error,
+                "the topic index of " + Hex(count) + " entries runs past the end of the file");
   }
   std::map<uint32_t, std::vector<HelpPage>> chains;  // by first offset, read once each
   for (uint32_t index = 0; index < count; ++index) {
@@ -455,11 +457,11 @@ bool ReadHelp(std::span<const uint8_t> bytes, HelpFile& file, Diagnostic& error)
     std::set<uint32_t> seen;
     uint32_t previous = 0;
     for (uint32_t offset = first; offset != 0;) {
-      std::string who =
-          "page " + std::to_string(pages.size() + 1) + " of " + topic + " (offset " + Hex(offset) + ")";
+      std::string who = "page " + std::to_string(pages.size() + 1) + " of " + topic + " (offset " +
+                        Hex(offset) + ")";
       if (!seen.insert(offset).second) {
-        return Fail(error, "the page chain of " + topic + " runs in a cycle back to offset " +
-                               Hex(offset));
+        return Fail(
+            error, "the page chain of " + topic + " runs in a cycle back to offset " + Hex(offset));
       }
       if (offset < indexEnd) return Fail(error, who + " points into the topic index");
       uint64_t at = uint64_t(base) + offset;
@@ -470,9 +472,8 @@ bool ReadHelp(std::span<const uint8_t> bytes, HelpFile& file, Diagnostic& error)
       reader.U16(at + 20, title);
       reader.U16(at + 22, length);
       if (back != previous) {
-        return Fail(error, "the page chain of " + topic + " is broken: " + who +
-                               " names offset " + Hex(back) + " as its previous page, not " +
-                               Hex(previous));
+        return Fail(error, "the page chain of " + topic + " is broken: " + who + " names offset " +
+                               Hex(back) + " as its previous page, not " + Hex(previous));
       }
       if (title != 0) {
         return Fail(error, who + " has the title field " + Hex(title) + "; help pages hold 0");
@@ -494,7 +495,8 @@ bool ReadHelp(std::span<const uint8_t> bytes, HelpFile& file, Diagnostic& error)
     chains[first] = pages;
     file.topics[static_cast<uint16_t>(index)] = std::move(pages);
   }
-  if (file.topics.empty()) return Fail(error, "the help file holds no help: every index entry is 0");
+  if (file.topics.empty())
+    return Fail(error, "the help file holds no help: every index entry is 0");
   return true;
 }
 
@@ -532,8 +534,7 @@ bool SummariseHelp(std::span<const uint8_t> bytes, std::string& summary, Diagnos
   std::size_t pages = 0;
   for (const auto& [index, list] : file.topics) pages += list.size();
   summary = "help file 1.0, " + std::to_string(file.topicCount) + " topics (" +
-            std::to_string(file.topics.size()) + " with help), " + std::to_string(pages) +
-            " pages";
+            std::to_string(file.topics.size()) + " with help), " + std::to_string(pages) + " pages";
   return true;
 }
 
