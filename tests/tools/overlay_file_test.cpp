@@ -114,7 +114,8 @@ TEST(OverlayFile, CompiledLayoutIsTheLoaders) {
   Diagnostic error;
   ASSERT_TRUE(CompileSource("t.txt",
                             MinimalSource("mono 1 07 07 07 07 07 07\nkey 59 pass=02 1B 5B 41\n"
-                                          "label 0 \"Esc\"\nentry 22 0001\ncode 90 CB\n"),
+                                          "key 0 pass=58 1B 5B 31 35 3B 35\nlabel 0 \"Esc\"\n"
+                                          "entry 22 0001\ncode 90 CB\n"),
                             out, error))
       << error.ToString();
   const std::size_t base = 7;
@@ -136,6 +137,13 @@ TEST(OverlayFile, CompiledLayoutIsTheLoaders) {
   EXPECT_EQ(h[7], 2u);
   EXPECT_EQ(out.size(), base + h[6] + h[7]);
   EXPECT_EQ(out[base + h[6]], 0x90);
+
+  // The longest key line, with its comment, still reads back.
+  std::string source;
+  ASSERT_TRUE(DecompileBinary(out, source, error)) << error.ToString();
+  std::vector<uint8_t> again;
+  ASSERT_TRUE(CompileSource("decompiled", source, again, error)) << error.ToString();
+  EXPECT_EQ(again, out);
 }
 
 TEST(OverlayFile, BadSourcesAreRefusedWithLineAndReason) {

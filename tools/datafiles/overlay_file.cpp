@@ -547,8 +547,10 @@ std::string Bytes(const uint8_t* bytes, std::size_t count) {
   return text;
 }
 
+// At least one blank always follows, so that a comment never joins the
+// last word of a long line.
 std::string Padded(std::string text, std::size_t width) {
-  if (text.size() < width) text.resize(width, ' ');
+  text.resize(text.size() < width ? width : text.size() + 1, ' ');
   return text;
 }
 
