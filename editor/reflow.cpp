@@ -1,0 +1,121 @@
+// Reflow: re-wrapping the text around the cursor. A line that fills up
+// (wrapWidth positions without an LF) breaks at its last blank or CR, which
+// becomes or stays a CR, or is cut after wrapWidth characters when it has
+// none; every other CR becomes a blank again.
+#include "editor/edit_buffer.h"
+#include "editor/gap.h"
+
+namespace orvane {
+namespace {
+
+constexpr int kNoCandidate = -1;
+
+// The working values of one Reflow.
+struct Wrap {
+  EditBuffer& b;
+  int row = 0;                   // row of the display line being wrapped
+  int column = 0;                // positions of that line seen so far
+  int candidate = kNoCandidate;  // its last blank or CR
+};
+
+// Text positions counted across the gap.
+int TextIndex(const EditBuffer& b, int address) {
+  return address < b.gapStart ? address - b.bufferStart : address - GapSize(b) - b.bufferStart;
+}
+int AddressOf(const EditBuffer& b, int index) {
+  const int address = b.bufferStart + index;
+  return address < b.gapStart ? address : address + GapSize(b);
+}
+
+// The candidate did not become the break of a full line: it is a blank.
+void Unbreak(Wrap& wrap) {
+  EditBuffer& b = wrap.b;
+  if (wrap.candidate == kNoCandidate || b.memory[wrap.candidate] != kSoftBreak) return;
+  b.memory[wrap.candidate] = kBlank;
+  --b.breakChanges;
+  LowerChangedFrom(b, wrap.candidate);
+}
+
+// Breaks the full line that ends at p at the candidate. False: the candidate
+// was already the break and lies after the cursor, so from there on the
+// layout is as it was.
+bool Break(Wrap& wrap, int p) {
+  EditBuffer& b = wrap.b;
+  const int c = wrap.candidate;
+  wrap.column = TextIndex(b, p) - TextIndex(b, c);
+  if (p >= b.gapEnd && c < b.gapStart) {  // the cursor goes down with the broken-off words
+    ++b.cursorRow;
+    b.cursorColumn = static_cast<int16_t>(b.gapStart - c - 1);
+  }
+  wrap.candidate = kNoCandidate;
+  if (b.memory[c] == kBlank) {
+    b.memory[c] = kSoftBreak;
+    ++b.breakChanges;
+    LowerChangedFrom(b, c);
+    return true;
+  }
+  if (c < b.gapStart) return true;
+  RaiseRefreshTo(b, c + 1);
+  return false;
+}
+
+// One character other than an LF. False: stop, the rest is as it was.
+bool ReflowStep(Wrap& wrap, int p) {
+  EditBuffer& b = wrap.b;
+  const uint8_t c = b.memory[p];
+  if (c == kBlank || c == kSoftBreak) {
+    Unbreak(wrap);
+    wrap.candidate = p;
+  }
+  if (++wrap.column < b.wrapWidth) return true;
+  ++wrap.row;
+  const int start = AddressOf(b, TextIndex(b, p) - wrap.column + 1);
+  if (start < b.gapStart) b.lineAboveStart = static_cast<uint16_t>(start);
+  if (wrap.candidate != kNoCandidate) return Break(wrap, p);
+  wrap.column = 0;  // a word longer than the line is split, and every later line moves
+  RefreshToEnd(b);
+  return true;
+}
+
+}  // namespace
+
+void Reflow() {
+  EditBuffer& b = *CurrentEditBuffer();
+  if (b.changedFrom == kNoPosition) SetChangedFromTextStart(b);
+  if (b.refreshTo == kNoPosition) SetRefreshTo(b, b.gapEnd, 1);
+
+  Wrap wrap{b};
+  const bool firstLine = b.gapStart - b.cursorColumn == b.bufferStart;
+  wrap.row = firstLine ? b.cursorRow : b.cursorRow - 1;  // the row of lineAboveStart's line
+
+  // From the line above up to the cursor.
+  for (int p = b.lineAboveStart; p < b.gapStart; ++p) {
+    if (b.memory[p] == kLineFeed) {
+      b.lineAboveStart = static_cast<uint16_t>(p - wrap.column);
+      ++wrap.row;
+      Unbreak(wrap);
+      wrap.candidate = kNoCandidate;
+      wrap.column = 0;
+    } else {
+      ReflowStep(wrap, p);
+    }
+  }
+  b.cursorRow = static_cast<int16_t>(wrap.row);
+  b.cursorColumn = static_cast<int16_t>(wrap.column);
+
+  // From the cursor to the first LF, or to a break that stays where it was.
+  int p = b.gapEnd;
+  for (; p < b.bufferEnd; ++p) {
+    if (b.memory[p] == kLineFeed) {
+      RaiseRefreshTo(b, p + 1);
+      break;
+    }
+    if (!ReflowStep(wrap, p)) break;
+  }
+  if (p == b.bufferEnd) RefreshToEnd(b);
+  Unbreak(wrap);
+
+  if (b.lineAboveStart + b.cursorColumn == b.gapStart) FindLineAbove();
+}
+
+}  // namespace orvane
