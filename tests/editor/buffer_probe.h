@@ -49,6 +49,13 @@ class BufferUnderTest {
     return address - b.gapEnd + b.gapStart - b.bufferStart;
   }
 
+  // What a redraw leaves: nothing out of date, no break changes.
+  void Redrawn() {
+    record_.changedFrom = record_.refreshTo = kNoPosition;
+    record_.changedFromAfterGap = record_.refreshToAfterGap = 0;
+    record_.breakChanges = 0;
+  }
+
   // Puts the cursor at a text index, by moves from the top.
   void PlaceCursor(int index) {
     MoveToTop();

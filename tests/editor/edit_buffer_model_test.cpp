@@ -207,12 +207,9 @@ class ModelRun {
   // What a redraw does: consume the out-of-date region and keep the window's
   // row inside the window.
   void Redraw() {
-    EditBuffer& b = buffer_.record();
-    b.changedFrom = b.refreshTo = kNoPosition;
-    b.changedFromAfterGap = b.refreshToAfterGap = 0;
-    b.breakChanges = 0;
+    buffer_.Redrawn();
     model_.ClampRow();
-    b.cursorRow = static_cast<int16_t>(model_.row());
+    buffer_.record().cursorRow = static_cast<int16_t>(model_.row());
     shown_ = model_.layout().Rows(config_.width);
   }
 
