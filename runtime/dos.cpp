@@ -18,6 +18,7 @@
 #include <ctime>
 
 #include "runtime/memory.h"
+#include "runtime/terminal.h"
 
 #ifndef ORVANE_DATA_DIR
 #define ORVANE_DATA_DIR "/usr/local/share/orvane"
@@ -470,6 +471,11 @@ int16_t DosWrite(int16_t handle, const void* buffer, uint16_t count) {
     return 0;
   }
   int wanted = count > MaxCount ? MaxCount : count;
+  // Text for the screen's terminal while curses has it waits until the
+  // terminal is restored, where it can be read.
+  if (HoldTerminalOutput(handle, buffer, static_cast<size_t>(wanted))) {
+    return static_cast<int16_t>(wanted);
+  }
   const char* bytes = static_cast<const char*>(buffer);
   int done = 0;
   while (done < wanted) {
@@ -1130,6 +1136,8 @@ int16_t OpenOnPath(const char* name, int16_t accessMode) {
 }
 
 void Beep() {
+  // On the screen's terminal the bell follows the pending screen output.
+  if (RingTerminalBell()) return;
   static const uint8_t bell = 0x07;
   DosWrite(1, &bell, 1);
 }

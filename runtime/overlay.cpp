@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "runtime/terminal.h"
+#include "runtime/terminal_keys.h"
+
 namespace orvane {
 namespace {
 
@@ -31,23 +34,32 @@ void Sleep(int ms) {
 }  // namespace
 
 OverlayInitResult OvlInit(const uint8_t* tableA, const uint8_t* tableB) {
-  bool colour = !NoColorRequested();
+  bool colour = !NoColorRequested() && (!TerminalActive() || TerminalColours() >= 8);
   const uint8_t* table = colour ? tableA : tableB;
   if (table == nullptr) table = colour ? tableB : tableA;
+  // The terminal rests in the colours of normal text: set 0, attribute index 0.
+  uint8_t normal = table != nullptr && table[0] > 0 ? table[1] : 0x07;
+  SetTerminalColourMode(colour && table == tableA, normal);
   return {table, kDelayPreset};
 }
 
-void OvlTerm() {}
-
-int16_t OvlInputOn() {
-  return 0;
+void OvlTerm() {
+  EndTerminal();
 }
 
-void OvlInputOff() {}
+int16_t OvlInputOn() {
+  if (overlay.source != nullptr) return 0;
+  return StartTerminal();
+}
+
+void OvlInputOff() {
+  EndTerminal();
+}
 
 int16_t OvlPollByte(uint8_t* byte) {
   if (byte == nullptr) return 0;
   if (overlay.source != nullptr) return overlay.source->poll(byte);
+  if (TerminalActive()) return TerminalPollByte(byte);
   return 0;
 }
 
@@ -56,12 +68,18 @@ void OvlWaitInput(int timeoutMs) {
     if (overlay.source->wait != nullptr) overlay.source->wait(timeoutMs);
     return;
   }
+  if (TerminalActive()) {
+    TerminalWaitInput(timeoutMs);
+    return;
+  }
   // Nothing can arrive: a timed wait still takes its time, an endless one
   // returns rather than hang.
   if (timeoutMs > 0) Sleep(timeoutMs);
 }
 
-void OvlFlush() {}
+void OvlFlush() {
+  UpdateTerminal();
+}
 
 uint16_t OvlRefusalMessage(int16_t result) {
   switch (result) {

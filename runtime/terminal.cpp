@@ -1,0 +1,321 @@
+// The terminal back end's display side: curses started and ended, memory
+// screen cells turned into curses characters and colour pairs, and the
+// changed ones handed over. Curses works out the cheapest output.
+#include "runtime/terminal.h"
+
+#include <curses.h>
+#include <langinfo.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "runtime/cp437.h"
+#include "runtime/overlay.h"
+#include "runtime/screen.h"
+#include "runtime/terminal_guard.h"
+#include "runtime/terminal_keys.h"
+
+// Last: it defines the terminal's capabilities as macros (lines, columns ...).
+#include <term.h>
+
+namespace orvane {
+namespace {
+
+constexpr int kMinimumRows = 25;
+constexpr int kMinimumColumns = 80;
+
+// PC colour numbers (blue 1, red 4) to the terminal's (red 1, blue 4).
+constexpr short kTerminalColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                      COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+struct Look {
+  attr_t attributes;
+  short pair;
+};
+
+struct TerminalState {
+  int inFd = STDIN_FILENO, outFd = STDOUT_FILENO;
+  bool active = false;
+  bool exitHookSet = false;
+  SCREEN* screen = nullptr;
+  FILE* in = nullptr;
+  FILE* out = nullptr;
+  bool utf8 = false;
+  chtype narrow[256];  // each byte outside UTF-8: itself, an ACS character or '?'
+  Look looks[256];     // each attribute byte
+  int cursorShown = -1;
+  char held[8192];  // output kept until the terminal is restored
+  size_t heldLength = 0;
+};
+TerminalState term;
+
+// The pair for PC foreground fg (0-15 when bright colours have pairs of
+// their own) on background bg. Pairs 0-63 use the 8 x 8 base colours so that
+// a 64-pair terminal serves; 64-127 the bright foregrounds. Pair numbers
+// count so that white on black would be 0; the normal text's colours take
+// pair 0 instead and trade numbers with it.
+short NaturalPair(int fg, int bg) {
+  return static_cast<short>((fg & 8) * 8 + bg * 8 + (7 - (fg & 7)));
+}
+
+struct PairColours {
+  int fg, bg;
+};
+
+PairColours ColoursOfNaturalPair(int pair) {
+  int fg = 7 - pair % 8, bg = pair % 64 / 8;
+  return {pair >= 64 ? fg + 8 : fg, bg};
+}
+
+short TerminalColourOf(int pcColour) {
+  return static_cast<short>(kTerminalColour[pcColour & 7] + (pcColour & 8));
+}
+
+Look MonochromeLook(uint8_t attribute) {
+  attr_t a = A_NORMAL;
+  int fg = attribute & 7, bg = attribute >> 4 & 7;
+  if (bg != 0) {
+    a |= A_REVERSE;
+  } else if (fg == 1) {
+    a |= A_UNDERLINE;
+  }
+  if (attribute & 8) a |= A_BOLD;
+  if (attribute & 0x80) a |= A_BLINK;
+  return {a, 0};
+}
+
+void SetColourLooks(uint8_t normal) {
+  bool bright = COLORS >= 16 && COLOR_PAIRS >= 128;
+  int normalFg = bright ? normal & 15 : normal & 7, normalBg = normal >> 4 & 7;
+  short normalPair = NaturalPair(normalFg, normalBg);
+  // The terminal rests in pair 0 after every update, so normal text costs
+  // no colour changes.
+  assume_default_colors(TerminalColourOf(normalFg), TerminalColourOf(normalBg));
+  int pairs = std::min(bright ? 128 : 64, COLOR_PAIRS);
+  for (int natural = 1; natural < pairs; ++natural) {
+    PairColours c = ColoursOfNaturalPair(natural == normalPair ? 0 : natural);
+    init_pair(static_cast<short>(natural), TerminalColourOf(c.fg), TerminalColourOf(c.bg));
+  }
+  for (int a = 0; a < 256; ++a) {
+    int fg = bright ? a & 15 : a & 7, bg = a >> 4 & 7;
+    short pair = NaturalPair(fg, bg);
+    if (pair == normalPair) {
+      pair = 0;
+    } else if (pair == 0) {
+      pair = normalPair;
+    }
+    attr_t extra = A_NORMAL;
+    if ((a & 8) && !bright) extra |= A_BOLD;
+    if (a & 0x80) extra |= A_BLINK;
+    term.looks[a] = {extra, pair < pairs ? pair : static_cast<short>(0)};
+  }
+}
+
+// Outside UTF-8: line drawing, shades and arrows through the terminal's
+// alternate characters; other bytes above 0x7E, and the control glyphs, as '?'.
+void BuildNarrowCharacters() {
+  for (int b = 0; b < 256; ++b) term.narrow[b] = b >= 0x20 && b < 0x7F ? b : '?';
+  term.narrow[0x00] = term.narrow[0xFF] = ' ';
+  const struct {
+    const char* bytes;
+    chtype acs;
+  } kAcs[] = {
+      {"\xB3\xBA", ACS_VLINE},
+      {"\xC4\xCD", ACS_HLINE},
+      {"\xDA\xC9\xD5\xD6", ACS_ULCORNER},
+      {"\xBF\xBB\xB8\xB7", ACS_URCORNER},
+      {"\xC0\xC8\xD4\xD3", ACS_LLCORNER},
+      {"\xD9\xBC\xBE\xBD", ACS_LRCORNER},
+      {"\xC3\xCC\xC6\xC7", ACS_LTEE},
+      {"\xB4\xB9\xB5\xB6", ACS_RTEE},
+      {"\xC2\xCB\xD1\xD2", ACS_TTEE},
+      {"\xC1\xCA\xCF\xD0", ACS_BTEE},
+      {"\xC5\xCE\xD7\xD8", ACS_PLUS},
+      {"\xB0\xB1\xB2", ACS_CKBOARD},
+      {"\xDB", ACS_BLOCK},
+      {"\x18\x1E", ACS_UARROW},
+      {"\x19\x1F", ACS_DARROW},
+      {"\x1A\x10", ACS_RARROW},
+      {"\x1B\x11", ACS_LARROW},
+  };
+  for (const auto& entry : kAcs) {
+    for (const char* p = entry.bytes; *p != '\0'; ++p)
+      term.narrow[static_cast<uint8_t>(*p)] = entry.acs;
+  }
+}
+
+void PutCell(int row, int column, uint8_t character, uint8_t attribute) {
+  const Look& look = term.looks[attribute];
+  if (term.utf8) {
+    wchar_t text[2] = {static_cast<wchar_t>(Cp437ToUnicode(character)), 0};
+    cchar_t cell;
+    setcchar(&cell, text, look.attributes, look.pair, nullptr);
+    mvwadd_wch(stdscr, row, column, &cell);
+  } else {
+    mvwaddch(stdscr, row, column, term.narrow[character] | look.attributes | COLOR_PAIR(look.pair));
+  }
+}
+
+void ReleaseCurses() {
+  if (term.screen != nullptr) delscreen(term.screen);
+  if (term.in != nullptr) std::fclose(term.in);
+  if (term.out != nullptr) std::fclose(term.out);
+  term.screen = nullptr;
+  term.in = term.out = nullptr;
+}
+
+}  // namespace
+
+int16_t StartTerminal() {
+  if (term.active) return 0;
+  if (!isatty(term.inFd) || !isatty(term.outFd)) return OvlNotATerminal;
+  std::setlocale(LC_CTYPE, "");
+  term.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  // The description alone, to check the size before anything is sent.
+  int error = 0;
+  if (setupterm(nullptr, term.outFd, &error) != OK) return OvlUnknownTerminal;
+  int height = LINES, width = COLS;
+  if (height < kMinimumRows || width < kMinimumColumns) {
+    del_curterm(cur_term);
+    return OvlTerminalTooSmall;
+  }
+  bool guarded = InstallTerminalGuard(term.inFd, term.outFd);
+  del_curterm(cur_term);
+  int in = dup(term.inFd), out = dup(term.outFd);
+  term.in = in >= 0 ? fdopen(in, "r") : nullptr;
+  term.out = out >= 0 ? fdopen(out, "w") : nullptr;
+  if (term.in == nullptr || term.out == nullptr || !guarded) {
+    if (term.in == nullptr && in >= 0) close(in);
+    if (term.out == nullptr && out >= 0) close(out);
+    ReleaseCurses();
+    RemoveTerminalGuard();
+    return OvlNotATerminal;
+  }
+  if (std::getenv("ESCDELAY") == nullptr) set_escdelay(25);
+  term.screen = newterm(nullptr, term.out, term.in);
+  if (term.screen == nullptr) {
+    ReleaseCurses();
+    RemoveTerminalGuard();
+    return OvlUnknownTerminal;
+  }
+  set_term(term.screen);
+  raw();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+  nodelay(stdscr, TRUE);
+  idlok(stdscr, TRUE);
+  BuildNarrowCharacters();
+  for (int a = 0; a < 256; ++a) term.looks[a] = MonochromeLook(static_cast<uint8_t>(a));
+  PrepareTerminalKeys();
+  ResetScreen(std::min(height, MaxScreenRows), std::min(width, MaxScreenColumns));
+  term.cursorShown = -1;
+  term.heldLength = 0;
+  term.active = true;
+  if (!term.exitHookSet) {
+    term.exitHookSet = true;
+    std::atexit([] { EndTerminal(); });
+  }
+  return 0;
+}
+
+void EndTerminal() {
+  if (!term.active) return;
+  term.active = false;
+  endwin();
+  ReleaseCurses();
+  RemoveTerminalGuard();
+  for (size_t done = 0; done < term.heldLength;) {
+    ssize_t put = write(term.outFd, term.held + done, term.heldLength - done);
+    if (put <= 0) break;
+    done += static_cast<size_t>(put);
+  }
+  term.heldLength = 0;
+}
+
+bool TerminalActive() {
+  return term.active;
+}
+
+void UpdateTerminal() {
+  if (!term.active) return;
+  if (TerminalResized()) {
+    // Paint everything again, cut to the new size.
+    MarkScreenChanged();
+    clearok(curscr, TRUE);
+  }
+  for (int r = 0; r < ScreenRows(); ++r) {
+    int first, last;
+    if (!TakeScreenChanges(r, &first, &last) || r >= LINES) continue;
+    const uint8_t* cells = ScreenRowCells(r);
+    last = std::min(last, COLS - 1);
+    for (int c = first; c <= last; ++c) PutCell(r, c, cells[2 * c], cells[2 * c + 1]);
+  }
+  ScreenCursor cursor = GetScreenCursor();
+  int visible = cursor.visible && cursor.row < LINES && cursor.column < COLS ? 1 : 0;
+  if (visible != term.cursorShown) {
+    curs_set(visible);
+    term.cursorShown = visible;
+  }
+  // A hidden cursor need not be put back after the update.
+  leaveok(stdscr, visible ? FALSE : TRUE);
+  if (visible) wmove(stdscr, cursor.row, cursor.column);
+  wnoutrefresh(stdscr);
+  doupdate();
+}
+
+int TerminalColours() {
+  if (!term.active || !has_colors()) return 0;
+  return std::max(tigetnum("colors"), 0);
+}
+
+void SetTerminalColourMode(bool colour, uint8_t normal) {
+  if (!term.active) return;
+  if (colour && has_colors()) {
+    start_color();
+    SetColourLooks(normal);
+  } else {
+    for (int a = 0; a < 256; ++a) term.looks[a] = MonochromeLook(static_cast<uint8_t>(a));
+  }
+  MarkScreenChanged();
+}
+
+bool RingTerminalBell() {
+  if (!term.active) return false;
+  UpdateTerminal();
+  static const char kBellByte = '\a';
+  (void)!write(term.outFd, &kBellByte, 1);
+  return true;
+}
+
+bool HoldTerminalOutput(int handle, const void* bytes, std::size_t count) {
+  if (!term.active || handle != term.outFd) return false;
+  size_t n = std::min(count, sizeof term.held - term.heldLength);
+  std::memcpy(term.held + term.heldLength, bytes, n);
+  term.heldLength += n;
+  return true;
+}
+
+void EndForSignal(int signal) {
+  EndTerminal();
+  std::signal(signal, SIG_DFL);
+  raise(signal);
+  _exit(128 + signal);
+}
+
+void SetTerminalDevice(int inFd, int outFd) {
+  term.inFd = inFd;
+  term.outFd = outFd;
+}
+
+int TerminalInputFd() {
+  return term.inFd;
+}
+
+}  // namespace orvane

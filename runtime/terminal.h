@@ -1,0 +1,53 @@
+// The terminal back end: shows the memory screen on the terminal through
+// curses and owns the terminal's use from start to end. The overlay's start,
+// end and input routines call it; nothing else of the system does.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace orvane {
+
+// Starts curses on the terminal: 0, or one of the overlay's refusal results
+// (OvlNotATerminal ...) with nothing sent to the terminal. The memory
+// screen takes the terminal's size, at most 255 x 255.
+int16_t StartTerminal();
+
+// Restores the terminal as it was found, then prints what was held back.
+// Does nothing when the terminal is not in use.
+void EndTerminal();
+
+bool TerminalActive();
+
+// Sends the memory screen's changed cells and the cursor to the terminal.
+void UpdateTerminal();
+
+// The terminal's number of colours (0 when not in use).
+int TerminalColours();
+
+// Colour or monochrome display; normal is the attribute of normal text,
+// whose colours the terminal rests in between updates.
+void SetTerminalColourMode(bool colour, uint8_t normal);
+
+// Brings the screen up to date and rings the bell; false when the terminal
+// is not in use.
+bool RingTerminalBell();
+
+// While the terminal is in use, text for its output handle is kept and
+// printed once the terminal is restored, so that it stays readable; false
+// (nothing kept) otherwise.
+bool HoldTerminalOutput(int handle, const void* bytes, std::size_t count);
+
+// Called by the input side when the terminal hangs up or a signal that
+// ends the program arrived: restore the terminal, then end the way the
+// signal would.
+[[noreturn]] void EndForSignal(int signal);
+
+// --- Seams -------------------------------------------------------------------
+
+// The terminal's input and output descriptors (0 and 1 unless a benchmark or
+// test picks a pseudo-terminal of its own).
+void SetTerminalDevice(int inFd, int outFd);
+int TerminalInputFd();
+
+}  // namespace orvane

@@ -1,0 +1,138 @@
+// Signal handling for the terminal's time in curses. A handler for an ending
+// signal only records it and writes to a pipe; the input side acts on it at
+// its next read. A crash handler can do nothing safely but write the reset
+// strings computed at start and put the saved modes back, then let the
+// signal take its course.
+#include "runtime/terminal_guard.h"
+
+#include <curses.h>
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <initializer_list>
+
+namespace orvane {
+namespace {
+
+constexpr int kEndingSignals[] = {SIGHUP, SIGTERM, SIGINT, SIGQUIT};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+constexpr int kSignalCount = sizeof kEndingSignals / sizeof kEndingSignals[0] +
+                             sizeof kCrashSignals / sizeof kCrashSignals[0];
+
+struct Saved {
+  int signal;
+  bool installed;
+  struct sigaction previous;
+};
+
+struct GuardState {
+  bool installed = false;
+  int terminalFd = -1, outputFd = -1;
+  termios modes{};
+  bool haveModes = false;
+  int wake[2] = {-1, -1};
+  volatile sig_atomic_t caught = 0;
+  Saved saved[kSignalCount];
+  char reset[512];
+  size_t resetLength = 0;
+};
+GuardState guard;
+
+// Appends a terminfo string without its padding marks ($<5>).
+void AppendReset(const char* capability) {
+  char* value = tigetstr(capability);
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return;
+  for (const char* p = value; *p != '\0'; ++p) {
+    if (p[0] == '$' && p[1] == '<') {
+      const char* end = std::strchr(p, '>');
+      if (end != nullptr) {
+        p = end;
+        continue;
+      }
+    }
+    if (guard.resetLength < sizeof guard.reset) guard.reset[guard.resetLength++] = *p;
+  }
+}
+
+void OnEndingSignal(int signal) {
+  int saved = errno;
+  guard.caught = signal;
+  char byte = 1;
+  if (guard.wake[1] >= 0) (void)!write(guard.wake[1], &byte, 1);
+  errno = saved;
+}
+
+void OnCrashSignal(int signal) {
+  if (guard.outputFd >= 0) (void)!write(guard.outputFd, guard.reset, guard.resetLength);
+  if (guard.haveModes) tcsetattr(guard.terminalFd, TCSANOW, &guard.modes);
+  for (Saved& s : guard.saved) {
+    if (s.signal == signal && s.installed) sigaction(signal, &s.previous, nullptr);
+  }
+  raise(signal);
+}
+
+void Install(Saved& slot, int signal, void (*handler)(int)) {
+  slot.signal = signal;
+  slot.installed = false;
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  if (sigaction(signal, nullptr, &slot.previous) != 0) return;
+  // A signal ignored from the start (nohup) stays ignored.
+  if (slot.previous.sa_handler == SIG_IGN) return;
+  slot.installed = sigaction(signal, &action, nullptr) == 0;
+}
+
+}  // namespace
+
+bool InstallTerminalGuard(int terminalFd, int outputFd) {
+  if (guard.installed) return true;
+  if (pipe2(guard.wake, O_NONBLOCK | O_CLOEXEC) != 0) {
+    guard.wake[0] = guard.wake[1] = -1;
+    return false;
+  }
+  guard.terminalFd = terminalFd;
+  guard.outputFd = outputFd;
+  guard.haveModes = tcgetattr(terminalFd, &guard.modes) == 0;
+  guard.caught = 0;
+  guard.resetLength = 0;
+  for (const char* capability : {"sgr0", "op", "cnorm", "rmkx", "rmcup"}) AppendReset(capability);
+  int n = 0;
+  for (int signal : kEndingSignals) Install(guard.saved[n++], signal, OnEndingSignal);
+  for (int signal : kCrashSignals) Install(guard.saved[n++], signal, OnCrashSignal);
+  guard.installed = true;
+  return true;
+}
+
+void RemoveTerminalGuard() {
+  if (!guard.installed) return;
+  for (Saved& s : guard.saved) {
+    if (s.installed) sigaction(s.signal, &s.previous, nullptr);
+    s.installed = false;
+  }
+  close(guard.wake[0]);
+  close(guard.wake[1]);
+  guard.wake[0] = guard.wake[1] = -1;
+  guard.installed = false;
+}
+
+int TerminalWakeFd() {
+  return guard.wake[0];
+}
+
+int TakeCaughtSignal() {
+  if (guard.wake[0] >= 0) {
+    char bytes[16];
+    while (read(guard.wake[0], bytes, sizeof bytes) > 0) {
+    }
+  }
+  int signal = guard.caught;
+  guard.caught = 0;
+  return signal;
+}
+
+}  // namespace orvane

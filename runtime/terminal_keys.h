@@ -1,0 +1,25 @@
+// The terminal back end's input side: the keys curses decodes, turned into
+// the PC keyboard's byte stream (characters as their CP437 byte, function keys
+// as 0x00 and the scan code), and the wait for the next key.
+#pragma once
+
+#include <cstdint>
+
+namespace orvane {
+
+// Binds the modified keys to curses key codes and empties the queue; called
+// once curses has started, with keypad mode on.
+void PrepareTerminalKeys();
+
+// As OvlPollByte, from the terminal; never waits beyond the escape delay
+// that tells a lone Esc from a key's sequence.
+int16_t TerminalPollByte(uint8_t* byte);
+
+// As OvlWaitInput: brings the screen up to date, then sleeps until the
+// terminal has input, a signal arrived or timeoutMs passed (negative: no limit).
+void TerminalWaitInput(int timeoutMs);
+
+// True once after the terminal changed its size.
+bool TerminalResized();
+
+}  // namespace orvane

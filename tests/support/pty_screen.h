@@ -1,0 +1,106 @@
+// A program run in a pseudo-terminal, its output read into an emulated
+// terminal (libvterm) whose screen tests can look at. The program may also
+// report on a pipe at its descriptor 3, so that a test can wait for what it
+// says instead of waiting a fixed time.
+#pragma once
+
+#include <termios.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct VTerm;
+struct VTermScreen;
+
+namespace orvane::test {
+
+// One cell of the emulated screen. Colours are palette numbers (0-255), or
+// -1 for the terminal's default colour.
+struct EmulatedCell {
+  char32_t character;  // ' ' for a cell never written
+  int foreground, background;
+  bool bold, underline, reverse, blink;
+};
+
+class PtyScreen {
+ public:
+  PtyScreen(int rows, int columns);
+  ~PtyScreen();  // kills a program still running
+  PtyScreen(const PtyScreen&) = delete;
+  PtyScreen& operator=(const PtyScreen&) = delete;
+
+  // Runs argv[0] with the pseudo-terminal as its controlling terminal,
+  // standard input and output; standard error stays the caller's. env holds
+  // "NAME=value" settings added to the current environment, or "NAME" to
+  // remove one.
+  bool Start(const std::vector<std::string>& argv, const std::vector<std::string>& env = {});
+
+  // The next line the program wrote to descriptor 3 (without its newline);
+  // false after timeoutMs or when the program closed it. The terminal's
+  // output is read meanwhile.
+  bool ReadReport(std::string* line, int timeoutMs = 5000);
+
+  // Bytes as if typed on the keyboard.
+  void Type(std::string_view bytes);
+
+  // Reads the terminal output that is there, then goes on until none came
+  // for quietMs.
+  void Pump(int quietMs = 0);
+
+  // Reads output until condition holds; false after timeoutMs.
+  bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
+
+  // The program's wait status once it ended, -1 after timeoutMs.
+  int WaitExit(int timeoutMs = 5000);
+  void Signal(int signal);
+  int Pid() const { return pid_; }
+
+  // Closes the terminal's side, as a modem line dropping or a terminal
+  // window closing does.
+  void HangUp();
+
+  // The emulated screen.
+  int Rows() const { return rows_; }
+  int Columns() const { return columns_; }
+  EmulatedCell Cell(int row, int column) const;
+  std::string RowText(int row) const;  // UTF-8, trailing blanks kept
+  int CursorRow() const;
+  int CursorColumn() const;
+  bool CursorVisible() const { return cursorVisible_; }
+  bool AlternateScreen() const { return alternateScreen_; }
+
+  // The pseudo-terminal's modes as the program left them.
+  termios Modes() const;
+  // What the emulated terminal sends for the Up key now: it shows whether
+  // the program left the cursor keys in application mode.
+  std::string UpKeyBytes();
+
+  // Changes the size, as a terminal window does (the program gets SIGWINCH).
+  void Resize(int rows, int columns);
+
+  // Every byte the program wrote to the terminal so far.
+  const std::string& Output() const { return output_; }
+
+ private:
+  static int OnTermProp(int prop, const void* value, void* user);
+  void Feed(const char* bytes, size_t count);
+  bool ReadOnce(int timeoutMs);
+
+  int rows_, columns_;
+  int master_ = -1;
+  int report_ = -1;
+  int pid_ = -1;
+  int status_ = -1;
+  VTerm* vterm_ = nullptr;
+  VTermScreen* screen_ = nullptr;
+  bool cursorVisible_ = true;
+  bool alternateScreen_ = false;
+  bool capturing_ = false;
+  std::string captured_;
+  std::string output_;
+  std::string reportBuffer_;
+};
+
+}  // namespace orvane::test
