@@ -13,7 +13,7 @@ namespace orvane {
 namespace {
 
 constexpr uint8_t kBlank = 0x20;
-constexpr int MaxLine = 256;    // a row is at most 255 cells
+constexpr int kMaxLine = 256;  // a row is at most 255 cells
 constexpr int kSlowStep = 24;  // hundredths: a step this slow shortens later animations
 
 // A frame set's characters by role.
@@ -50,16 +50,18 @@ int Hundredths() {
 }
 
 // Hundredths from before to now, across a wrap of the second.
-int Elapsed(int before, int now) { return now - before + (now < before ? 100 : 0); }
+int Elapsed(int before, int now) {
+  return now - before + (now < before ? 100 : 0);
+}
 
 // Writes first, count copies of middle and last along a row; first or last
 // may be left out (-1).
 void PutLine(int row, int column, int first, uint8_t middle, int count, int last,
              uint8_t attribute) {
-  char line[MaxLine];
+  char line[kMaxLine];
   int n = 0;
   if (first >= 0) line[n++] = static_cast<char>(first);
-  for (int i = 0; i < count && n < MaxLine - 1; ++i) line[n++] = static_cast<char>(middle);
+  for (int i = 0; i < count && n < kMaxLine - 1; ++i) line[n++] = static_cast<char>(middle);
   if (last >= 0) line[n++] = static_cast<char>(last);
   if (n > 0) {
     OvlPutText(static_cast<int16_t>(row), static_cast<int16_t>(column), line, attribute,
@@ -75,7 +77,8 @@ void ExplodeStep(int top, int bottom, int left, int right, uint8_t character, ui
   bool moved = false;
   if (int n = frames.previousTop - top; n > 0) {
     PutLine(top, left, f.topLeft, f.horizontal, w, f.topRight, attribute);
-    for (int r = 1; r <= n; ++r) PutLine(top + r, left, f.vertical, character, w, f.vertical, attribute);
+    for (int r = 1; r <= n; ++r)
+      PutLine(top + r, left, f.vertical, character, w, f.vertical, attribute);
     moved = true;
   }
   if (int n = bottom - frames.previousBottom; n > 0) {
@@ -88,7 +91,8 @@ void ExplodeStep(int top, int bottom, int left, int right, uint8_t character, ui
   if (int n = frames.previousLeft - left; n > 0) {
     PutLine(top, left, f.topLeft, f.horizontal, n, -1, attribute);
     PutLine(bottom, left, f.bottomLeft, f.horizontal, n, -1, attribute);
-    for (int r = top + 1; r < bottom; ++r) PutLine(r, left, f.vertical, character, n, -1, attribute);
+    for (int r = top + 1; r < bottom; ++r)
+      PutLine(r, left, f.vertical, character, n, -1, attribute);
     moved = true;
   }
   if (int n = right - frames.previousRight; n > 0) {
@@ -118,7 +122,9 @@ void BuildFrameSets(const uint8_t* lineChars) {
   frames.plainSeparator = lineChars != nullptr ? lineChars[0] : 0;
 }
 
-void SetAnimationDelayPreset(int16_t preset) { frames.delayPreset = preset; }
+void SetAnimationDelayPreset(int16_t preset) {
+  frames.delayPreset = preset;
+}
 
 void PrepareAnimation() {
   if (frames.delayPreset != 0) {
@@ -141,7 +147,9 @@ void PrepareAnimation() {
   frames.stepCount = static_cast<int16_t>(std::min<long>(readings >> 5, SHRT_MAX));
 }
 
-int16_t AnimationStepCount() { return frames.stepCount; }
+int16_t AnimationStepCount() {
+  return frames.stepCount;
+}
 
 void DrawFrame() {
   Window* w = nullptr;

@@ -26,13 +26,17 @@ struct WindowState {
 };
 WindowState windows;
 
-int Low(int16_t value) { return value & 0xFF; }
+int Low(int16_t value) {
+  return value & 0xFF;
+}
 
 Window* Record(WindowHandle handle) {
   return handle >= 0 && handle < WindowTableSize ? windows.table[handle] : nullptr;
 }
 
-Window* Current() { return Record(windows.current); }
+Window* Current() {
+  return Record(windows.current);
+}
 
 ScreenRect OuterRect(const Window& w) {
   const WindowDescriptor& d = w.descriptor;
@@ -176,7 +180,8 @@ WindowHandle OpenWindowFromDescriptor(const WindowDescriptor* descriptor) {
     w->saveBuffer = static_cast<uint8_t*>(
         AllocateMemory(static_cast<std::size_t>(d.height) * d.width * kCellBytes));
   }
-  if ((!d.direct && w->virtualScreen == nullptr) || (d.saveUnder == 1 && w->saveBuffer == nullptr)) {
+  if ((!d.direct && w->virtualScreen == nullptr) ||
+      (d.saveUnder == 1 && w->saveBuffer == nullptr)) {
     FreeWindow(w);
     return -2;
   }
@@ -200,8 +205,8 @@ WindowHandle OpenWindowFromDescriptor(const WindowDescriptor* descriptor) {
 
   if (w->saveBuffer != nullptr) OvlSaveRect(OuterRect(*w), w->saveBuffer);
   if (!d.direct) {
-    OvlVFill(w->virtualScreen, d.virtualColumns,
-             {0, 0, d.virtualRows, d.virtualColumns}, kBlank, AttributeByte(0));
+    OvlVFill(w->virtualScreen, d.virtualColumns, {0, 0, d.virtualRows, d.virtualColumns}, kBlank,
+             AttributeByte(0));
   }
   windows.table[handle] = w;
   return handle;
@@ -263,10 +268,9 @@ void RefreshWindow() {
     int rows = std::min<int>(w->innerHeight, w->descriptor.virtualRows - w->scrollRow);
     int columns = std::min<int>(w->innerWidth, w->descriptor.virtualColumns - w->scrollColumn);
     if (rows > 0 && columns > 0) {
-      OvlShowVirtual({w->innerTop, w->innerLeft, static_cast<int16_t>(rows),
-                      static_cast<int16_t>(columns)},
-                     w->virtualScreen, w->descriptor.virtualColumns, w->scrollRow,
-                     w->scrollColumn);
+      OvlShowVirtual(
+          {w->innerTop, w->innerLeft, static_cast<int16_t>(rows), static_cast<int16_t>(columns)},
+          w->virtualScreen, w->descriptor.virtualColumns, w->scrollRow, w->scrollColumn);
     }
   }
   if (w->descriptor.cursorVisible == 1) {
@@ -310,8 +314,8 @@ void WriteChars(int16_t row, int16_t column, const char* text, int16_t count) {
   int r = Low(row), c = Low(column), n = Low(count);
   if (w == nullptr || text == nullptr || !ClipRun(*w, r, c, &n)) return;
   if (w->descriptor.direct) {
-    OvlPutChars(static_cast<int16_t>(w->innerTop + r), static_cast<int16_t>(w->innerLeft + c),
-                text, static_cast<int16_t>(n));
+    OvlPutChars(static_cast<int16_t>(w->innerTop + r), static_cast<int16_t>(w->innerLeft + c), text,
+                static_cast<int16_t>(n));
   } else {
     OvlVPutChars(w->virtualScreen, w->descriptor.virtualColumns, static_cast<int16_t>(r),
                  static_cast<int16_t>(c), text, static_cast<int16_t>(n));
@@ -324,8 +328,8 @@ void WriteText(int16_t row, int16_t column, const char* text, int16_t attribute,
   if (w == nullptr || text == nullptr || !ClipRun(*w, r, c, &n)) return;
   uint8_t byte = AttributeByte(attribute);
   if (w->descriptor.direct) {
-    OvlPutText(static_cast<int16_t>(w->innerTop + r), static_cast<int16_t>(w->innerLeft + c),
-               text, byte, static_cast<int16_t>(n));
+    OvlPutText(static_cast<int16_t>(w->innerTop + r), static_cast<int16_t>(w->innerLeft + c), text,
+               byte, static_cast<int16_t>(n));
   } else {
     OvlVPutText(w->virtualScreen, w->descriptor.virtualColumns, static_cast<int16_t>(r),
                 static_cast<int16_t>(c), text, byte, static_cast<int16_t>(n));
@@ -437,11 +441,21 @@ void RestoreFocus(WindowHandle handle) {
   if (!w->framePending) DrawFrame();
 }
 
-void SetErrorWindow(WindowHandle handle) { windows.errorWindow = handle; }
+void SetErrorWindow(WindowHandle handle) {
+  windows.errorWindow = handle;
+}
 
-uint8_t SharedScreenRows() { return windows.screenRows; }
-uint8_t SharedScreenColumns() { return windows.screenColumns; }
-void SetReservedRows(uint8_t rows) { windows.reservedRows = rows; }
-uint8_t ReservedRows() { return windows.reservedRows; }
+uint8_t SharedScreenRows() {
+  return windows.screenRows;
+}
+uint8_t SharedScreenColumns() {
+  return windows.screenColumns;
+}
+void SetReservedRows(uint8_t rows) {
+  windows.reservedRows = rows;
+}
+uint8_t ReservedRows() {
+  return windows.reservedRows;
+}
 
 }  // namespace orvane

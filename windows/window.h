@@ -21,9 +21,9 @@ constexpr int WindowTableSize = 50;
 // What describes a window. Help pages store it in this order: the twelve
 // bytes, then a 16-bit title word.
 struct WindowDescriptor {
-  uint8_t top;             // outer top-left corner
+  uint8_t top;  // outer top-left corner
   uint8_t left;
-  uint8_t height;          // outer size, frame and title rows included
+  uint8_t height;  // outer size, frame and title rows included
   uint8_t width;
   uint8_t virtualRows;     // size of the virtual screen
   uint8_t virtualColumns;  // its row length

@@ -36,17 +36,43 @@ TEST_F(FrameTest, FramesAndTitles) {
     int height, width;
     std::vector<Expected> rows;  // from row 1, column 2
   } cases[] = {
-      {"first set, titled", 1, "Hi", 5, 12,
-       {{1, "a----------b"}, {2, "|    Hi    |"}, {3, "<---------->"}, {4, "|          |"},
+      {"first set, titled",
+       1,
+       "Hi",
+       5,
+       12,
+       {{1, "a----------b"},
+        {2, "|    Hi    |"},
+        {3, "<---------->"},
+        {4, "|          |"},
         {5, "c----------d"}}},
-      {"second set, titled", 2, "Hi", 5, 12,
-       {{1, "A==========B"}, {2, "!    Hi    !"}, {3, "[==========]"}, {4, "!          !"},
+      {"second set, titled",
+       2,
+       "Hi",
+       5,
+       12,
+       {{1, "A==========B"},
+        {2, "!    Hi    !"},
+        {3, "[==========]"},
+        {4, "!          !"},
         {5, "C==========D"}}},
-      {"untitled: no separator", 7, nullptr, 4, 6,
+      {"untitled: no separator",
+       7,
+       nullptr,
+       4,
+       6,
        {{1, "A====B"}, {2, "!    !"}, {3, "!    !"}, {4, "C====D"}}},
-      {"unframed, titled", 0, "Title", 4, 10,
+      {"unframed, titled",
+       0,
+       "Title",
+       4,
+       10,
        {{1, "  Title   "}, {2, "----------"}, {3, "          "}, {4, "          "}}},
-      {"title cut to the inner width", 1, "Much too long", 4, 8,
+      {"title cut to the inner width",
+       1,
+       "Much too long",
+       4,
+       8,
        {{1, "a------b"}, {2, "|Much t|"}, {3, "<------>"}, {4, "c------d"}}},
   };
   for (const Case& c : cases) {
@@ -61,7 +87,7 @@ TEST_F(FrameTest, FramesAndTitles) {
       int titleRow = c.frameStyle != 0 ? 2 : 1;
       int innerLeft = c.frameStyle != 0 ? 3 : 2;
       EXPECT_EQ(ScreenAttribute(titleRow, innerLeft), 0x13);  // title row in the title attribute
-      EXPECT_EQ(ScreenAttribute(titleRow + 1, 2), 0x11);    // separator in the frame attribute
+      EXPECT_EQ(ScreenAttribute(titleRow + 1, 2), 0x11);      // separator in the frame attribute
     }
     if (c.frameStyle != 0) {
       EXPECT_EQ(ScreenAttribute(1, 2), 0x11);

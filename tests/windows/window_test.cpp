@@ -13,11 +13,10 @@ using WindowTest = WindowFixture;
 
 WindowHandle OpenPlain(int top, int left, int height, int width, int saveUnder = 0,
                        int direct = 0) {
-  return OpenWindow(static_cast<int16_t>(top), static_cast<int16_t>(left),
-                    static_cast<int16_t>(height), static_cast<int16_t>(width),
-                    static_cast<int16_t>(height), static_cast<int16_t>(width),
-                    static_cast<int16_t>(saveUnder), nullptr, 0, 1, 1, 1,
-                    static_cast<int16_t>(direct));
+  return OpenWindow(
+      static_cast<int16_t>(top), static_cast<int16_t>(left), static_cast<int16_t>(height),
+      static_cast<int16_t>(width), static_cast<int16_t>(height), static_cast<int16_t>(width),
+      static_cast<int16_t>(saveUnder), nullptr, 0, 1, 1, 1, static_cast<int16_t>(direct));
 }
 
 TEST_F(WindowTest, TableHoldsFiftyAndReusesTheLowestFreeSlot) {
@@ -51,8 +50,8 @@ TEST_F(WindowTest, InnerAreaFollowsFrameAndTitle) {
       {0, nullptr, 5, 5, 18, 70},
   };
   for (const Case& c : cases) {
-    WindowHandle h = OpenWindow(5, 5, 18, 70, 14, 68, 0, c.title, 2, static_cast<int16_t>(c.frameStyle),
-                                2, 0, 0);
+    WindowHandle h = OpenWindow(5, 5, 18, 70, 14, 68, 0, c.title, 2,
+                                static_cast<int16_t>(c.frameStyle), 2, 0, 0);
     SelectWindow(h);
     Window* w = nullptr;
     ASSERT_EQ(CurrentWindow(&w), h);
@@ -97,25 +96,25 @@ TEST_F(WindowTest, PlaceWindow) {
     int reserved, rowPlace, columnPlace, height, width;
     int result, top, left;
   } cases[] = {
-      {0, 0x85, 0x8A, 3, 10, 0, 5, 10},    // absolute places, whatever the size
+      {0, 0x85, 0x8A, 3, 10, 0, 5, 10},  // absolute places, whatever the size
       {0, 0x85, 0x8A, 20, 60, 0, 5, 10},
-      {0, 0, 0, 10, 40, 0, 7, 20},         // centred
-      {0, 0, 0, 24, 80, 0, 0, 0},          // as tall as the usable screen less one row
+      {0, 0, 0, 10, 40, 0, 7, 20},  // centred
+      {0, 0, 0, 24, 80, 0, 0, 0},   // as tall as the usable screen less one row
       {0, 0, 0, 23, 78, 0, 1, 1},
-      {0, 3, 0, 10, 40, 0, 1, 20},         // a centre row too high: one free row above
-      {0, 22, 78, 10, 20, 0, 14, 59},      // too low, too far right: one free row and column
+      {0, 3, 0, 10, 40, 0, 1, 20},     // a centre row too high: one free row above
+      {0, 22, 78, 10, 20, 0, 14, 59},  // too low, too far right: one free row and column
       {0, 0, 0, 26, 10, -1, 0, 0},
       {0, 0, 0, 10, 81, -1, 0, 0},
-      {1, 0, 0, 24, 10, 0, 1, 35},         // the clock line's row stays free
+      {1, 0, 0, 24, 10, 0, 1, 35},  // the clock line's row stays free
       {1, 0, 0, 25, 10, -1, 0, 0},
       {1, 2, 0, 5, 10, 0, 2, 35},
   };
   for (const Case& c : cases) {
     SetReservedRows(static_cast<uint8_t>(c.reserved));
     uint8_t top = 0, left = 0;
-    int result = PlaceWindow(static_cast<int16_t>(c.rowPlace), static_cast<int16_t>(c.columnPlace),
-                             static_cast<int16_t>(c.height), static_cast<int16_t>(c.width), &top,
-                             &left);
+    int result =
+        PlaceWindow(static_cast<int16_t>(c.rowPlace), static_cast<int16_t>(c.columnPlace),
+                    static_cast<int16_t>(c.height), static_cast<int16_t>(c.width), &top, &left);
     EXPECT_EQ(result, c.result) << c.rowPlace << " " << c.height << "x" << c.width;
     if (result == 0) {
       EXPECT_EQ(top, c.top) << c.rowPlace << " " << c.height << "x" << c.width;
