@@ -1,5 +1,7 @@
 #include "tools/datafiles/library_file.h"
 
+#include <string_view>
+
 #include "runtime/library_header.h"
 
 namespace orvane::datafiles {
@@ -98,9 +100,11 @@ bool ReadHeaderBytes(std::span<const uint8_t> bytes, const KindInfo& kind, int32
     case 0:
       preamble.assign(bytes.begin(), bytes.begin() + (base - 7));
       return true;
-    case -2:
-      error.reason = std::string("wrong version for a ") + kind.name + " file";
+    case -2: {
+      const bool vowel = std::string_view("aeiou").find(kind.name[0]) != std::string_view::npos;
+      error.reason = std::string("wrong version for ") + (vowel ? "an " : "a ") + kind.name + " file";
       return false;
+    }
     case -3:
       error.reason = "empty file";
       return false;
