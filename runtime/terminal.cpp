@@ -196,7 +196,6 @@ int16_t StartTerminal() {
     RemoveTerminalGuard();
     return OvlNotATerminal;
   }
-  if (std::getenv("ESCDELAY") == nullptr) set_escdelay(25);
   term.screen = newterm(nullptr, term.out, term.in);
   if (term.screen == nullptr) {
     ReleaseCurses();
@@ -204,6 +203,9 @@ int16_t StartTerminal() {
     return OvlUnknownTerminal;
   }
   set_term(term.screen);
+  // A lone Esc is told from a key's sequence within 25 ms, unless the user
+  // set the delay.
+  if (std::getenv("ESCDELAY") == nullptr) set_escdelay(25);
   raw();
   noecho();
   nonl();

@@ -11,6 +11,8 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -187,6 +189,10 @@ struct DrawCase {
   Colours colours;
 };
 
+void PrintTo(const DrawCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class TerminalDrawTest : public ::testing::TestWithParam<DrawCase> {};
 
 TEST_P(TerminalDrawTest, ShowsWhatTheMemoryScreenHolds) {
@@ -253,6 +259,10 @@ struct ExitCase {
   int signal;
   bool bySignal;  // the program ends by that signal
 };
+
+void PrintTo(const ExitCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class TerminalExitTest : public ::testing::TestWithParam<ExitCase> {};
 
@@ -323,6 +333,24 @@ TEST(TerminalTest, TextPrintedWhileInUseAppearsAfterwards) {
   EXPECT_NE(pty.Output().find("printed while", leaves), std::string::npos);
 }
 
+TEST(TerminalTest, BellFollowsThePendingScreenOutput) {
+  PtyScreen pty(25, 80);
+  ASSERT_TRUE(pty.Start({kProbe, "draw", "5", "50", "all"},
+                        ProbeEnvironment("C.UTF-8", "xterm-256color", false)));
+  std::string line;
+  ASSERT_TRUE(pty.ReadReport(&line));
+  pty.Type("b");
+  ASSERT_TRUE(pty.ReadReport(&line));
+  EXPECT_EQ(line, "rang");
+  pty.Pump(20);
+  size_t text = pty.Output().find("before the bell");
+  ASSERT_NE(text, std::string::npos);
+  EXPECT_NE(pty.Output().find('\a', text), std::string::npos);
+  EXPECT_EQ(pty.RowText(0).substr(0, 15), "before the bell");
+  pty.Type("q");
+  EXPECT_EQ(pty.WaitExit(), 0);
+}
+
 // --- Refusals ---------------------------------------------------------------------
 
 struct RefusalCase {
@@ -331,6 +359,10 @@ struct RefusalCase {
   const char* type;
   const char* text;  // part of the message printed
 };
+
+void PrintTo(const RefusalCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class TerminalRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
 
@@ -394,6 +426,20 @@ struct KeyCase {
   std::string typedLater = "";     // the rest of a sequence, written a moment later
 };
 
+// User and system time a process used, in clock ticks.
+long ProcessorTicks(int pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  std::istringstream fields(text.substr(text.rfind(')') + 2));
+  std::string field;
+  long utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i == 14) utime = std::stol(field);
+    if (i == 15) stime = std::stol(field);
+  }
+  return utime + stime;
+}
+
 void ExpectKeys(const char* type, const std::vector<KeyCase>& cases) {
   PtyScreen pty(25, 80);
   ASSERT_TRUE(pty.Start({kProbe, "keys"}, ProbeEnvironment("C.UTF-8", type, false)));
@@ -414,6 +460,8 @@ void ExpectKeys(const char* type, const std::vector<KeyCase>& cases) {
     ASSERT_TRUE(pty.ReadReport(&line, 2000)) << c.name;
     EXPECT_EQ(line, "7A") << c.name << " left bytes behind on " << type;
   }
+  // Waiting for keys takes no processor time to speak of: the probe sleeps.
+  EXPECT_LT(ProcessorTicks(pty.Pid()), 50) << "ticks of processor time used while waiting";
   pty.Signal(SIGTERM);
   pty.WaitExit();
 }

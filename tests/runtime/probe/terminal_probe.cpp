@@ -5,7 +5,8 @@
 //   terminal_probe keys                         reports every input byte in hex
 // In draw mode: n draws the next batch and reports the memory screen, r only
 // reports it, q ends through OvlTerm and OvlInputOff, x calls exit, a aborts,
-// p prints a line on standard output and then ends.
+// p prints a line on standard output and then ends, b writes a line on the
+// screen and rings the bell.
 #include <unistd.h>
 
 #include <cstdio>
@@ -201,6 +202,11 @@ void End() {
           std::exit(0);
         case 'x':
           std::exit(0);
+        case 'b':
+          OvlPutText(0, 0, "before the bell", 0x17, 15);
+          Beep();
+          Report("rang");
+          break;
         case 'a':
           std::abort();
         case 'p': {
