@@ -1,0 +1,104 @@
+// A small program that shows the editor's window and a popup over it through
+// the real terminal back end, for the test that runs it in a pseudo-terminal.
+// It reads the tables of $RUN.OVL along ORVANE_PATH, reports on descriptor 3
+// once the terminal is up to date, and takes its orders as keys typed on the
+// terminal: p opens the popup (animation included), c closes it, q ends.
+#include <unistd.h>
+
+#include <string>
+
+#include "editor/edit_buffer.h"
+#include "editor/edit_display.h"
+#include "runtime/overlay.h"
+#include "runtime/overlay_loader.h"
+#include "windows/attributes.h"
+#include "windows/frame.h"
+#include "windows/window.h"
+
+namespace orvane {
+namespace {
+
+const char kText[] =
+    "Windows are drawn through the overlay routines onto the memory screen, and the terminal "
+    "back end shows what changed.\nA popup saves the screen beneath it and puts it back when "
+    "it closes.\n";
+
+void Report(const std::string& line) {
+  std::string text = line + "\n";
+  (void)!write(3, text.data(), text.size());
+}
+
+int ReadKeyByte() {
+  uint8_t byte = 0;
+  while (OvlPollByte(&byte) == 0) OvlWaitInput(-1);
+  return byte;
+}
+
+int Run() {
+  if (LoadOverlay(nullptr) != 0) {
+    Report("no overlay");
+    return 1;
+  }
+  if (OvlInputOn() != 0) {
+    Report("no terminal");
+    return 1;
+  }
+  OverlayInitResult init = OvlInit(OverlayTableA(), OverlayTableB());
+  InstallAttributeSets(init.attributeTable);
+  SetAnimationDelayPreset(init.delayPreset);
+  InitWindows();
+
+  // The edit window as the editor opens it: the whole screen, direct.
+  WindowHandle edit = OpenWindow(0, 0, 25, 80, 21, 78, 1, "Notes", 1, 2, 1, 1, 1);
+  SelectWindow(edit);
+  RefreshWindow();
+  ClearWindow();
+  EditBuffer buffer{};
+  StartEditBuffer(&buffer, kText, 8191, 78, 20);
+  SetCurrentEditBuffer(&buffer);
+  Reflow();
+  MoveToTop();
+  DrawEditWindow(1);
+  OvlShowCursor();
+  OvlFlush();
+  Report("edit");
+
+  WindowHandle focus = NoWindow, popup = NoWindow;
+  for (;;) {
+    switch (ReadKeyByte()) {
+      case 'p': {
+        focus = SaveFocus();
+        uint8_t top = 0, left = 0;
+        PlaceWindow(0, 0, 7, 40, &top, &left);
+        popup = OpenWindow(top, left, 7, 40, 3, 38, 1, "Popup", 2, 1, 2, 0, 0);
+        SelectWindow(popup);
+        WriteText(1, 2, "Hello from a popup", 2, 18);
+        Explode(' ', 2);
+        RefreshWindow();
+        OvlFlush();
+        Report("popup");
+        break;
+      }
+      case 'c':
+        CloseWindow(popup);
+        RestoreFocus(focus);
+        OvlFlush();
+        Report("closed");
+        break;
+      case 'q':
+        FreeEditBuffer(&buffer);
+        OvlTerm();
+        OvlInputOff();
+        return 0;
+      default:
+        break;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace orvane
+
+int main() {
+  return orvane::Run();
+}
