@@ -161,6 +161,8 @@ constexpr int IdleTurnMs = 100;
 
 // The start-up reset: idle routine off, type-ahead buffer empty, every key
 // enabled. The table, the hot key handlers and the stored idle routine stay.
+// Turning the overlay's input on (OvlInputOn) is left to the start-up, which
+// must report its refusal of the terminal.
 void ResetKeyboard();
 
 // For tests: everything as at process start (no table, every key off, no
