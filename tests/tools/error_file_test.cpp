@@ -9,21 +9,17 @@
 #include <vector>
 
 #include "tests/messages/numbers_in_use.h"
+#include "tests/tools/datafile_checks.h"
 #include "tools/datafiles/datafile.h"
 #include "tools/datafiles/message_file.h"
 
 namespace orvane::datafiles {
 namespace {
 
-std::vector<uint8_t> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 ErrorFile BuiltErrors() {
   ErrorFile file;
   Diagnostic error;
-  EXPECT_TRUE(ReadErrors(ReadFile(ORVANE_BUILD_DIR "/SYS$ERR.DAT"), file, error))
+  EXPECT_TRUE(ReadErrors(ReadBuiltFile("SYS$ERR.DAT"), file, error))
       << error.ToString();
   return file;
 }
@@ -60,22 +56,14 @@ constexpr ErrorInUse kErrorsInUse[] = {
 };
 
 TEST(ErrorFile, BuiltFileRoundTripsByteForByte) {
-  std::vector<uint8_t> built = ReadFile(ORVANE_BUILD_DIR "/SYS$ERR.DAT");
-  ASSERT_FALSE(built.empty());
-  std::string source, summary;
-  Diagnostic error;
-  ASSERT_TRUE(DecompileBinary(built, source, error)) << error.ToString();
-  std::vector<uint8_t> again;
-  ASSERT_TRUE(CompileSource("decompiled", source, again, error)) << error.ToString();
-  EXPECT_EQ(again, built);
-  EXPECT_TRUE(CheckBinary(built, summary, error)) << error.ToString();
+  ExpectBuiltFileRoundTrips("SYS$ERR.DAT");
 }
 
 TEST(ErrorFile, EveryErrorInUseHasAnEntryWhoseDetailsExistAndTakeTheArgumentsPassed) {
   ErrorFile errors = BuiltErrors();
   MessageFile messages;
   Diagnostic error;
-  ASSERT_TRUE(ReadMessages(ReadFile(ORVANE_BUILD_DIR "/SYS$MSG.DAT"), messages, error))
+  ASSERT_TRUE(ReadMessages(ReadBuiltFile("SYS$MSG.DAT"), messages, error))
       << error.ToString();
   for (const ErrorInUse& e : kErrorsInUse) {
     auto it = errors.errors.find(e.number);
@@ -172,14 +160,7 @@ TEST(ErrorFile, BadSourcesAreRefusedWithLineAndReason) {
       {"errors 8000 \"a\"\n", 2, "expected error"},
       {"", 1, "no errors"},
   };
-  for (const Case& c : cases) {
-    std::vector<uint8_t> out;
-    Diagnostic error;
-    EXPECT_FALSE(CompileSource("bad.txt", head + c.body, out, error)) << c.body;
-    EXPECT_EQ(error.file, "bad.txt");
-    EXPECT_EQ(error.line, c.line) << c.body;
-    EXPECT_NE(error.reason.find(c.reason), std::string::npos) << c.body << ": " << error.reason;
-  }
+  for (const Case& c : cases) ExpectSourceRefused(head + c.body, c.line, c.reason);
 }
 
 TEST(ErrorFile, DamagedBinariesAreRefused) {
@@ -214,13 +195,7 @@ TEST(ErrorFile, DamagedBinariesAreRefused) {
        "longer than 41"},
       {"no index", damaged([](auto& b) { b.resize(7); }), "holds no errors"},
   };
-  for (const Case& c : cases) {
-    std::string text, summary;
-    Diagnostic e1, e2;
-    EXPECT_FALSE(DecompileBinary(c.bytes, text, e1)) << c.what;
-    EXPECT_FALSE(CheckBinary(c.bytes, summary, e2)) << c.what;
-    EXPECT_NE(e1.reason.find(c.reason), std::string::npos) << c.what << ": " << e1.reason;
-  }
+  for (const Case& c : cases) ExpectBinaryRefused(c.bytes, c.reason, c.what);
 }
 
 }  // namespace

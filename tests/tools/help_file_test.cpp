@@ -7,16 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/tools/datafile_checks.h"
 #include "tools/datafiles/datafile.h"
 #include "tools/datafiles/text_layout.h"
 
 namespace orvane::datafiles {
 namespace {
-
-std::vector<uint8_t> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // The topics the program pushes, by file, as indexes within the file.
 struct HelpFileInUse {
@@ -33,24 +29,14 @@ const HelpFileInUse kHelpFiles[] = {
 };
 
 TEST(HelpFile, BuiltFilesRoundTripByteForByte) {
-  for (const HelpFileInUse& f : kHelpFiles) {
-    std::vector<uint8_t> built = ReadFile(std::string(ORVANE_BUILD_DIR "/") + f.name);
-    ASSERT_FALSE(built.empty()) << f.name;
-    std::string source, summary;
-    Diagnostic error;
-    ASSERT_TRUE(DecompileBinary(built, source, error)) << f.name << ": " << error.ToString();
-    std::vector<uint8_t> again;
-    ASSERT_TRUE(CompileSource("decompiled", source, again, error)) << error.ToString();
-    EXPECT_EQ(again, built) << f.name;
-    EXPECT_TRUE(CheckBinary(built, summary, error)) << error.ToString();
-  }
+  for (const HelpFileInUse& f : kHelpFiles) ExpectBuiltFileRoundTrips(f.name);
 }
 
 TEST(HelpFile, EveryTopicInUseHasPagesThatFitTheirWindows) {
   for (const HelpFileInUse& f : kHelpFiles) {
     HelpFile file;
     Diagnostic error;
-    ASSERT_TRUE(ReadHelp(ReadFile(std::string(ORVANE_BUILD_DIR "/") + f.name), file, error))
+    ASSERT_TRUE(ReadHelp(ReadBuiltFile(f.name), file, error))
         << f.name << ": " << error.reason;
     for (uint16_t topic : f.topics) {
       EXPECT_LT(topic, file.topicCount) << f.name;
@@ -82,7 +68,7 @@ TEST(HelpFile, EveryTopicInUseHasPagesThatFitTheirWindows) {
   // The edit window's help: moving, editing, blocks, leaving and saving.
   HelpFile edit;
   Diagnostic error;
-  ASSERT_TRUE(ReadHelp(ReadFile(ORVANE_BUILD_DIR "/EDITHLP.HLP"), edit, error));
+  ASSERT_TRUE(ReadHelp(ReadBuiltFile("EDITHLP.HLP"), edit, error));
   EXPECT_GE(edit.topics.at(3).size(), 4u);
 }
 
@@ -163,14 +149,7 @@ TEST(HelpFile, BadSourcesAreRefusedWithLineAndReason) {
       {"topic 8000\npage\n\"a\"\n", 2, "0 to 7FFF"},
       {"", 1, "no topics"},
   };
-  for (const Case& c : cases) {
-    std::vector<uint8_t> out;
-    Diagnostic error;
-    EXPECT_FALSE(CompileSource("bad.txt", head + c.body, out, error)) << c.body;
-    EXPECT_EQ(error.file, "bad.txt");
-    EXPECT_EQ(error.line, c.line) << c.body;
-    EXPECT_NE(error.reason.find(c.reason), std::string::npos) << c.body << ": " << error.reason;
-  }
+  for (const Case& c : cases) ExpectSourceRefused(head + c.body, c.line, c.reason);
 }
 
 TEST(HelpFile, DamagedBinariesAreRefused) {
@@ -206,13 +185,7 @@ TEST(HelpFile, DamagedBinariesAreRefused) {
        "holds 2 characters; the window shows 1"},
       {"an empty index", damaged([](auto& b) { b[13] = 0; }), "holds no help"},
   };
-  for (const Case& c : cases) {
-    std::string text, summary;
-    Diagnostic e1, e2;
-    EXPECT_FALSE(DecompileBinary(c.bytes, text, e1)) << c.what;
-    EXPECT_FALSE(CheckBinary(c.bytes, summary, e2)) << c.what;
-    EXPECT_NE(e1.reason.find(c.reason), std::string::npos) << c.what << ": " << e1.reason;
-  }
+  for (const Case& c : cases) ExpectBinaryRefused(c.bytes, c.reason, c.what);
 }
 
 }  // namespace

@@ -7,27 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/tools/datafile_checks.h"
 #include "tools/datafiles/datafile.h"
 
 namespace orvane::datafiles {
 namespace {
 
-std::vector<uint8_t> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 TEST(MessageFile, BuiltLibraryRoundTripsByteForByte) {
-  std::vector<uint8_t> built = ReadFile(ORVANE_BUILD_DIR "/SYS$MSG.DAT");
-  ASSERT_FALSE(built.empty());
-  std::string source;
-  Diagnostic error;
-  ASSERT_TRUE(DecompileBinary(built, source, error)) << error.ToString();
-  std::vector<uint8_t> again;
-  ASSERT_TRUE(CompileSource("decompiled", source, again, error)) << error.ToString();
-  EXPECT_EQ(again, built);
-  std::string summary;
-  EXPECT_TRUE(CheckBinary(built, summary, error)) << error.ToString();
+  ExpectBuiltFileRoundTrips("SYS$MSG.DAT");
 }
 
 TEST(MessageFile, CompiledLayout) {
@@ -68,14 +55,7 @@ TEST(MessageFile, BadSourcesAreRefusedWithLineAndReason) {
       {"library message 1.0\n8000 \"caf\xC3\xA9\"\n", 2, "raw byte"},
       {"library message 1.0\npreamble \"\\x1A\"\n", 2, "Ctrl-Z"},
   };
-  for (const Case& c : cases) {
-    std::vector<uint8_t> out;
-    Diagnostic error;
-    EXPECT_FALSE(CompileSource("bad.txt", c.source, out, error)) << c.source;
-    EXPECT_EQ(error.file, "bad.txt");
-    EXPECT_EQ(error.line, c.line) << c.source;
-    EXPECT_NE(error.reason.find(c.reason), std::string::npos) << error.reason;
-  }
+  for (const Case& c : cases) ExpectSourceRefused(c.source, c.line, c.reason);
   std::string tooLong = "library message 1.0\n8000 \"" + std::string(256, 'x') + "\"\n";
   std::string tooLongPreamble = "library message 1.0\npreamble \"" + std::string(404, 'x') + "\"\n";
   for (const std::string& s : {tooLong, tooLongPreamble}) {
@@ -108,13 +88,7 @@ TEST(MessageFile, DamagedBinariesAreRefused) {
       {"offset past the end", damaged([](auto& b) { b[11] = 0x40; }), "outside the file"},
       {"only a NUL at the end", damaged([](auto& b) { b[11] = 14; }), "reader needs 2 bytes"},
   };
-  for (const Case& c : cases) {
-    std::string text, summary;
-    Diagnostic e1, e2;
-    EXPECT_FALSE(DecompileBinary(c.bytes, text, e1)) << c.what;
-    EXPECT_FALSE(CheckBinary(c.bytes, summary, e2)) << c.what;
-    EXPECT_NE(e1.reason.find(c.reason), std::string::npos) << c.what << ": " << e1.reason;
-  }
+  for (const Case& c : cases) ExpectBinaryRefused(c.bytes, c.reason, c.what);
 }
 
 }  // namespace

@@ -7,18 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/tools/datafile_checks.h"
 #include "tools/datafiles/datafile.h"
 
 namespace orvane::datafiles {
 namespace {
 
-std::vector<uint8_t> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 std::vector<uint8_t> BuiltOverlay() {
-  return ReadFile(ORVANE_BUILD_DIR "/$RUN.OVL");
+  return ReadBuiltFile("$RUN.OVL");
 }
 
 // The smallest complete source: one set per table, no keys or labels; the
@@ -34,15 +30,7 @@ uint32_t Word(const std::vector<uint8_t>& bytes, std::size_t at) {
 }
 
 TEST(OverlayFile, BuiltOverlayRoundTripsByteForByte) {
-  std::vector<uint8_t> built = BuiltOverlay();
-  ASSERT_FALSE(built.empty());
-  std::string source, summary;
-  Diagnostic error;
-  ASSERT_TRUE(DecompileBinary(built, source, error)) << error.ToString();
-  std::vector<uint8_t> again;
-  ASSERT_TRUE(CompileSource("decompiled", source, again, error)) << error.ToString();
-  EXPECT_EQ(again, built);
-  ASSERT_TRUE(CheckBinary(built, summary, error)) << error.ToString();
+  std::string summary = ExpectBuiltFileRoundTrips("$RUN.OVL");
   EXPECT_EQ(summary.find("not in the compiler's layout"), std::string::npos) << summary;
 }
 
@@ -186,14 +174,7 @@ TEST(OverlayFile, BadSourcesAreRefusedWithLineAndReason) {
       {MinimalSource("entry 23 0000\n"), body, "slot 00 to 22"},
       {MinimalSource("colours 0 07 07 07 07 07 07\n"), body, "expected a colour, mono"},
   };
-  for (const Case& c : cases) {
-    std::vector<uint8_t> out;
-    Diagnostic error;
-    EXPECT_FALSE(CompileSource("bad.txt", c.source, out, error)) << c.reason;
-    EXPECT_EQ(error.file, "bad.txt");
-    EXPECT_EQ(error.line, c.line) << c.reason << ": " << error.reason;
-    EXPECT_NE(error.reason.find(c.reason), std::string::npos) << error.reason;
-  }
+  for (const Case& c : cases) ExpectSourceRefused(c.source, c.line, c.reason);
 }
 
 TEST(OverlayFile, DamagedBinariesAreRefused) {
@@ -236,13 +217,7 @@ TEST(OverlayFile, DamagedBinariesAreRefused) {
       {"code image past the end", damaged([&](auto& b) { setWord(b, base + 14, 1); }),
        "the code image"},
   };
-  for (const Case& c : cases) {
-    std::string text, summary;
-    Diagnostic e1, e2;
-    EXPECT_FALSE(DecompileBinary(c.bytes, text, e1)) << c.what;
-    EXPECT_FALSE(CheckBinary(c.bytes, summary, e2)) << c.what;
-    EXPECT_NE(e1.reason.find(c.reason), std::string::npos) << c.what << ": " << e1.reason;
-  }
+  for (const Case& c : cases) ExpectBinaryRefused(c.bytes, c.reason, c.what);
 
   // 35 labels: one more than the key label table holds.
   std::string labels;
