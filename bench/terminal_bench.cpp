@@ -7,6 +7,7 @@
 #include <pty.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -92,10 +93,17 @@ void Report(benchmark::State& state, size_t bytes, size_t updates) {
       benchmark::Counter(static_cast<double>(bytes) / static_cast<double>(updates ? updates : 1));
 }
 
+// A character typed at the cursor in a field of the given attribute: the
+// edit window's normal text (0x17), or a prompt's field (0x70), which is not
+// the colour the terminal rests in.
 void BM_TypeOneCharacter(benchmark::State& state) {
   Terminal& terminal = TheTerminal();
   if (!terminal.started) return state.SkipWithError("no pseudo-terminal");
   DrawEditScreen(terminal, 'a');
+  const uint8_t attribute = static_cast<uint8_t>(state.range(0));
+  OvlPaint({12, 10, 1, 61}, attribute);
+  OvlFlush();
+  terminal.Drain();
   size_t bytes = 0, updates = 0, most = 0;
   int column = 10;
   char typed = 'k';
@@ -240,7 +248,7 @@ void BM_ScrollFullWidth(benchmark::State& state) {
   Report(state, bytes, updates);
 }
 
-BENCHMARK(BM_TypeOneCharacter);
+BENCHMARK(BM_TypeOneCharacter)->Arg(kText)->Arg(kBox);
 BENCHMARK(BM_RewriteRow);
 BENCHMARK(BM_OpenAndClosePopup);
 BENCHMARK(BM_RepaintWholeScreen);
