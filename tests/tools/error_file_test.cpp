@@ -19,8 +19,7 @@ namespace {
 ErrorFile BuiltErrors() {
   ErrorFile file;
   Diagnostic error;
-  EXPECT_TRUE(ReadErrors(ReadBuiltFile("SYS$ERR.DAT"), file, error))
-      << error.ToString();
+  EXPECT_TRUE(ReadErrors(ReadBuiltFile("SYS$ERR.DAT"), file, error)) << error.ToString();
   return file;
 }
 
@@ -63,8 +62,7 @@ TEST(ErrorFile, EveryErrorInUseHasAnEntryWhoseDetailsExistAndTakeTheArgumentsPas
   ErrorFile errors = BuiltErrors();
   MessageFile messages;
   Diagnostic error;
-  ASSERT_TRUE(ReadMessages(ReadBuiltFile("SYS$MSG.DAT"), messages, error))
-      << error.ToString();
+  ASSERT_TRUE(ReadMessages(ReadBuiltFile("SYS$MSG.DAT"), messages, error)) << error.ToString();
   for (const ErrorInUse& e : kErrorsInUse) {
     auto it = errors.errors.find(e.number);
     ASSERT_NE(it, errors.errors.end()) << std::hex << e.number;

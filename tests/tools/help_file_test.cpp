@@ -36,8 +36,7 @@ TEST(HelpFile, EveryTopicInUseHasPagesThatFitTheirWindows) {
   for (const HelpFileInUse& f : kHelpFiles) {
     HelpFile file;
     Diagnostic error;
-    ASSERT_TRUE(ReadHelp(ReadBuiltFile(f.name), file, error))
-        << f.name << ": " << error.reason;
+    ASSERT_TRUE(ReadHelp(ReadBuiltFile(f.name), file, error)) << f.name << ": " << error.reason;
     for (uint16_t topic : f.topics) {
       EXPECT_LT(topic, file.topicCount) << f.name;
       ASSERT_EQ(file.topics.count(topic), 1u) << f.name << " topic " << std::hex << topic;

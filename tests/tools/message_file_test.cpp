@@ -20,14 +20,13 @@ TEST(MessageFile, BuiltLibraryRoundTripsByteForByte) {
 TEST(MessageFile, CompiledLayout) {
   std::vector<uint8_t> out;
   Diagnostic error;
-  ASSERT_TRUE(CompileSource("t.txt",
-                            "library message 1.0\npreamble \"P\"\n8002 \"hi\\x81\"\n8000 \"\"\n",
-                            out, error))
+  ASSERT_TRUE(CompileSource(
+      "t.txt", "library message 1.0\npreamble \"P\"\n8002 \"hi\\x81\"\n8000 \"\"\n", out, error))
       << error.ToString();
-  std::vector<uint8_t> expected = {'P', 0x1A, 0x01, 0x23, 0xFA, 2, 1, 0,
-                                   12, 0, 0, 0,  0, 0, 0, 0,  13, 0, 0, 0,  // index from base 8
-                                   0,                                       // 8000 ""
-                                   'h', 'i', 0x81, 0};
+  std::vector<uint8_t> expected = {'P', 0x1A, 0x01, 0x23, 0xFA, 2,  1, 0, 12, 0, 0,
+                                   0,   0,    0,    0,    0,    13, 0, 0, 0,  // index from base 8
+                                   0,                                         // 8000 ""
+                                   'h', 'i',  0x81, 0};
   EXPECT_EQ(out, expected);
   // An empty last text gets a second NUL so that the reader finds 2 bytes.
   ASSERT_TRUE(CompileSource("t.txt", "library message 1.0\n8000 \"\"\n", out, error));
