@@ -64,12 +64,13 @@ void OvlVPaint(uint8_t* screen, int16_t rowLength, ScreenRect rect, uint8_t attr
 void OvlShowVirtual(ScreenRect rect, const uint8_t* screen, int16_t rowLength, int16_t firstRow,
                     int16_t firstColumn);
 
-// Slot 22: nonzero when an input byte was stored; never blocks.
+// Slot 22: nonzero when an input byte was stored; never blocks (after an Esc
+// the terminal waits its escape delay, about 25 ms, for a key's sequence).
 int16_t OvlPollByte(uint8_t* byte);
 
 // Host addition: sleeps until an input byte may be waiting or timeoutMs
-// passes (negative: no limit). Returns at once when a byte is waiting.
-// The terminal is brought up to date first.
+// passes (negative: no limit). Returns at once when a byte is waiting;
+// before it sleeps, the terminal is brought up to date.
 void OvlWaitInput(int timeoutMs);
 
 // Host addition: brings the terminal up to date with the memory screen now
