@@ -1,0 +1,216 @@
+#include "help/help_file.h"
+
+#include <cstring>
+
+#include "help/help_stack.h"
+#include "messages/report.h"
+#include "runtime/dos.h"
+#include "runtime/library_header.h"
+#include "runtime/memory.h"
+
+namespace orvane {
+namespace {
+
+constexpr uint16_t kNotFound = 0x805B;
+constexpr uint16_t kUnreadable = 0x805C;
+constexpr uint16_t kWrongKind = 0x805D;
+constexpr uint16_t kSeekFailed = 0x8002;
+constexpr uint16_t kShortRead = 0x8003;
+constexpr uint16_t kNoMemory = 0x8009;
+constexpr uint16_t kCloseFailed = 0x800C;
+
+constexpr int kPageLinks = 8;                // next and previous offsets
+constexpr int kPageFixed = kPageLinks + 12;  // and the descriptor's twelve bytes
+constexpr uint16_t kMaxRead = 0x7FFF;        // the most one DosRead hands over
+
+struct HelpFileRecord {
+  int16_t handle = -1;
+  uint16_t topicCount = 0;
+  int32_t base = 0;
+  char name[HelpFileNameMax + 1] = {};
+};
+
+struct HelpFiles {
+  HelpFileRecord application;
+  HelpFileRecord system;
+  HelpFileRecord* selected = nullptr;
+  bool systemHelp = false;
+};
+HelpFiles files;
+
+uint32_t Little32(const uint8_t* b) {
+  return b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24;
+}
+
+HelpFileRecord& FileOf(HelpTopic topic) {
+  return (topic & SystemHelpBit) != 0 ? files.system : files.application;
+}
+
+void CloseOne(HelpFileRecord& file) {
+  if (file.handle == -1) return;
+  if (DosClose(file.handle) != 0) {
+    ReportError(kCloseFailed, LastDosError(), 3, {FormatArg::Text(file.name)});
+  }
+  file.handle = -1;
+}
+
+// Opens the file named in the record; 0, or the warning's message number.
+uint16_t OpenOne(HelpFileRecord& file) {
+  int16_t handle = OpenOnPath(file.name, 0);
+  if (handle == -1) return kNotFound;
+  file.handle = handle;
+  uint16_t failure = 0;
+  int32_t base = 0;
+  int16_t header = ReadLibraryHeader(handle, LibraryKindHelp, 1, 0, &base);
+  uint8_t count[2];
+  if (header == -3) {
+    failure = kUnreadable;
+  } else if (header != 0) {
+    failure = kWrongKind;
+  } else if (DosSeek(handle, base, 0) != base || DosRead(handle, count, 2) != 2) {
+    failure = kUnreadable;
+  }
+  if (failure != 0) {
+    CloseOne(file);
+    return failure;
+  }
+  file.base = base;
+  file.topicCount = static_cast<uint16_t>(count[0] | count[1] << 8);
+  return 0;
+}
+
+// Seeks the selected file to base + offset; false after the report. An
+// offset that takes the position past what DOS can address is a miss too.
+bool SeekTo(const HelpFileRecord& file, int64_t offset) {
+  int64_t want = int64_t{file.base} + offset;
+  int32_t got = -1;
+  if (want <= INT32_MAX) got = DosSeek(file.handle, static_cast<int32_t>(want), 0);
+  if (got == want) return true;
+  ReportError(kSeekFailed, static_cast<int16_t>(got), 2, {FormatArg::Text(file.name)});
+  return false;
+}
+
+// Reads count bytes whole (in pieces, as one read hands over at most 0x7FFF
+// bytes); false after the report of the count that came.
+bool ReadWhole(const HelpFileRecord& file, void* buffer, uint16_t count) {
+  uint8_t* at = static_cast<uint8_t*>(buffer);
+  int done = 0;
+  while (done < count) {
+    int16_t got = DosRead(file.handle, at + done,
+                          static_cast<uint16_t>(count - done > kMaxRead ? kMaxRead : count - done));
+    if (got <= 0) {
+      int16_t reported = got < 0 && done == 0 ? int16_t{-1} : static_cast<int16_t>(done);
+      ReportError(kShortRead, reported, 2,
+                  {FormatArg::Text(file.name), FormatArg::Word(static_cast<int16_t>(count))});
+      return false;
+    }
+    done += got;
+  }
+  return true;
+}
+
+}  // namespace
+
+void EnableSystemHelp() {
+  files.systemHelp = true;
+}
+
+int16_t OpenHelpFiles(const char* applicationFileName) {
+  if (files.application.handle != -1 || files.system.handle != -1) CloseHelpFiles();
+  ClearHelpContext();
+  files.selected = nullptr;
+  int16_t result = 0;
+  if (applicationFileName != nullptr && applicationFileName[0] != '\0') {
+    // A longer name cannot be kept whole, and a cut one would name another file.
+    uint16_t failure = kNotFound;
+    if (std::strlen(applicationFileName) <= HelpFileNameMax) {
+      std::strcpy(files.application.name, applicationFileName);
+      failure = OpenOne(files.application);
+    }
+    if (failure != 0) {
+      ShowMessage(failure, 3, {FormatArg::Text(applicationFileName)});
+      result = -1;
+    }
+  }
+  if (files.systemHelp) {
+    std::strcpy(files.system.name, SystemHelpFileName);
+    uint16_t failure = OpenOne(files.system);
+    if (failure != 0) {
+      ShowMessage(failure, 3, {FormatArg::Text(SystemHelpFileName)});
+      result = result == -1 ? -3 : -2;
+    }
+  }
+  return result;
+}
+
+void CloseHelpFiles() {
+  CloseOne(files.application);
+  CloseOne(files.system);
+  files.application.name[0] = '\0';
+  files.selected = nullptr;
+}
+
+int32_t HelpTopicCount(HelpTopic topic) {
+  const HelpFileRecord& file = FileOf(topic);
+  return file.handle == -1 ? -1 : file.topicCount;
+}
+
+int16_t LookUpHelpTopic(HelpTopic topic, uint32_t* firstPage) {
+  *firstPage = 0;
+  files.selected = nullptr;
+  if (topic == NoHelpTopic) return 0;
+  HelpFileRecord& file = FileOf(topic);
+  if (file.handle == -1) return 0;
+  files.selected = &file;
+  // Past the index lie pages, whose bytes must not pass for an entry.
+  int index = topic & 0x7FFF;
+  if (index >= file.topicCount) return 0;
+  if (!SeekTo(file, 2 + 4 * int64_t{index})) return -1;
+  uint8_t entry[4];
+  int16_t got = DosRead(file.handle, entry, 4);
+  if (got != 4) {
+    ReportError(kShortRead, got, 2, {FormatArg::Text(file.name), FormatArg::Word(4)});
+    return -1;
+  }
+  *firstPage = Little32(entry);
+  return 0;
+}
+
+int16_t ReadHelpPage(uint32_t offset, HelpPage* page) {
+  *page = HelpPage{};
+  if (files.selected == nullptr || files.selected->handle == -1) return -1;
+  const HelpFileRecord& file = *files.selected;
+  if (!SeekTo(file, offset)) return -1;
+  uint8_t fixed[kPageFixed];
+  uint8_t title[2], length[2];
+  if (!ReadWhole(file, fixed, kPageFixed) || !ReadWhole(file, title, 2) ||
+      !ReadWhole(file, length, 2)) {
+    return -1;
+  }
+  // The title word cannot point at anything here: whatever it holds, the
+  // page's window has no title, as help files intend with their 0.
+  uint16_t textLength = static_cast<uint16_t>(length[0] | length[1] << 8);
+  char* text = static_cast<char*>(AllocateMemory(textLength + 1u));
+  if (text == nullptr) {
+    ReportError(kNoMemory, 0, 2, {FormatArg::Word(static_cast<int16_t>(textLength + 1))});
+    return -1;
+  }
+  if (!ReadWhole(file, text, textLength)) {
+    FreeMemory(text);
+    return -1;
+  }
+  text[textLength] = '\0';
+  page->next = Little32(fixed);
+  page->previous = Little32(fixed + 4);
+  page->window = DecodeWindowDescriptor(fixed + kPageLinks);
+  page->length = textLength;
+  page->text = text;
+  return 0;
+}
+
+void ResetHelpFiles() {
+  CloseHelpFiles();
+  files = HelpFiles{};
+}
+
+}  // namespace orvane
