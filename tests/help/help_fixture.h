@@ -1,0 +1,154 @@
+// Help files made by hand in a scratch directory, and every report the help
+// layer makes, recorded in order.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "help/help_file.h"
+#include "help/help_stack.h"
+#include "messages/report.h"
+#include "runtime/dos.h"
+#include "runtime/memory.h"
+
+namespace orvane::test {
+
+namespace fs = std::filesystem;
+
+struct Report {
+  char kind;  // 'E' ReportError, 'M' ShowMessage
+  uint16_t number;
+  int16_t code;  // ReportError's system code; 0 for ShowMessage
+  int16_t severity;
+  std::vector<std::string> args;
+  bool operator==(const Report&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const Report& r) {
+  out << r.kind << ' ' << std::hex << r.number << std::dec << " code " << r.code << " severity "
+      << r.severity;
+  for (const std::string& a : r.args) out << " [" << a << ']';
+  return out;
+}
+
+inline std::vector<Report>& Reports() {
+  static std::vector<Report> reports;
+  return reports;
+}
+
+inline std::vector<std::string> Describe(std::span<const FormatArg> args) {
+  std::vector<std::string> out;
+  for (const FormatArg& a : args) {
+    out.push_back(a.kind == FormatArg::Kind::Text ? std::string(a.text) : std::to_string(a.number));
+  }
+  return out;
+}
+
+inline void RecordError(uint16_t number, int16_t code, int16_t severity,
+                        std::span<const FormatArg> args) {
+  Reports().push_back({'E', number, code, severity, Describe(args)});
+}
+
+inline void RecordMessage(uint16_t number, int16_t severity, std::span<const FormatArg> args) {
+  Reports().push_back({'M', number, 0, severity, Describe(args)});
+}
+
+inline const ReportRoutines kRecorder = {RecordError, RecordMessage};
+
+// A page as the file stores it; the window fields are the descriptor's
+// first twelve bytes.
+struct PageSpec {
+  std::string text;
+  std::array<uint8_t, 12> window = {0, 0, 5, 20, 3, 18, 0, 2, 2, 1, 0, 0};
+  uint16_t title = 0;
+};
+
+struct HelpSpec {
+  std::string preamble = "help\r\n";
+  uint16_t count = 0;  // 0: one more than the highest topic
+  std::map<uint16_t, std::vector<PageSpec>> topics;
+  uint8_t kind = 4, major = 1, minor = 0;
+};
+
+inline void Put16(std::vector<uint8_t>& out, std::size_t at, uint32_t v) {
+  out[at] = static_cast<uint8_t>(v);
+  out[at + 1] = static_cast<uint8_t>(v >> 8);
+}
+inline void Put32(std::vector<uint8_t>& out, std::size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+// Lays out a help file: header, count, index, then the pages, last topic
+// first and each topic's pages from its last to its first, so that readers
+// must follow the offsets rather than the order.
+inline std::vector<uint8_t> HelpBytes(const HelpSpec& spec) {
+  std::vector<uint8_t> out(spec.preamble.begin(), spec.preamble.end());
+  out.insert(out.end(), {0x1A, 0x01, 0x23, 0xFA, spec.kind, spec.major, spec.minor});
+  const std::size_t base = out.size();
+  uint32_t count = spec.count;
+  if (count == 0 && !spec.topics.empty()) count = spec.topics.rbegin()->first + 1u;
+  out.resize(base + 2 + 4 * count, 0);
+  Put16(out, base, count);
+  for (auto t = spec.topics.rbegin(); t != spec.topics.rend(); ++t) {
+    const std::vector<PageSpec>& pages = t->second;
+    std::vector<uint32_t> at(pages.size());
+    for (std::size_t k = pages.size(); k-- > 0;) {
+      at[k] = static_cast<uint32_t>(out.size() - base);
+      out.resize(out.size() + 24 + pages[k].text.size(), 0);
+    }
+    for (std::size_t k = 0; k < pages.size(); ++k) {
+      std::size_t p = base + at[k];
+      Put32(out, p, k + 1 < pages.size() ? at[k + 1] : 0);
+      Put32(out, p + 4, k > 0 ? at[k - 1] : 0);
+      for (int i = 0; i < 12; ++i) out[p + 8 + i] = pages[k].window[i];
+      Put16(out, p + 20, pages[k].title);
+      Put16(out, p + 22, static_cast<uint32_t>(pages[k].text.size()));
+      std::copy(pages[k].text.begin(), pages[k].text.end(), out.begin() + p + 24);
+    }
+    if (t->first < count) Put32(out, base + 2 + 4 * t->first, at.empty() ? 0 : at[0]);
+  }
+  return out;
+}
+
+class HelpTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char dir[] = "/tmp/orvane-help-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    dir_ = dir;
+    old_ = fs::current_path();
+    fs::current_path(dir_);
+    unsetenv("ORVANE_PATH");
+    SetDosSearchDirectories("", "");
+    ResetHelpFiles();
+    ClearHelpContext();
+    Reports().clear();
+    InstallReportRoutines(&kRecorder);
+  }
+  void TearDown() override {
+    InstallReportRoutines(nullptr);
+    ResetHelpFiles();
+    ClearHelpContext();
+    AllowAllocations();
+    fs::current_path(old_);
+    fs::remove_all(dir_);
+    SetDosSearchDirectories(nullptr, nullptr);
+  }
+  void Write(const std::string& name, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(dir_ / name, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+  }
+  fs::path dir_, old_;
+};
+
+}  // namespace orvane::test
