@@ -1,0 +1,70 @@
+// The field editor: the user edits one string in place in the current
+// window, whose virtual screen holds the text row after row from (0, 0).
+// A one-row field wider than its view scrolls sideways; a field of several
+// rows wraps at any character and scrolls up and down. Typed characters
+// pass the field's character class (fields/field_characters.h); the field
+// always inserts. The caller's string changes only when the edit is
+// accepted.
+#pragma once
+
+#include <cstdint>
+
+#include "fields/field_characters.h"
+#include "help/help_file.h"
+#include "messages/message_library.h"
+#include "windows/window.h"
+
+namespace orvane {
+
+// Sixteen words of the caller's that a dialog hands unchanged to the
+// routines it is given.
+struct CallerWords {
+  uint16_t word[16];
+};
+
+// Result bits of EditField; exactly one of FieldCancelled and FieldAccepted
+// is set, and FieldChanged only comes with FieldAccepted.
+constexpr int16_t FieldChanged = 0x01;    // the text was changed and accepted
+constexpr int16_t FieldCancelled = 0x02;  // abandoned: the caller's string is as it was
+constexpr int16_t FieldAccepted = 0x04;   // the caller's string holds the new text
+constexpr int16_t FieldEmpty = 0x08;      // the caller's string is empty on return
+
+// Failures, returned before the screen or the keys are touched.
+constexpr int16_t FieldNoMemory = -1;  // no room for the working copy
+constexpr int16_t FieldTooLong = -2;   // the caller's string is longer than maxlen
+constexpr int16_t FieldNoWindow = -3;  // there is no current window to edit in
+
+// A picker run by KeyInsert: it may replace text (room for maxlen + 1
+// bytes) with a zero-terminated text of at most maxlen characters and then
+// returns 1; any other result leaves the text as it was.
+using FieldListRoutine = int16_t (*)(char* text, uint8_t maxlen, const CallerWords& context);
+
+// Lets the user edit text (zero-terminated, room for maxlen + 1 bytes) in the
+// current window. owner (or -1: the field window itself) is current while the
+// list routine and the questions run, and the questions are centred on it.
+// The result bits above, or a failure.
+int16_t EditField(char* text, uint8_t maxlen, uint16_t flags, WindowHandle owner,
+                  FieldListRoutine list, const CallerWords& context);
+
+// The question asked before a changed field is left with KeyLeave, for the
+// next EditField call only: ask nonzero turns it on. Returns helpTopic.
+constexpr MessageNumber DefaultCancelQuestion = 0x8185;
+constexpr HelpTopic DefaultCancelHelpTopic = 0x801E;
+int16_t SetCancelQuestion(int16_t ask, MessageNumber question, HelpTopic helpTopic);
+
+// The question of KeyRestore and its help topic.
+constexpr MessageNumber RestoreQuestion = 0x8050;
+constexpr HelpTopic RestoreHelpTopic = 0x8016;
+
+// How the field asks its yes-or-no questions, with yes preselected, in a box
+// centred on (rowPlace, columnPlace) as PlaceWindow takes places: 1 yes,
+// 0 no, anything else neither. The dialogs install their yes-or-no box;
+// until then no question can be asked and the answer is -2.
+using FieldQuestionRoutine = int16_t (*)(MessageNumber question, int16_t rowPlace,
+                                         int16_t columnPlace);
+void InstallFieldQuestion(FieldQuestionRoutine routine);
+
+// For tests: the cancel question at its defaults, no question routine.
+void ResetFieldEditor();
+
+}  // namespace orvane
