@@ -1,0 +1,96 @@
+// A fixed clock and a country block of the test's choosing, the built
+// message library for the names, and a record of the errors reported.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "datetime/date_names.h"
+#include "messages/message_library.h"
+#include "messages/report.h"
+#include "runtime/dos.h"
+#include "runtime/memory.h"
+
+namespace orvane::test {
+
+struct ReportedError {
+  uint16_t number;
+  int16_t severity;
+  std::vector<int32_t> args;
+};
+
+struct DateTimeWorld {
+  DosClock clock{};
+  uint8_t country[CountryBlockSize] = {};
+  bool countryFails = false;
+  std::vector<ReportedError> errors;
+};
+inline DateTimeWorld world;
+
+inline DosClock FixedClock() {
+  return world.clock;
+}
+
+inline int16_t FixedCountry(uint8_t* block) {
+  if (world.countryFails) {
+    SetLastDosError(DosErrorGeneralFailure);
+    return -1;
+  }
+  std::memcpy(block, world.country, CountryBlockSize);
+  return 0;
+}
+
+inline void RecordError(uint16_t number, int16_t, int16_t severity,
+                        std::span<const FormatArg> args) {
+  ReportedError e{number, severity, {}};
+  for (const FormatArg& a : args) e.args.push_back(a.number);
+  world.errors.push_back(e);
+}
+inline void RecordMessage(uint16_t, int16_t, std::span<const FormatArg>) {}
+inline const ReportRoutines kRecorder = {RecordError, RecordMessage};
+
+class DateTimeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    world = DateTimeWorld{};
+    // Friday 15 March 2024, 14:07:33.
+    world.clock = {2024, 3, 15, 5, 14, 7, 33, 0};
+    SetCountry(0, '/', ':', true);
+    SetDosClockSource(FixedClock);
+    SetDosCountrySource(FixedCountry);
+    InstallReportRoutines(&kRecorder);
+    setenv("ORVANE_PATH", ORVANE_BUILD_DIR, 1);
+    ASSERT_EQ(OpenMessageLibrary(), 0);
+    ResetDateNames();
+  }
+  void TearDown() override {
+    AllowAllocations();
+    ResetDateNames();
+    ResetMessageLibrary();
+    unsetenv("ORVANE_PATH");
+    InstallReportRoutines(nullptr);
+    SetDosCountrySource(nullptr);
+    SetDosClockSource(nullptr);
+  }
+
+  static void SetCountry(int16_t dateFormat, char dateSeparator, char timeSeparator,
+                         bool twentyFourHour) {
+    std::memset(world.country, 0, sizeof world.country);
+    world.country[CountryDateFormatOffset] = static_cast<uint8_t>(dateFormat);
+    world.country[CountryDateFormatOffset + 1] = static_cast<uint8_t>(dateFormat >> 8);
+    world.country[CountryDateSeparatorOffset] = static_cast<uint8_t>(dateSeparator);
+    world.country[CountryTimeSeparatorOffset] = static_cast<uint8_t>(timeSeparator);
+    world.country[CountryTimeFormatOffset] = twentyFourHour ? 1 : 0;
+  }
+  static void SetToday(int year, int month, int day) {
+    world.clock.year = year;
+    world.clock.month = month;
+    world.clock.day = day;
+  }
+};
+
+}  // namespace orvane::test
