@@ -67,7 +67,7 @@ TEST_F(ItemListTest, RemoveGivesTheItemThatTakesThePlace) {
   struct Case {
     const char* name;
     int index;
-    const char* replacement;  // nullptr: none
+    const char* replacement;
     const char* remaining;
   };
   const Case cases[] = {
