@@ -1,6 +1,7 @@
 #include "dialogs/item_list.h"
 
 #include <cstring>
+#include <new>
 
 #include "dialogs/collate.h"
 #include "runtime/memory.h"
@@ -21,25 +22,21 @@ constexpr ItemListRecord EmptyList() {
   return {nullptr, nullptr, CompareItemTexts};
 }
 
-ItemListState MakeState() {
+constexpr ItemListState MakeState() {
   ItemListState state{};
   state.current = EmptyList();
   for (ItemListRecord& slot : state.slots) slot = EmptyList();
   return state;
 }
 
-ItemListState lists = MakeState();
+constinit ItemListState lists = MakeState();
 
 // The item record and its text in one block; null when memory is short.
 Item* NewItem(const char* text, void* data) {
   const std::size_t length = std::strlen(text);
   void* block = AllocateMemory(sizeof(Item) + length + 1);
   if (block == nullptr) return nullptr;
-  Item* item = static_cast<Item*>(block);
-  item->flags = 0;
-  item->previous = nullptr;
-  item->next = nullptr;
-  item->data = data;
+  Item* item = new (block) Item{0, nullptr, nullptr, data, nullptr};
   item->text = reinterpret_cast<char*>(item + 1);
   std::memcpy(item->text, text, length + 1);
   return item;
