@@ -9,18 +9,13 @@
 
 #include <cstdint>
 
+#include "dialogs/caller_words.h"
 #include "fields/field_characters.h"
 #include "help/help_file.h"
 #include "messages/message_library.h"
 #include "windows/window.h"
 
 namespace orvane {
-
-// Sixteen words of the caller's that a dialog hands unchanged to the
-// routines it is given.
-struct CallerWords {
-  uint16_t word[16];
-};
 
 // Result bits of EditField; exactly one of FieldCancelled and FieldAccepted
 // is set, and FieldChanged only comes with FieldAccepted.
