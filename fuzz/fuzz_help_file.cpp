@@ -1,0 +1,73 @@
+// Arbitrary bytes as both help files: opening, looking topics up, following
+// page chains and the stack's checks must stay inside what the file gave and
+// never crash or leak.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "help/help_file.h"
+#include "help/help_stack.h"
+#include "runtime/dos.h"
+#include "runtime/memory.h"
+
+namespace {
+
+void WriteFile(const char* name, const uint8_t* data, size_t size) {
+  FILE* f = std::fopen(name, "wb");
+  if (f == nullptr) std::abort();
+  std::fwrite(data, 1, size, f);
+  std::fclose(f);
+}
+
+// Follows a topic's chain forward a few pages, and back from the last.
+void WalkTopic(orvane::HelpTopic topic) {
+  uint32_t offset;
+  if (orvane::LookUpHelpTopic(topic, &offset) != 0) return;
+  for (int pages = 0; offset != 0 && pages < 8; ++pages) {
+    orvane::HelpPage page;
+    if (orvane::ReadHelpPage(offset, &page) != 0) {
+      if (page.text != nullptr) std::abort();
+      return;
+    }
+    if (page.text == nullptr || page.text[page.length] != '\0') std::abort();
+    orvane::FreeMemory(page.text);
+    offset = pages % 3 == 2 && page.previous != 0 ? page.previous : page.next;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool ready = [] {
+    char dir[] = "/tmp/orvane-fuzz-XXXXXX";
+    if (mkdtemp(dir) == nullptr || chdir(dir) != 0) std::abort();
+    unsetenv("ORVANE_PATH");
+    orvane::SetDosSearchDirectories("", "");
+    orvane::EnableSystemHelp();
+    return true;
+  }();
+  (void)ready;
+  WriteFile("EDITHLP.HLP", data, size);
+  // The system file: the same bytes from their middle on, another preamble.
+  WriteFile("sys$help.dat", data + size / 2, size - size / 2);
+
+  orvane::OpenHelpFiles("EDITHLP.HLP");
+  for (orvane::HelpTopic t = 0; t < 4; ++t) {
+    WalkTopic(t);
+    WalkTopic(t | orvane::SystemHelpBit);
+  }
+  // Topics named by the input itself, pushed, replaced and looked up.
+  for (size_t i = 0; i + 1 < size && i < 32; i += 2) {
+    auto topic = static_cast<orvane::HelpTopic>(data[i] | data[i + 1] << 8);
+    orvane::PushHelpContext(topic);
+    if (i % 4 == 0) orvane::ReplaceHelpContext(topic ^ 1);
+    WalkTopic(orvane::CurrentHelpContext());
+  }
+  for (size_t i = 0; i + 1 < size && i < 32; i += 2) orvane::PopHelpContext();
+  if (orvane::HelpContextDepth() != 0 || orvane::HelpContextOverflow() != 0) std::abort();
+  orvane::CloseHelpFiles();
+  return 0;
+}
