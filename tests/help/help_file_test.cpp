@@ -14,11 +14,11 @@ namespace {
 const char* const kApp = "EDITHLP.HLP";
 const char* const kSys = "sys$help.dat";
 
-HelpSpec OneTopic(const std::string& text, std::string preamble = "help\r\n") {
-  HelpSpec spec;
-  spec.preamble = std::move(preamble);
-  spec.topics[0] = {{text}};
-  return spec;
+HelpLayout OneTopic(const std::string& text, std::string preamble = "help\r\n") {
+  HelpLayout layout;
+  layout.preamble = std::move(preamble);
+  layout.topics[0] = {{text}};
+  return layout;
 }
 
 // The text of the first page of topic, or nothing after a failure.
@@ -47,7 +47,7 @@ int OpenDescriptors() {
 
 TEST_F(HelpTest, OpenResultsAndWarnings) {
   std::vector<uint8_t> good = HelpBytes(OneTopic(" x"));
-  HelpSpec errorKind = OneTopic(" x"), newer = OneTopic(" x"), older = OneTopic(" x");
+  HelpLayout errorKind = OneTopic(" x"), newer = OneTopic(" x"), older = OneTopic(" x");
   errorKind.kind = 3;
   newer.minor = 1;
   older.major = 0;
@@ -167,7 +167,7 @@ TEST_F(HelpTest, AFailedCloseIsReportedWithTheFileName) {
 }
 
 TEST_F(HelpTest, EachFileCountsItsOffsetsFromItsOwnBase) {
-  HelpSpec app = OneTopic(" short preamble", "a\r\n");
+  HelpLayout app = OneTopic(" short preamble", "a\r\n");
   app.topics[3] = {{" three"}};
   Write(kApp, HelpBytes(app));
   Write(kSys, HelpBytes(OneTopic(" long preamble", std::string(300, 'p') + "\r\n")));
@@ -182,12 +182,12 @@ TEST_F(HelpTest, EachFileCountsItsOffsetsFromItsOwnBase) {
 }
 
 TEST_F(HelpTest, TopicsWithoutHelp) {
-  HelpSpec spec;
-  spec.count = 6;
+  HelpLayout layout;
+  layout.count = 6;
   // Two pages: the last lies first, right after the index, so the words past
   // the index are its next offset (0) and its previous one (not 0).
-  spec.topics[2] = {{" two"}, {" two, again"}};
-  Write(kApp, HelpBytes(spec));
+  layout.topics[2] = {{" two"}, {" two, again"}};
+  Write(kApp, HelpBytes(layout));
   ASSERT_EQ(OpenHelpFiles(kApp), 0);
   struct Case {
     HelpTopic topic;
@@ -211,18 +211,18 @@ TEST_F(HelpTest, TopicsWithoutHelp) {
 }
 
 TEST_F(HelpTest, PagesChainBothWaysWhereverTheyLie) {
-  HelpSpec spec;
-  PageSpec one{" one", {7, 9, 5, 20, 3, 18, 1, 1, 3, 1, 0, 4}, 0};
-  PageSpec two{" two\n second line", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, 0};
-  PageSpec three{std::string(40000, 'z'), {}, 0x1234};  // longer than one read; a stray title
-  spec.topics[1] = {one, two, three};
-  spec.topics[0] = {{" zero"}};
-  Write(kApp, HelpBytes(spec));
+  HelpLayout layout;
+  PageLayout one{" one", {7, 9, 5, 20, 3, 18, 1, 1, 3, 1, 0, 4}, 0};
+  PageLayout two{" two\n second line", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, 0};
+  PageLayout three{std::string(40000, 'z'), {}, 0x1234};  // longer than one read; a stray title
+  layout.topics[1] = {one, two, three};
+  layout.topics[0] = {{" zero"}};
+  Write(kApp, HelpBytes(layout));
   ASSERT_EQ(OpenHelpFiles(kApp), 0);
   uint32_t offset;
   ASSERT_EQ(LookUpHelpTopic(1, &offset), 0);
   std::vector<uint32_t> offsets;
-  for (const PageSpec* expected : {&one, &two, &three}) {
+  for (const PageLayout* expected : {&one, &two, &three}) {
     ASSERT_NE(offset, 0u);
     HelpPage page;
     ASSERT_EQ(ReadHelpPage(offset, &page), 0);

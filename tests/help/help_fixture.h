@@ -66,16 +66,16 @@ inline const ReportRoutines kRecorder = {RecordError, RecordMessage};
 
 // A page as the file stores it; the window fields are the descriptor's
 // first twelve bytes.
-struct PageSpec {
+struct PageLayout {
   std::string text;
   std::array<uint8_t, 12> window = {0, 0, 5, 20, 3, 18, 0, 2, 2, 1, 0, 0};
   uint16_t title = 0;
 };
 
-struct HelpSpec {
+struct HelpLayout {
   std::string preamble = "help\r\n";
   uint16_t count = 0;  // 0: one more than the highest topic
-  std::map<uint16_t, std::vector<PageSpec>> topics;
+  std::map<uint16_t, std::vector<PageLayout>> topics;
   uint8_t kind = 4, major = 1, minor = 0;
 };
 
@@ -90,16 +90,16 @@ inline void Put32(std::vector<uint8_t>& out, std::size_t at, uint32_t v) {
 // Lays out a help file: header, count, index, then the pages, last topic
 // first and each topic's pages from its last to its first, so that readers
 // must follow the offsets rather than the order.
-inline std::vector<uint8_t> HelpBytes(const HelpSpec& spec) {
-  std::vector<uint8_t> out(spec.preamble.begin(), spec.preamble.end());
-  out.insert(out.end(), {0x1A, 0x01, 0x23, 0xFA, spec.kind, spec.major, spec.minor});
+inline std::vector<uint8_t> HelpBytes(const HelpLayout& layout) {
+  std::vector<uint8_t> out(layout.preamble.begin(), layout.preamble.end());
+  out.insert(out.end(), {0x1A, 0x01, 0x23, 0xFA, layout.kind, layout.major, layout.minor});
   const std::size_t base = out.size();
-  uint32_t count = spec.count;
-  if (count == 0 && !spec.topics.empty()) count = spec.topics.rbegin()->first + 1u;
+  uint32_t count = layout.count;
+  if (count == 0 && !layout.topics.empty()) count = layout.topics.rbegin()->first + 1u;
   out.resize(base + 2 + 4 * count, 0);
   Put16(out, base, count);
-  for (auto t = spec.topics.rbegin(); t != spec.topics.rend(); ++t) {
-    const std::vector<PageSpec>& pages = t->second;
+  for (auto t = layout.topics.rbegin(); t != layout.topics.rend(); ++t) {
+    const std::vector<PageLayout>& pages = t->second;
     std::vector<uint32_t> at(pages.size());
     for (std::size_t k = pages.size(); k-- > 0;) {
       at[k] = static_cast<uint32_t>(out.size() - base);

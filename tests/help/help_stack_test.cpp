@@ -10,7 +10,7 @@ class HelpStackTest : public HelpTest {
  protected:
   void SetUp() override {
     HelpTest::SetUp();
-    HelpSpec app, sys;
+    HelpLayout app, sys;
     app.count = 8;
     app.topics[1] = {{" one"}};
     sys.count = 0x20;
