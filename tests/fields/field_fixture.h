@@ -1,0 +1,107 @@
+// Fields on the memory screen with scripted keys: a key notation for tables
+// ("ab[Left][Ret]"), a field window opened where the test says, and readers
+// of its virtual screen and cursor.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "fields/field_editor.h"
+#include "help/help_stack.h"
+#include "keyboard/scripted_input.h"
+#include "windows/window_fixture.h"
+
+namespace orvane::test {
+
+// Typed characters as they stand; a logical key by its name in brackets.
+inline std::string Keys(const std::string& notation) {
+  static const struct {
+    const char* name;
+    LogicalKey key;
+  } names[] = {
+      {"Esc", KeyLeave},   {"Quit", KeyQuit},     {"F2", KeyRestore},     {"Bksp", KeyBackspace},
+      {"Ins", KeyInsert},  {"Del", KeyDelete},    {"F3", KeyEdit},        {"Ret", KeyReturn},
+      {"F1", KeyHelp},     {"F4", KeyMark},       {"Tab", KeyTab},        {"F5", KeyInsertMode},
+      {"Up", KeyUp},       {"Down", KeyDown},     {"Left", KeyLeft},      {"Right", KeyRight},
+      {"Top", KeyTop},     {"Bottom", KeyBottom}, {"Home", KeyLineStart}, {"End", KeyLineEnd},
+      {"PgUp", KeyPageUp}, {"PgDn", KeyPageDown}, {"WLeft", KeyWordLeft}, {"WRight", KeyWordRight}};
+  std::string bytes;
+  for (std::size_t i = 0; i < notation.size(); ++i) {
+    if (notation[i] != '[') {
+      bytes += notation[i];
+      continue;
+    }
+    std::size_t end = notation.find(']', i);
+    std::string name = notation.substr(i + 1, end - i - 1);
+    bool found = false;
+    for (const auto& n : names) {
+      if (name == n.name) {
+        bytes += HostKeys()[n.key].bytes;
+        found = true;
+      }
+    }
+    if (!found) {
+      ADD_FAILURE() << "no key named " << name;
+      std::abort();
+    }
+    i = end;
+  }
+  return bytes;
+}
+
+class FieldTest : public WindowFixture {
+ protected:
+  void SetUp() override {
+    WindowFixture::SetUp();
+    ResetFieldEditor();
+    ClearHelpContext();
+  }
+  void TearDown() override {
+    StopScript();
+    ResetFieldEditor();
+    ClearHelpContext();
+    WindowFixture::TearDown();
+  }
+
+  // A frameless field window showing visibleRows x visibleColumns of a
+  // virtual screen of rows x columns, made current.
+  WindowHandle OpenField(int top, int left, int visibleRows, int visibleColumns, int rows,
+                         int columns) {
+    WindowHandle h = OpenWindow(static_cast<int16_t>(top), static_cast<int16_t>(left),
+                                static_cast<int16_t>(visibleRows),
+                                static_cast<int16_t>(visibleColumns), static_cast<int16_t>(rows),
+                                static_cast<int16_t>(columns), 0, nullptr, 0, 0, 0, 0, 0);
+    EXPECT_GE(h, 0);
+    SelectWindow(h);
+    return h;
+  }
+
+  // The virtual screen's characters, row after row.
+  static std::string VirtualText() {
+    Window* w = nullptr;
+    CurrentWindow(&w);
+    std::string s;
+    int cells = w->descriptor.virtualRows * w->descriptor.virtualColumns;
+    for (int i = 0; i < cells; ++i) s += static_cast<char>(w->virtualScreen[2 * i]);
+    return s;
+  }
+  // The current window's cursor as "row,column".
+  static std::string Cursor() {
+    Window* w = nullptr;
+    CurrentWindow(&w);
+    return std::to_string(w->cursorRow) + "," + std::to_string(w->cursorColumn);
+  }
+  // text padded with blanks to count cells.
+  static std::string Padded(std::string text, std::size_t count) {
+    text.resize(std::max(text.size(), count), ' ');
+    return text;
+  }
+
+  CallerWords words_{};
+};
+
+}  // namespace orvane::test
