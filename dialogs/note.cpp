@@ -1,0 +1,80 @@
+#include "dialogs/note.h"
+
+#include <cstring>
+
+#include "messages/message_library.h"
+#include "messages/report.h"
+#include "windows/frame.h"
+#include "windows/window.h"
+
+namespace orvane {
+namespace {
+
+constexpr MessageNumber kNoteText = 0x800D;
+constexpr uint16_t kErrorWindowNotOpened = 0x8000;
+constexpr uint16_t kErrorWindowDoesNotFit = 0x8001;
+constexpr int16_t kBlank = ' ';
+
+struct NoteState {
+  WindowHandle window = NoWindow;
+};
+NoteState note;
+
+const char* NoteText() {
+  const char* text = GetMessage(kNoteText);
+  return text != nullptr ? text : "";
+}
+
+}  // namespace
+
+void ShowNote(int16_t rowPlace, int16_t columnPlace, int16_t style, int16_t attribute) {
+  if (note.window != NoWindow) return;
+  auto k = static_cast<int16_t>(std::strlen(NoteText()));
+  const auto height = static_cast<int16_t>(5), width = static_cast<int16_t>(k + 4);
+  uint8_t top = 0, left = 0;
+  if (PlaceWindow(rowPlace, columnPlace, height, width, &top, &left) != 0) {
+    ReportError(kErrorWindowDoesNotFit, -1, 3);
+    return;
+  }
+  WindowHandle handle = OpenWindow(top, left, height, width, 3, static_cast<int16_t>(k + 2), 1,
+                                   nullptr, style, 1, style, 0, 0);
+  if (handle < 0) {
+    ReportError(kErrorWindowNotOpened, handle, 3);
+    note.window = NoWindow;
+    return;
+  }
+  note.window = handle;
+
+  // The note is drawn without taking the focus from the window under it.
+  WindowHandle previous = CurrentWindow(nullptr);
+  SelectWindow(handle);
+  if (style == 2) FillArea(0, 0, 3, static_cast<int16_t>(k + 2), kBlank, 2);
+  WriteText(1, 1, NoteText(), attribute, k);
+  Explode(kBlank, style);
+  RefreshWindow();
+  SelectWindow(previous);
+}
+
+void ShowPlainNote(int16_t rowPlace, int16_t columnPlace) {
+  ShowNote(rowPlace, columnPlace, 1, 4);
+}
+
+void ShowFilledNote(int16_t rowPlace, int16_t columnPlace) {
+  ShowNote(rowPlace, columnPlace, 2, 5);
+}
+
+void CloseNote() {
+  if (note.window == NoWindow) return;
+  CloseWindow(note.window);
+  note.window = NoWindow;
+}
+
+int16_t NoteWindow() {
+  return note.window;
+}
+
+void ResetNote() {
+  note = NoteState{};
+}
+
+}  // namespace orvane

@@ -1,0 +1,186 @@
+// The ground of the message box, note and window text tests: the memory
+// screen with six attribute sets, a message library of our own texts for
+// the continue line and the note, message formats in the registered slots,
+// reports recorded instead of shown, and typed keys with a look at the
+// screen while the box waits for them.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "dialogs/note.h"
+#include "keyboard/keyboard.h"
+#include "keyboard/modes.h"
+#include "messages/message_library.h"
+#include "messages/report.h"
+#include "runtime/dos.h"
+#include "runtime/overlay.h"
+#include "windows/window_fixture.h"
+
+namespace orvane::test::boxes {
+
+inline constexpr const char* kContinueText = "Press Esc to continue";  // 21 characters
+inline constexpr const char* kNoteText = "Working...";                 // 10 characters
+
+// Set k gives index i the byte 0x10 * (k + 1) + i.
+inline std::vector<uint8_t> SixSets() {
+  std::vector<uint8_t> table = {6};
+  for (int k = 0; k < 6; ++k)
+    for (int i = 0; i < 6; ++i) table.push_back(static_cast<uint8_t>(0x10 * (k + 1) + i));
+  return table;
+}
+
+// A message library laid out by hand: header, index of offsets, texts.
+inline std::vector<uint8_t> MessageLibrary(const std::map<uint16_t, std::string>& texts) {
+  std::vector<uint8_t> bytes = {'t', '\r', '\n', 0x1A, 0x01, 0x23, 0xFA, 2, 1, 0};
+  std::size_t base = bytes.size();
+  uint32_t entries = (texts.rbegin()->first & 0x7FFF) + 1;
+  bytes.resize(base + 4 * entries, 0);
+  for (const auto& [number, text] : texts) {
+    auto offset = static_cast<uint32_t>(bytes.size() - base);
+    for (int i = 0; i < 4; ++i)
+      bytes[base + 4 * (number & 0x7FFF) + i] = static_cast<uint8_t>(offset >> (8 * i));
+    bytes.insert(bytes.end(), text.begin(), text.end());
+    bytes.push_back(0);
+  }
+  return bytes;
+}
+
+struct Reported {
+  uint16_t number;
+  int16_t code;
+  int16_t severity;
+  bool operator==(const Reported&) const = default;
+};
+
+struct BoxWorld {
+  std::vector<Reported> reports;
+  std::string keys;                   // bytes still to be typed
+  std::function<void()> onFirstPoll;  // runs once, when the keyboard first looks
+  int polls = 0;
+};
+inline BoxWorld world;
+
+inline int16_t TypedPoll(uint8_t* byte) {
+  if (world.polls++ == 0 && world.onFirstPoll) world.onFirstPoll();
+  if (world.keys.empty()) return 0;
+  *byte = static_cast<uint8_t>(world.keys.front());
+  world.keys.erase(0, 1);
+  return 1;
+}
+inline void TypedWait(int) {
+  if (world.keys.empty()) {
+    std::fprintf(stderr, "the keyboard waits for keys the test did not type\n");
+    std::abort();
+  }
+}
+inline const InputSource kTypedKeys = {TypedPoll, TypedWait};
+
+inline void RecordError(uint16_t number, int16_t code, int16_t severity,
+                        std::span<const FormatArg>) {
+  world.reports.push_back({number, code, severity});
+}
+inline void RecordMessage(uint16_t number, int16_t severity, std::span<const FormatArg>) {
+  world.reports.push_back({number, 0, severity});
+}
+inline const ReportRoutines kRecorder = {RecordError, RecordMessage};
+
+// The characters of a screen row from column, count cells long.
+inline std::string ScreenChars(int row, int column, int count) {
+  std::string s;
+  for (int c = column; c < column + count; ++c) s += static_cast<char>(ScreenCharacter(row, c));
+  return s;
+}
+
+class BoxFixture : public orvane::test::WindowFixture {
+ protected:
+  void SetUp() override {
+    WindowFixture::SetUp();
+    InstallAttributeSets(SixSets().data());
+    ResetNote();
+    world = BoxWorld{};
+    InstallReportRoutines(&kRecorder);
+
+    char dir[] = "/tmp/orvane-box-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    dir_ = dir;
+    std::vector<uint8_t> library = MessageLibrary({{0x800D, kNoteText}, {0x801B, kContinueText}});
+    std::ofstream(dir_ / "SYS$MSG.DAT", std::ios::binary)
+        .write(reinterpret_cast<const char*>(library.data()),
+               static_cast<std::streamsize>(library.size()));
+    // The library is looked for in the current directory first.
+    old_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
+    setenv("ORVANE_PATH", dir_.c_str(), 1);
+    SetDosSearchDirectories("", "");
+    ResetMessageLibrary();
+    ASSERT_EQ(OpenMessageLibrary(), 0);
+
+    // Esc is KeyLeave; every key is enabled, as after the start-up.
+    ResetKeyboardState();
+    ResetModes();
+    std::vector<uint8_t> table(KeySequenceTableSize, 0);
+    table[KeyLeave * KeySequenceSize + 1] = 1;
+    table[KeyLeave * KeySequenceSize + 2] = 0x1B;
+    InstallKeySequenceTable(table.data());
+    ResetKeyboard();
+    SetInputSource(&kTypedKeys);
+  }
+
+  void TearDown() override {
+    SetInputSource(nullptr);
+    ResetKeyboardState();
+    ResetModes();
+    ResetMessageLibrary();
+    unsetenv("ORVANE_PATH");
+    SetDosSearchDirectories(nullptr, nullptr);
+    std::filesystem::current_path(old_);
+    std::filesystem::remove_all(dir_);
+    InstallReportRoutines(nullptr);
+    ResetNote();
+    WindowFixture::TearDown();
+  }
+
+  // Registers a message format in the next free slot and gives its number.
+  MessageNumber Message(const char* format) {
+    auto number = static_cast<MessageNumber>(FirstRegisteredMessage + slots_++);
+    RegisterMessage(number, format);
+    return number;
+  }
+
+  // The screen rows top .. top + count - 1 from column left, width cells each.
+  static std::vector<std::string> Rows(int top, int left, int count, int width) {
+    std::vector<std::string> rows;
+    for (int r = top; r < top + count; ++r) rows.push_back(ScreenChars(r, left, width));
+    return rows;
+  }
+
+  // Every cell outside the rectangle is as in before.
+  static void ExpectOutsideUnchanged(const std::vector<uint8_t>& before, int top, int left,
+                                     int height, int width) {
+    std::vector<uint8_t> now = Snapshot();
+    for (int r = 0; r < ScreenRows(); ++r) {
+      for (int c = 0; c < ScreenColumns(); ++c) {
+        if (r >= top && r < top + height && c >= left && c < left + width) continue;
+        std::size_t i = 2 * static_cast<std::size_t>(r * ScreenColumns() + c);
+        ASSERT_TRUE(now[i] == before[i] && now[i + 1] == before[i + 1])
+            << "cell " << r << "," << c << " changed";
+      }
+    }
+  }
+
+  std::filesystem::path dir_, old_;
+  int slots_ = 0;
+};
+
+}  // namespace orvane::test::boxes
