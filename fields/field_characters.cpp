@@ -4,8 +4,8 @@ namespace orvane {
 
 namespace {
 
-// The characters a DOS file name may not hold, in the order of the
-// original table (the last three are CP437 symbols).
+// The characters a DOS file name may not hold (the last three are CP437
+// symbols).
 constexpr uint8_t kFileNameRefused[] = {'*', '?', '"', '\\', '/', '[', ']',  ':',  ';', '|',
                                         '<', '>', '+', '=',  ',', ' ', 0xAE, 0xAA, 0xBF};
 
