@@ -4,6 +4,7 @@
 
 #include "messages/message_library.h"
 #include "messages/report.h"
+#include "runtime/overlay.h"
 #include "windows/frame.h"
 #include "windows/window.h"
 
@@ -53,6 +54,9 @@ void ShowNote(int16_t rowPlace, int16_t columnPlace, int16_t style, int16_t attr
   Explode(kBlank, style);
   RefreshWindow();
   SelectWindow(previous);
+  // A note stands while a long job runs without reading keys, and the screen
+  // otherwise reaches the terminal only when input is awaited.
+  OvlFlush();
 }
 
 void ShowPlainNote(int16_t rowPlace, int16_t columnPlace) {

@@ -78,5 +78,35 @@ TEST(TerminalWindows, PopupOverTheEditWindowLeavesNoTrace) {
   EXPECT_EQ(pty.WaitExit(), 0);
 }
 
+// A note stands on the terminal while a long job runs, although the program
+// reads no keys until the job is done.
+TEST(TerminalWindows, NoteShowsDuringAJobThatReadsNoKeys) {
+  PtyScreen pty(25, 80);
+  ASSERT_TRUE(pty.Start({ORVANE_WINDOWS_PROBE},
+                        {"LC_ALL=C.UTF-8", "TERM=xterm-256color", "NO_COLOR", "ESCDELAY", "LINES",
+                         "COLUMNS", std::string("ORVANE_PATH=") + ORVANE_BUILD_DIR}));
+  std::string line;
+  ASSERT_TRUE(pty.ReadReport(&line));
+  ASSERT_EQ(line, "edit");
+  pty.Type("n");
+  ASSERT_TRUE(pty.ReadReport(&line));
+  ASSERT_EQ(line, "note");
+  bool shown = false;
+  auto noteOnScreen = [&] {
+    for (int r = 0; r < pty.Rows(); ++r) {
+      if (pty.RowText(r).find("Please wait") != std::string::npos) return true;
+    }
+    return false;
+  };
+  // Watch until the job ends: the note must appear before that.
+  std::string done;
+  ASSERT_TRUE(pty.WaitUntil([&] { return (shown = noteOnScreen()); }, 1200));
+  ASSERT_TRUE(pty.ReadReport(&done));
+  ASSERT_EQ(done, "job done");
+  EXPECT_TRUE(shown);
+  pty.Type("q");
+  EXPECT_EQ(pty.WaitExit(), 0);
+}
+
 }  // namespace
 }  // namespace orvane::test

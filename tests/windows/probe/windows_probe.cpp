@@ -2,13 +2,16 @@
 // the real terminal back end, for the test that runs it in a pseudo-terminal.
 // It reads the tables of $RUN.OVL along ORVANE_PATH, reports on descriptor 3
 // once the terminal is up to date, and takes its orders as keys typed on the
-// terminal: p opens the popup (animation included), c closes it, q ends.
+// terminal: p opens the popup (animation included), c closes it, n shows the
+// "Please wait" note over a long job that reads no keys, q ends.
 #include <unistd.h>
 
 #include <string>
 
+#include "dialogs/note.h"
 #include "editor/edit_buffer.h"
 #include "editor/edit_display.h"
+#include "messages/message_library.h"
 #include "runtime/overlay.h"
 #include "runtime/overlay_loader.h"
 #include "windows/attributes.h"
@@ -37,6 +40,10 @@ int ReadKeyByte() {
 int Run() {
   if (LoadOverlay(nullptr) != 0) {
     Report("no overlay");
+    return 1;
+  }
+  if (OpenMessageLibrary() != 0) {
+    Report("no message library");
     return 1;
   }
   if (OvlInputOn() != 0) {
@@ -84,6 +91,14 @@ int Run() {
         RestoreFocus(focus);
         OvlFlush();
         Report("closed");
+        break;
+      case 'n':
+        // The note must be on the terminal during the job, before any read.
+        ShowPlainNote(0, 0);
+        Report("note");
+        usleep(1500 * 1000);
+        CloseNote();
+        Report("job done");
         break;
       case 'q':
         FreeEditBuffer(&buffer);
