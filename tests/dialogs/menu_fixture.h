@@ -1,0 +1,238 @@
+// The ground of the menu tests: the memory screen with the built overlay's
+// line characters, menu texts in the registered message slots, keys typed
+// through the scripted input one chunk per wait, a look at the screen while
+// the menu waits for each chunk, reports recorded and bells counted.
+#pragma once
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <initializer_list>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "dialogs/item_list.h"
+#include "dialogs/menu.h"
+#include "dialogs/note.h"
+#include "help/help_file.h"
+#include "help/help_stack.h"
+#include "keyboard/keyboard.h"
+#include "keyboard/scripted_input.h"
+#include "messages/message_library.h"
+#include "messages/report.h"
+#include "runtime/dos.h"
+#include "runtime/overlay_loader.h"
+#include "runtime/screen.h"
+#include "windows/window_fixture.h"
+
+namespace orvane::test::menus {
+
+// Typed characters as they stand; a logical key by its name in brackets.
+inline std::string Keys(const std::string& notation) {
+  static const std::map<std::string, LogicalKey> names = {
+      {"Esc", KeyLeave},      {"Bksp", KeyBackspace},  {"Ret", KeyReturn},  {"F1", KeyHelp},
+      {"F4", KeyMark},        {"Tab", KeyTab},         {"Up", KeyUp},       {"Down", KeyDown},
+      {"Left", KeyLeft},      {"Right", KeyRight},     {"Top", KeyTop},     {"Bottom", KeyBottom},
+      {"Home", KeyLineStart}, {"End", KeyLineEnd},     {"PgUp", KeyPageUp}, {"PgDn", KeyPageDown},
+      {"WLeft", KeyWordLeft}, {"WRight", KeyWordRight}};
+  std::string bytes;
+  for (std::size_t i = 0; i < notation.size(); ++i) {
+    if (notation[i] != '[') {
+      bytes += notation[i];
+      continue;
+    }
+    std::size_t end = notation.find(']', i);
+    auto found = names.find(notation.substr(i + 1, end - i - 1));
+    if (end == std::string::npos || found == names.end()) {
+      ADD_FAILURE() << "bad key notation " << notation;
+      std::abort();
+    }
+    bytes += HostKeys()[found->second].bytes;
+    i = end;
+  }
+  return bytes;
+}
+
+// A screen cell as a test reads it: line characters as ASCII, each
+// attribute of the test sets as its index digit, the normal one as '.'.
+inline char Readable(uint8_t ch) {
+  switch (ch) {
+    case 0xC4:
+      return '-';
+    case 0xCD:
+      return '=';
+    case 0xB3:
+      return '|';
+    case 0xBA:
+      return '#';
+    case 0xC9:
+    case 0xBB:
+    case 0xC8:
+    case 0xBC:
+    case 0xDA:
+    case 0xBF:
+    case 0xC0:
+    case 0xD9:
+    case 0xB9:
+    case 0xCC:
+    case 0xB4:
+    case 0xC3:
+      return '+';
+    default:
+      return static_cast<char>(ch);
+  }
+}
+inline char AttributeDigit(uint8_t attribute) {
+  if (attribute >= 0x10 && attribute <= 0x15) return static_cast<char>('0' + attribute - 0x10);
+  return attribute == NormalAttribute ? '.' : '?';
+}
+
+struct ScreenLook {
+  std::vector<std::string> chars, attributes;
+  ScreenCursor cursor;
+};
+
+// The rows top .. top + height - 1, columns left .. left + width - 1.
+inline ScreenLook Look(int top, int left, int height, int width) {
+  ScreenLook look;
+  for (int r = top; r < top + height; ++r) {
+    std::string chars, attributes;
+    for (int c = left; c < left + width; ++c) {
+      chars += Readable(ScreenCharacter(r, c));
+      attributes += AttributeDigit(ScreenAttribute(r, c));
+    }
+    look.chars.push_back(chars);
+    look.attributes.push_back(attributes);
+  }
+  look.cursor = GetScreenCursor();
+  return look;
+}
+
+struct MenuWorld {
+  int top = 0, left = 0, height = 0, width = 0;  // the area the looks take in
+  std::map<std::size_t, ScreenLook> waiting;     // by the number of chunks typed before
+  std::size_t chunks = 0;
+  std::vector<std::pair<uint16_t, int16_t>> reports;  // number, severity
+};
+inline MenuWorld world;
+
+// Runs whenever the keyboard finds no byte: the menu is waiting for the
+// next chunk.
+inline int16_t LookWhileWaiting() {
+  world.waiting[world.chunks - script.arrivals.size() - 1] =
+      Look(world.top, world.left, world.height, world.width);
+  return 0;
+}
+
+inline void RecordError(uint16_t number, int16_t, int16_t severity, std::span<const FormatArg>) {
+  world.reports.push_back({number, severity});
+}
+inline void RecordMessage(uint16_t number, int16_t severity, std::span<const FormatArg>) {
+  world.reports.push_back({number, severity});
+}
+inline const ReportRoutines kRecorder = {RecordError, RecordMessage};
+
+// Counts the bells rung while it lives: standard output goes into a pipe.
+class BellCounter {
+ public:
+  BellCounter() {
+    std::fflush(stdout);
+    saved_ = dup(1);
+    if (pipe(ends_) != 0) std::abort();
+    fcntl(ends_[0], F_SETFL, O_NONBLOCK);
+    dup2(ends_[1], 1);
+  }
+  ~BellCounter() { Restore(); }
+  int Count() {
+    Restore();
+    char bytes[256];
+    ssize_t n;
+    while ((n = read(ends_[0], bytes, sizeof bytes)) > 0) {
+      for (ssize_t i = 0; i < n; ++i) bells_ += bytes[i] == 0x07 ? 1 : 0;
+    }
+    return bells_;
+  }
+
+ private:
+  void Restore() {
+    if (saved_ < 0) return;
+    dup2(saved_, 1);
+    close(saved_);
+    close(ends_[1]);
+    saved_ = -1;
+  }
+  int saved_ = -1;
+  int ends_[2] = {-1, -1};
+  int bells_ = 0;
+};
+
+class MenuTest : public WindowFixture {
+ protected:
+  void SetUp() override {
+    WindowFixture::SetUp();
+    // The built overlay's line characters draw frames, separators and margins.
+    setenv("ORVANE_PATH", ORVANE_BUILD_DIR, 1);
+    SetDosSearchDirectories("", "");
+    UnloadOverlay();
+    ASSERT_EQ(LoadOverlay(nullptr), 0);
+    BuildFrameSets(LineCharTable());
+    ResetItemListState();
+    ResetMessageLibrary();
+    ResetNote();
+    ClearHelpContext();
+    world = MenuWorld{};
+    InstallReportRoutines(&kRecorder);
+  }
+  void TearDown() override {
+    FreeItems();
+    ResetItemListState();
+    StopScript();
+    InstallReportRoutines(nullptr);
+    ResetHelpFiles();
+    ClearHelpContext();
+    ResetMessageLibrary();
+    UnloadOverlay();
+    unsetenv("ORVANE_PATH");
+    SetDosSearchDirectories(nullptr, nullptr);
+    WindowFixture::TearDown();
+  }
+
+  // Items with these texts (at most ten, through the registered message
+  // slots), valued 1, 2, ... in turn.
+  std::vector<Item*> Items(std::initializer_list<const char*> texts) {
+    std::vector<Item*> items;
+    for (const char* text : texts) {
+      auto number = static_cast<MessageNumber>(FirstRegisteredMessage + items.size());
+      RegisterMessage(number, text);
+      items.push_back(AddMenuItem(number, static_cast<int16_t>(items.size() + 1), NoHelpTopic));
+      EXPECT_NE(items.back(), nullptr);
+    }
+    return items;
+  }
+
+  // Types the chunks one per wait, looking at the area while the menu waits.
+  void Type(std::vector<std::string> chunks, int top = 0, int left = 0, int height = 25,
+            int width = 80) {
+    world.top = top;
+    world.left = left;
+    world.height = height;
+    world.width = width;
+    chunks.insert(chunks.begin(), "");
+    world.chunks = chunks.size();
+    StartScript(chunks);
+    SetIdleRoutine(LookWhileWaiting, 0);
+  }
+
+  static MenuEntry* Entry(Item* item) { return static_cast<MenuEntry*>(item->data); }
+  static int16_t Value(const Item* item) {
+    return item != nullptr ? static_cast<MenuEntry*>(item->data)->value : -99;
+  }
+
+  CallerWords words_{};
+};
+
+}  // namespace orvane::test::menus
