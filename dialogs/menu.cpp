@@ -170,9 +170,14 @@ void MenuRun::Choose(int16_t value) {
   int16_t result = callback_(value, &current_, words_);
   RestoreFocus(window_);
   DrawItems();
-  // An item that is not (or no longer) in the list cannot be shown.
+  // An item that is not (or no longer) in the list cannot be shown, and a
+  // list the callback emptied leaves nothing to choose.
   if (current_ == nullptr || !InList(current_)) current_ = FirstItem();
-  if (result != -1) End(result);
+  if (current_ == nullptr) {
+    End(result != -1 ? result : MenuEmpty);
+  } else if (result != -1) {
+    End(result);
+  }
 }
 
 // With the search text gone there is no typed character to point at.
@@ -301,12 +306,12 @@ int16_t MenuRun::Run(Item* start) {
     } else {
       Search(byte);  // a failed read hands over 0x80 and searches with it
     }
-    RestoreBar(previous);
+    if (InList(previous)) RestoreBar(previous);
   }
 
   HideWindowCursor();
   PaintArea(0, 0, static_cast<int16_t>(rows_), static_cast<int16_t>(width_), 0);
-  PaintBar(current_, 1);
+  if (current_ != nullptr) PaintBar(current_, 1);
   Refresh();
   RestoreEnabledKeys(savedKeys);
   PopHelpContext();

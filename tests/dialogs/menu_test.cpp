@@ -356,6 +356,20 @@ TEST_F(MenuTest, CallbackKeepsTheMenuOpenWithMinusOneAndEndsItOtherwise) {
                                                "1002222222221", "1111111111111"}));
 }
 
+// A callback that takes every item away leaves nothing to show.
+TEST_F(MenuTest, CallbackThatEmptiesTheListEndsTheMenu) {
+  Items({"Alpha", "Beta"});
+  Item* current = nullptr;
+  Type({Keys("[Down][Ret]")});
+  auto freeAll = [](int16_t, Item**, const CallerWords&) -> int16_t {
+    FreeItems();
+    return -1;
+  };
+  EXPECT_EQ(MenuBox(InvalidMessage, 0, 0, 1, &current, 0, 7, freeAll, words_), MenuEmpty);
+  EXPECT_EQ(current, nullptr);
+  EXPECT_EQ(HelpContextDepth(), 0);
+}
+
 // The menu's topic is on the stack while it runs; an item's own topic
 // replaces it while that item is current.
 TEST_F(MenuTest, HelpTopicFollowsTheCurrentItem) {
