@@ -1,0 +1,278 @@
+// The ground of the list box tests: the memory screen, the built overlay's
+// line characters, reports recorded, and a typist whose keys come in steps
+// with looks at the screen between them. A look runs when the box has
+// drawn everything and waits for the next key.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dialogs/caller_words.h"
+#include "dialogs/item_list.h"
+#include "dialogs/list_box.h"
+#include "dialogs/note.h"
+#include "keyboard/keyboard.h"
+#include "keyboard/modes.h"
+#include "messages/report.h"
+#include "runtime/dos.h"
+#include "runtime/overlay.h"
+#include "runtime/overlay_loader.h"
+#include "windows/window_fixture.h"
+
+namespace orvane::test::lists {
+
+// The keys 0 to 23 as the overlay carries them for this host.
+struct HostKey {
+  const char* name;
+  LogicalKey key;
+  std::string bytes;
+};
+inline const std::vector<HostKey>& HostKeyTable() {
+  static const std::vector<HostKey> keys = {
+      {"Esc", KeyLeave, "\x1B"},         {"Quit", KeyQuit, {0, 0x2D}},
+      {"F2", KeyRestore, {0, 0x3C}},     {"Bksp", KeyBackspace, "\x08"},
+      {"Ins", KeyInsert, {0, 0x52}},     {"Del", KeyDelete, {0, 0x53}},
+      {"F3", KeyEdit, {0, 0x3D}},        {"Ret", KeyReturn, "\x0D"},
+      {"F1", KeyHelp, {0, 0x3B}},        {"F4", KeyMark, {0, 0x3E}},
+      {"Tab", KeyTab, "\x09"},           {"F5", KeyInsertMode, {0, 0x3F}},
+      {"Up", KeyUp, {0, 0x48}},          {"Down", KeyDown, {0, 0x50}},
+      {"Left", KeyLeft, {0, 0x4B}},      {"Right", KeyRight, {0, 0x4D}},
+      {"Top", KeyTop, {0, 0x77}},        {"Bottom", KeyBottom, {0, 0x75}},
+      {"Home", KeyLineStart, {0, 0x47}}, {"End", KeyLineEnd, {0, 0x4F}},
+      {"PgUp", KeyPageUp, {0, 0x49}},    {"PgDn", KeyPageDown, {0, 0x51}},
+      {"WLeft", KeyWordLeft, {0, 0x73}}, {"WRight", KeyWordRight, {0, 0x74}},
+  };
+  return keys;
+}
+
+// Typed characters as they stand; a key by its name in brackets: "ab[Down]".
+inline std::string Keys(const std::string& notation) {
+  std::string bytes;
+  for (std::size_t i = 0; i < notation.size(); ++i) {
+    if (notation[i] != '[') {
+      bytes += notation[i];
+      continue;
+    }
+    std::size_t end = notation.find(']', i);
+    std::string name = notation.substr(i + 1, end - i - 1);
+    bool found = false;
+    for (const HostKey& k : HostKeyTable()) {
+      if (name == k.name) {
+        bytes += k.bytes;
+        found = true;
+      }
+    }
+    if (!found) {
+      ADD_FAILURE() << "no key named " << name;
+      std::abort();
+    }
+    i = end;
+  }
+  return bytes;
+}
+
+// What the screen showed of the current window at a look: its outer cells
+// (line characters as | ^ v < >), the attribute index of each cell, and the
+// text cursor relative to the window's inner area (-1 when hidden).
+struct View {
+  std::vector<std::string> cells, attributes;
+  std::vector<std::string> inner, innerAttributes;
+  int cursorRow = -1, cursorColumn = -1;
+};
+
+inline char Readable(uint8_t c) {
+  switch (c) {
+    case 0xB3:
+      return '|';
+    case 0x18:
+      return '^';
+    case 0x19:
+      return 'v';
+    case 0x1B:
+      return '<';
+    case 0x1A:
+      return '>';
+    default:
+      return static_cast<char>(c);
+  }
+}
+
+// Set 0 of the window fixture gives index i the byte 0x10 + i.
+inline char IndexOf(uint8_t attribute) {
+  return attribute >= 0x10 && attribute <= 0x15 ? static_cast<char>('0' + attribute - 0x10) : '?';
+}
+
+inline View LookAtWindow() {
+  View view;
+  Window* w = nullptr;
+  if (CurrentWindow(&w) == NoWindow) return view;
+  auto rows = [](int top, int left, int height, int width, std::vector<std::string>* cells,
+                 std::vector<std::string>* attributes) {
+    for (int r = top; r < top + height; ++r) {
+      std::string c, a;
+      for (int col = left; col < left + width; ++col) {
+        c += Readable(ScreenCharacter(r, col));
+        a += IndexOf(ScreenAttribute(r, col));
+      }
+      cells->push_back(c);
+      attributes->push_back(a);
+    }
+  };
+  const WindowDescriptor& d = w->descriptor;
+  rows(d.top, d.left, d.height, d.width, &view.cells, &view.attributes);
+  rows(w->innerTop, w->innerLeft, w->innerHeight, w->innerWidth, &view.inner,
+       &view.innerAttributes);
+  ScreenCursor cursor = GetScreenCursor();
+  if (cursor.visible) {
+    view.cursorRow = cursor.row - w->innerTop;
+    view.cursorColumn = cursor.column - w->innerLeft;
+  }
+  return view;
+}
+
+struct Reported {
+  uint16_t number;
+  int16_t code;
+  int16_t severity;
+  bool operator==(const Reported&) const = default;
+};
+
+struct Step {
+  std::string bytes;
+  std::function<void()> look;
+};
+
+struct ListWorld {
+  std::deque<Step> steps;
+  std::vector<Reported> reports;
+  std::vector<View> views;
+  long waits = 0;
+};
+inline ListWorld world;
+
+inline int16_t TypistPoll(uint8_t* byte) {
+  while (!world.steps.empty() && !world.steps.front().look && world.steps.front().bytes.empty()) {
+    world.steps.pop_front();
+  }
+  if (world.steps.empty() || world.steps.front().look) return 0;
+  *byte = static_cast<uint8_t>(world.steps.front().bytes.front());
+  world.steps.front().bytes.erase(0, 1);
+  return 1;
+}
+
+// The keyboard waits only when it found nothing: the box is idle, so this
+// is where a look runs.
+inline void TypistWait(int) {
+  if (++world.waits > 1000000 || world.steps.empty()) {
+    std::fprintf(stderr, "the list box waits for keys the test did not type\n");
+    std::abort();
+  }
+  if (world.steps.front().look) {
+    std::function<void()> look = std::move(world.steps.front().look);
+    world.steps.pop_front();
+    look();
+  }
+}
+inline const InputSource kTypist = {TypistPoll, TypistWait};
+
+inline void RecordError(uint16_t number, int16_t code, int16_t severity,
+                        std::span<const FormatArg>) {
+  world.reports.push_back({number, code, severity});
+}
+inline void RecordMessage(uint16_t number, int16_t severity, std::span<const FormatArg>) {
+  world.reports.push_back({number, 0, severity});
+}
+inline const ReportRoutines kRecorder = {RecordError, RecordMessage};
+
+// The callback a test gives, behind the routine the box calls.
+using Callback = std::function<int16_t(int16_t code, Item** current, int16_t* row)>;
+inline Callback callback;
+inline int16_t CallTestCallback(int16_t code, Item** current, int16_t* row, const CallerWords&) {
+  return callback(code, current, row);
+}
+
+constexpr int16_t kAt = 0x80;  // an absolute place
+
+class ListBoxFixture : public WindowFixture {
+ protected:
+  void SetUp() override {
+    WindowFixture::SetUp();
+    world = ListWorld{};
+    callback = nullptr;
+    InstallReportRoutines(&kRecorder);
+    SetDosSearchDirectories(ORVANE_BUILD_DIR, "");
+    ASSERT_EQ(LoadOverlay(nullptr), 0) << "the built $RUN.OVL beside the tests";
+    ResetItemListState();
+    ResetListBox();
+    ResetNote();
+
+    ResetKeyboardState();
+    ResetModes();
+    std::vector<uint8_t> table(KeySequenceTableSize, 0);
+    for (const HostKey& k : HostKeyTable()) {
+      uint8_t* entry = table.data() + k.key * KeySequenceSize;
+      entry[1] = static_cast<uint8_t>(k.bytes.size());
+      for (std::size_t i = 0; i < k.bytes.size(); ++i) entry[2 + i] = k.bytes[i];
+    }
+    InstallKeySequenceTable(table.data());
+    ResetKeyboard();
+    SetInputSource(&kTypist);
+  }
+
+  void TearDown() override {
+    SetInputSource(nullptr);
+    ResetKeyboardState();
+    ResetModes();
+    FreeItems();
+    ResetItemListState();
+    ResetListBox();
+    ResetNote();
+    callback = nullptr;
+    InstallReportRoutines(nullptr);
+    UnloadOverlay();
+    SetDosSearchDirectories(nullptr, nullptr);
+    WindowFixture::TearDown();
+  }
+
+  static void Items(const std::vector<std::string>& texts) {
+    for (const std::string& t : texts) ASSERT_NE(AddItem(t.c_str(), nullptr), nullptr);
+  }
+  static Item* Find(const std::string& text) {
+    for (Item* i = FirstItem(); i != nullptr; i = i->next) {
+      if (text == i->text) return i;
+    }
+    return nullptr;
+  }
+  static std::string Text(const Item* item) { return item != nullptr ? item->text : "(none)"; }
+  // The texts of the items with bit 0 set, and of those with bit 1 set.
+  static std::string Flagged(uint8_t bit) {
+    std::string s;
+    for (Item* i = FirstItem(); i != nullptr; i = i->next) {
+      if (i->flags & bit) s += std::string(s.empty() ? "" : " ") + i->text;
+    }
+    return s;
+  }
+
+  static void Type(const std::string& notation) { world.steps.push_back({Keys(notation), {}}); }
+  static void Look() {
+    world.steps.push_back({"", [] { world.views.push_back(LookAtWindow()); }});
+  }
+  static void Then(std::function<void()> look) { world.steps.push_back({"", std::move(look)}); }
+
+  // A box of rows x width at row 2, column 10 of the screen.
+  static int16_t Show(uint16_t flags, int16_t rows, int16_t width, Item** current = nullptr,
+                      MessageNumber title = InvalidMessage, int16_t scrollWidth = 0,
+                      ListLineRoutine line = nullptr, bool withCallback = false) {
+    CallerWords words{};
+    return ListBox(title, kAt | 2, kAt | 10, rows, width, flags, current, scrollWidth, line,
+                   withCallback ? CallTestCallback : nullptr, words);
+  }
+};
+
+}  // namespace orvane::test::lists
