@@ -47,8 +47,8 @@ struct FieldShape {
   int virtualRows, virtualColumns;  // room for the whole text
 };
 
-FieldShape ShapeField(int frameTop, int frameLeft, bool titled, const PromptText& prompt,
-                      int rows, int width, int maxlen) {
+FieldShape ShapeField(int frameTop, int frameLeft, bool titled, const PromptText& prompt, int rows,
+                      int width, int maxlen) {
   FieldShape f{};
   f.top = frameTop + (titled ? 3 : 1);
   f.left = frameLeft + 1;
@@ -112,11 +112,10 @@ int16_t PromptBox(int16_t rowPlace, int16_t columnPlace, uint8_t rows, uint8_t w
   }
 
   CloseNote();
-  const WindowHandle frame =
-      OpenWindow(top, left, static_cast<int16_t>(height), static_cast<int16_t>(outerWidth),
-                 static_cast<int16_t>(r), static_cast<int16_t>(w), 1,
-                 titleText.given ? titleText.chars : nullptr, kAttribute, kFrameStyle, kAttribute,
-                 0, 0);
+  const WindowHandle frame = OpenWindow(
+      top, left, static_cast<int16_t>(height), static_cast<int16_t>(outerWidth),
+      static_cast<int16_t>(r), static_cast<int16_t>(w), 1,
+      titleText.given ? titleText.chars : nullptr, kAttribute, kFrameStyle, kAttribute, 0, 0);
   if (frame < 0) {
     ReportWindow(kErrorWindowNotOpened, frame, height, outerWidth);
     return PromptFailed;
