@@ -117,8 +117,8 @@ struct FileFault {
 
 bool SeekTo(uint32_t offset, FileFault* fault) {
   int64_t target = int64_t{reporter.base} + offset;
-  int32_t reached = target <= INT32_MAX ? DosSeek(reporter.handle, static_cast<int32_t>(target), 0)
-                                        : -1;
+  int32_t reached =
+      target <= INT32_MAX ? DosSeek(reporter.handle, static_cast<int32_t>(target), 0) : -1;
   if (reached == target) return true;
   *fault = {Fault::SeekMissed, static_cast<int16_t>(reached & 0xFFFF), 0};
   return false;
@@ -148,8 +148,8 @@ bool LookUp(uint16_t errorNumber, int16_t systemCode, MessageNumber* detail, Fil
     return false;
   }
   uint8_t entry[kEntrySize];
-  if (!SeekTo(static_cast<uint32_t>(kEntrySize * n), fault) ||
-      !ReadAtLeast(entry, 4, 4, fault) || !ReadAtLeast(entry + 4, 4, 4, fault)) {
+  if (!SeekTo(static_cast<uint32_t>(kEntrySize * n), fault) || !ReadAtLeast(entry, 4, 4, fault) ||
+      !ReadAtLeast(entry + 4, 4, 4, fault)) {
     return false;
   }
   uint32_t textOffset = Little32(entry), listOffset = Little32(entry + 4);
@@ -247,9 +247,7 @@ void ShowBox(const char* firstLine, const char* detail, int16_t severity) {
   // Every text is fetched before the window is touched: a lookup that
   // fails reports in this same window, and its box must not show through.
   const Copied errorLabel(kErrorLabel), detailLabel(kDetailLabel), severityLabel(kSeverityLabel);
-  const Copied severityLine(severity == 1   ? kFatalLine
-                            : severity == 2 ? kErrorLine
-                                            : kWarningLine);
+  const Copied severityLine(severity == 1 ? kFatalLine : severity == 2 ? kErrorLine : kWarningLine);
   const Copied continueLine(kContinueLine);
 
   SelectWindow(reporter.window);
@@ -326,8 +324,7 @@ void ReportErrorRoutine(uint16_t errorNumber, int16_t systemCode, int16_t severi
   ShowReport(true, errorNumber, systemCode, severity, args);
 }
 
-void ShowMessageRoutine(uint16_t messageNumber, int16_t severity,
-                        std::span<const FormatArg> args) {
+void ShowMessageRoutine(uint16_t messageNumber, int16_t severity, std::span<const FormatArg> args) {
   ShowReport(false, messageNumber, 0, severity, args);
 }
 

@@ -3,7 +3,10 @@
 // screen and the focus put back, the help topic, the note, the keyboard
 // mode, reports dropped while the window is closed, and the end of the
 // program after a box of severity 1.
+#include <algorithm>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -44,6 +47,8 @@ TEST_F(ErrorBoxTest, BoxCellsForErrorsAndMessages) {
     std::function<void()> report;
     std::vector<std::string> inner;
   };
+  // One box row to a line.
+  // clang-format off
   const std::vector<Case> cases = {
       {"error with a listed code, severity 2",
        [] { ReportError(0x800C, 5, 2, {FormatArg::Text("EDITHLP.HLP")}); },
@@ -102,6 +107,7 @@ TEST_F(ErrorBoxTest, BoxCellsForErrorsAndMessages) {
         " Severity:",
         "    Warning: you can go on working."}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Scribble();
@@ -164,6 +170,40 @@ TEST_F(ErrorBoxTest, ALongDetailEndsWhereTheRowsRunOut) {
   std::vector<std::string> inner = {" Details:"};
   for (int i = 0; i < 12; ++i) inner.push_back("    line" + std::to_string(i));
   EXPECT_EQ(BoxRows(typist.looks[0].screen), Box(inner));
+}
+
+TEST_F(ErrorBoxTest, ATextFailingInsideTheBoxShowsItsBoxFirst) {
+  // The library loses the severity line of severity 2, which only the
+  // error's box asks for: its lookup reports while that box is being made.
+  ResetMessageLibrary();
+  std::vector<char> library;
+  {
+    std::ifstream in(dir_ / "SYS$MSG.DAT", std::ios::binary);
+    library.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  const char signature[] = {0x1A, 0x01, 0x23, static_cast<char>(0xFA)};
+  auto at = std::search(library.begin(), library.end(), signature, signature + 4);
+  ASSERT_NE(at, library.end());
+  std::size_t entry = static_cast<std::size_t>(at - library.begin()) + 7 + 4 * 0x0008;
+  std::fill_n(library.begin() + static_cast<std::ptrdiff_t>(entry), 4, 0);
+  std::ofstream(dir_ / "SYS$MSG.DAT", std::ios::binary | std::ios::trunc)
+      .write(library.data(), static_cast<std::streamsize>(library.size()));
+  ASSERT_EQ(OpenMessageLibrary(), 0);
+  ASSERT_EQ(OpenErrorFile(), 0);
+
+  Typed("\x1b\x1b", [] { ReportError(0x8009, 0, 2, {FormatArg::Word(5)}); });
+  ASSERT_EQ(typist.looks.size(), 2u);
+  EXPECT_EQ(typist.looks[0].depth, 2);
+  EXPECT_EQ(
+      BoxLines(typist.looks[0].screen),
+      (std::vector<std::string>{
+          "Details:", "The system message file has no text for a message that was", "asked for.",
+          "Severity:", "Warning: you can go on working.", "Press Esc to continue"}));
+  // Nothing of the first box shows through the error's.
+  EXPECT_EQ(BoxLines(typist.looks[1].screen),
+            (std::vector<std::string>{"Error:", "There is not enough memory (code 0)", "Details:",
+                                      "5 bytes of memory were needed, and not that much is free.",
+                                      "Severity:", "Press Esc to continue"}));
 }
 
 TEST_F(ErrorBoxTest, TheNoteClosesAndApplicationModeIsLeftWhileTheBoxShows) {

@@ -49,7 +49,7 @@ inline constexpr int kBoxTop = 5, kBoxLeft = 5, kBoxHeight = 18, kBoxWidth = 70;
 
 struct CraftedError {
   uint16_t number;
-  std::string text;  // written with its NUL
+  std::string text;                                 // written with its NUL
   std::vector<std::pair<uint16_t, uint16_t>> list;  // (code, message) pairs as stored
 };
 
@@ -80,7 +80,8 @@ inline CraftedFile ErrorFile(const std::vector<CraftedError>& errors, uint8_t ki
   file.bytes = {'e', '\r', '\n', 0x1A, 0x01, 0x23, 0xFA, kind, major, 0};
   file.base = file.bytes.size();
   uint32_t entries = 0;
-  for (const CraftedError& e : errors) entries = std::max<uint32_t>(entries, (e.number & 0x7FFF) + 1);
+  for (const CraftedError& e : errors)
+    entries = std::max<uint32_t>(entries, (e.number & 0x7FFF) + 1);
   file.bytes.resize(file.base + 8 * entries, 0);
   for (const CraftedError& e : errors) {
     auto text = static_cast<uint32_t>(file.bytes.size() - file.base);
@@ -100,7 +101,8 @@ inline CraftedFile ErrorFile(const std::vector<CraftedError>& errors, uint8_t ki
 
 // The two errors the reporter gives its own file's failures, as the built
 // file has them.
-inline const CraftedError kSeekError = {0x8002, "A data file could not be positioned", {{0x8203, 0xFFFE}}};
+inline const CraftedError kSeekError = {
+    0x8002, "A data file could not be positioned", {{0x8203, 0xFFFE}}};
 inline const CraftedError kReadError = {
     0x8003, "A data file could not be read whole", {{0xFFFF, 0x8204}, {0x8205, 0xFFFE}}};
 
@@ -123,8 +125,8 @@ inline Typist typist;
 
 inline int16_t TypistPoll(uint8_t* byte) {
   if (typist.keys.empty()) return 0;
-  typist.looks.push_back({Snapshot(), InApplicationMode(), ReporterDepth(), HelpContextDepth(),
-                          CurrentHelpContext()});
+  typist.looks.push_back(
+      {Snapshot(), InApplicationMode(), ReporterDepth(), HelpContextDepth(), CurrentHelpContext()});
   *byte = static_cast<uint8_t>(typist.keys.front());
   typist.keys.erase(0, 1);
   return 1;
