@@ -473,6 +473,16 @@ TEST_F(ListBoxTest, LoopInTheCallersWindowKeepsItsState) {
   DrawListLines(row, current, offset, nullptr, 0, 0);
   RefreshWindow();
   EXPECT_EQ(LookAtWindow().innerAttributes, (Rows{"0000", "0000", "0000"}));
+
+  // A row the item cannot stand on (above it there are fewer items).
+  world = ListWorld{};
+  current = Find("b");
+  row = 2;
+  Look();
+  Type("[Esc]");
+  EXPECT_EQ(ListLoop(ListLeave, &offset, &current, nullptr, &row), 1);
+  EXPECT_EQ(row, 1);
+  EXPECT_EQ(world.views[0].inner, (Rows{" |a ", " |b ", "v|c "}));
   CloseWindow(h);
 }
 
