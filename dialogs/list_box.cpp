@@ -41,6 +41,7 @@ constexpr uint8_t kRepaint = 0x12;
 // A line is padded in a buffer that holds the widest window's line and the
 // longest text a line routine may write.
 constexpr int kLineBufferSize = 256;
+constexpr int kMaxOuterSize = 255;
 
 constexpr uint8_t kLoopKeys[] = {KeyLeave,     KeyBackspace, KeyRestore, KeyInsert,   KeyDelete,
                                  KeyEdit,      KeyReturn,    KeyMark,    KeyTab,      KeyUp,
@@ -561,9 +562,12 @@ int16_t ListBox(MessageNumber title, int16_t rowPlace, int16_t columnPlace, int1
   const int outerWidth = width + (scroll > 0 ? 6 : 4);
   if (line == nullptr) line = CopyItemText;
 
+  // A size beyond a byte would wrap around in the window manager.
   uint8_t top = 0, left = 0;
-  const int16_t placed = PlaceWindow(rowPlace, columnPlace, static_cast<int16_t>(outerRows),
-                                     static_cast<int16_t>(outerWidth), &top, &left);
+  const int16_t placed = outerRows > kMaxOuterSize || outerWidth > kMaxOuterSize
+                             ? -1
+                             : PlaceWindow(rowPlace, columnPlace, static_cast<int16_t>(outerRows),
+                                           static_cast<int16_t>(outerWidth), &top, &left);
   if (placed != 0) {
     ReportError(kErrorWindowDoesNotFit, placed, 2, {Word(outerRows), Word(outerWidth)});
     return 1;

@@ -491,9 +491,10 @@ TEST_F(ListBoxTest, Failures) {
   SetScrollWidth(3);
   const std::vector<uint8_t> before = Snapshot();
 
-  // More rows than the screen has.
+  // More rows than the screen has; a width that a byte cannot hold.
   EXPECT_EQ(Show(ListLeave, 30, 4), 1);
-  EXPECT_EQ(world.reports, (std::vector<Reported>{{0x8001, -1, 2}}));
+  EXPECT_EQ(Show(ListLeave, 3, 300), 1);
+  EXPECT_EQ(world.reports, (std::vector<Reported>{{0x8001, -1, 2}, {0x8001, -1, 2}}));
 
   // No memory for the window.
   world.reports.clear();
