@@ -160,9 +160,10 @@ int Position(const Item* item) {
   return -1;
 }
 
-// The row for current after a jump from anchor, which stood on oldRow: the
-// same row as far as the list allows, and no empty rows at the bottom when
-// the list is long enough. A current item that is not in the list (a
+// The row for current after a jump from anchor, which stood on oldRow: its
+// row on the page as it was, or the nearest edge row when it is off that
+// page, so the page scrolls as little as it can; and no empty rows at the
+// bottom while the list is long enough. A current item that is not in the list (a
 // callback changed it) is reported and the first item takes its place: it
 // may have been freed, so it is never read.
 int PageRow(const Box& box, Item* anchor, Item** current, int oldRow) {
