@@ -240,7 +240,7 @@ int16_t WriteBlock(int16_t row, const char* label, const char* text) {
   return row < 0 ? static_cast<int16_t>(-1) : row;
 }
 
-void ShowBox(const char* firstLine, const char* detail, int16_t severity) {
+void ShowBox(const char* firstLine, const char* detail, int16_t severity, const uint8_t* saved) {
   PushHelpContext(NoHelpTopic);
   WindowHandle focus = SaveFocus();
 
@@ -280,7 +280,7 @@ void ShowBox(const char* firstLine, const char* detail, int16_t severity) {
   WaitLeaveKey();
 
   if (severity == 1) FatalExit({});
-  OvlRestoreRect(kBoxRect, reporter.saveArea);
+  OvlRestoreRect(kBoxRect, saved);
   RestoreFocus(focus);
   PopHelpContext();
 }
@@ -291,14 +291,18 @@ void ShowReport(bool isError, uint16_t number, int16_t systemCode, int16_t sever
   if (reporter.window == NoWindow) return;
   ++reporter.depth;
   bool switched = false;
+  // A report made while a box waits for its key (from a hot key's dialog)
+  // keeps what it covers apart, so that the waiting box comes back.
+  uint8_t nestedArea[sizeof reporter.saveArea];
+  uint8_t* saved = reporter.depth == 1 ? reporter.saveArea : nestedArea;
   if (reporter.depth == 1) {
     CloseNote();
-    OvlSaveRect(kBoxRect, reporter.saveArea);
     if (InApplicationMode() != 0) {
       EnterRunTimeMode();
       switched = true;
     }
   }
+  OvlSaveRect(kBoxRect, saved);
 
   char firstLine[kFirstLineSize] = "";
   MessageNumber detail = number;
@@ -313,7 +317,7 @@ void ShowReport(bool isError, uint16_t number, int16_t systemCode, int16_t sever
   char detailText[kDetailSize];
   FormatText(detailText, sizeof detailText, Text(detail), args);
 
-  ShowBox(isError ? firstLine : nullptr, detailText, severity);
+  ShowBox(isError ? firstLine : nullptr, detailText, severity, saved);
 
   if (switched) EnterApplicationMode();
   --reporter.depth;

@@ -206,6 +206,26 @@ TEST_F(ErrorBoxTest, ATextFailingInsideTheBoxShowsItsBoxFirst) {
                                       "Severity:", "Press Esc to continue"}));
 }
 
+void ReportFromHelp() {
+  ShowMessage(0x8072, 3);
+}
+
+TEST_F(ErrorBoxTest, ABoxWaitingForItsKeyComesBackAfterAReportMadeMeanwhile) {
+  ASSERT_EQ(OpenErrorFile(), 0);
+  InstallShowHelp(ReportFromHelp);
+  EnterRunTimeMode();
+  Scribble();
+  std::vector<uint8_t> before = Snapshot();
+  // F1 while the error's box waits reports; Esc closes that report, Esc the error.
+  Typed(std::string("\0\x3b\x1b\x1b", 4), [] { ReportError(0x8009, 0, 2, {FormatArg::Word(5)}); });
+  ASSERT_EQ(typist.looks.size(), 4u);
+  EXPECT_EQ(typist.looks[2].depth, 2);
+  EXPECT_EQ(BoxLines(typist.looks[2].screen)[1],
+            "The system error file has no entry for the error being");
+  EXPECT_EQ(BoxRows(typist.looks[3].screen), BoxRows(typist.looks[0].screen));
+  EXPECT_TRUE(Snapshot() == before);
+}
+
 TEST_F(ErrorBoxTest, TheNoteClosesAndApplicationModeIsLeftWhileTheBoxShows) {
   ASSERT_EQ(OpenErrorFile(), 0);
   struct Case {
