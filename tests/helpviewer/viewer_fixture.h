@@ -1,0 +1,242 @@
+// The ground of the help viewer tests: the memory screen with six attribute
+// sets and readable frames, the built message library and overlay, help
+// files made by hand (or the built ones), reports recorded, and keys typed
+// through the scripted input one chunk per wait. A spare hot key, [Look],
+// takes a look at the screen and the keyboard wherever it is typed, inside
+// help too, since help leaves other hot keys hot.
+#pragma once
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "dialogs/note.h"
+#include "help/help_file.h"
+#include "help/help_fixture.h"
+#include "help/help_stack.h"
+#include "help/viewer/help_viewer.h"
+#include "keyboard/keyboard.h"
+#include "keyboard/modes.h"
+#include "keyboard/scripted_input.h"
+#include "messages/message_library.h"
+#include "runtime/dos.h"
+#include "runtime/overlay_loader.h"
+#include "windows/window_fixture.h"
+
+namespace orvane::test::viewer {
+
+constexpr LogicalKey kLookKey = 40;
+
+// Set k gives index i the byte 0x10 * (k + 1) + i: help's attribute 2 of
+// set 2 is 0x32.
+inline std::vector<uint8_t> SixSets() {
+  std::vector<uint8_t> table = {6};
+  for (int k = 0; k < 6; ++k)
+    for (int i = 0; i < 6; ++i) table.push_back(static_cast<uint8_t>(0x10 * (k + 1) + i));
+  return table;
+}
+constexpr uint8_t kHelpByte = 0x32;
+
+// Typed characters as they stand; a logical key by its name in brackets.
+inline std::string Keys(const std::string& notation) {
+  static const struct {
+    const char* name;
+    LogicalKey key;
+  } names[] = {{"Esc", KeyLeave},   {"Quit", KeyQuit},   {"Ret", KeyReturn},    {"F1", KeyHelp},
+               {"Tab", KeyTab},     {"Up", KeyUp},       {"Down", KeyDown},     {"Left", KeyLeft},
+               {"Right", KeyRight}, {"PgUp", KeyPageUp}, {"PgDn", KeyPageDown}, {"Look", kLookKey}};
+  std::string bytes;
+  for (std::size_t i = 0; i < notation.size(); ++i) {
+    if (notation[i] != '[') {
+      bytes += notation[i];
+      continue;
+    }
+    std::size_t end = notation.find(']', i);
+    std::string name = notation.substr(i + 1, end - i - 1);
+    bool found = false;
+    for (const auto& n : names) {
+      if (name != n.name) continue;
+      bytes += n.key == kLookKey ? Bytes({0, 0xF0}) : HostKeys()[n.key].bytes;
+      found = true;
+    }
+    if (!found) {
+      ADD_FAILURE() << "no key named " << name;
+      std::abort();
+    }
+    i = end;
+  }
+  return bytes;
+}
+
+// What one [Look] saw.
+struct Look {
+  std::vector<uint8_t> cells;  // Snapshot()
+  int16_t helpKeyState, quitKeyState;
+  int16_t applicationMode;
+  bool noteOpen;
+};
+inline std::vector<Look> looks;
+
+inline void TakeLook() {
+  looks.push_back({Snapshot(), KeyState(KeyHelp), KeyState(KeyQuit), InApplicationMode(),
+                   NoteWindow() != NoWindow});
+}
+inline void QuitHandlerStandIn() {}
+
+// The characters of a look's row from column, count cells long.
+inline std::string RowOf(const Look& look, int row, int column, int count) {
+  std::string s;
+  for (int c = column; c < column + count; ++c) {
+    s += static_cast<char>(look.cells[2 * static_cast<std::size_t>(row * 80 + c)]);
+  }
+  return s;
+}
+// The rows top .. top + height - 1 of a look, columns left .. left + width - 1.
+inline std::vector<std::string> Area(const Look& look, int top, int left, int height, int width) {
+  std::vector<std::string> rows;
+  for (int r = top; r < top + height; ++r) rows.push_back(RowOf(look, r, left, width));
+  return rows;
+}
+// Whether every cell of the area has the attribute byte.
+inline bool AreaAttribute(const Look& look, int top, int left, int height, int width,
+                          uint8_t attribute) {
+  for (int r = top; r < top + height; ++r)
+    for (int c = left; c < left + width; ++c)
+      if (look.cells[2 * static_cast<std::size_t>(r * 80 + c) + 1] != attribute) return false;
+  return true;
+}
+// Whether some row of the look holds text.
+inline bool Shows(const Look& look, const std::string& text) {
+  for (int r = 0; r < 25; ++r) {
+    if (RowOf(look, r, 0, 80).find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// Counts the bells rung while it lives: standard output goes into a pipe.
+class BellCounter {
+ public:
+  BellCounter() {
+    std::fflush(stdout);
+    saved_ = dup(1);
+    if (pipe(ends_) != 0) std::abort();
+    fcntl(ends_[0], F_SETFL, O_NONBLOCK);
+    dup2(ends_[1], 1);
+  }
+  ~BellCounter() {
+    Restore();
+    if (ends_[0] >= 0) close(ends_[0]);
+  }
+  int Count() {
+    Restore();
+    char bytes[256];
+    ssize_t n;
+    while ((n = read(ends_[0], bytes, sizeof bytes)) > 0) {
+      for (ssize_t i = 0; i < n; ++i) bells_ += bytes[i] == 0x07 ? 1 : 0;
+    }
+    close(ends_[0]);
+    ends_[0] = -1;
+    return bells_;
+  }
+
+ private:
+  void Restore() {
+    if (saved_ < 0) return;
+    dup2(saved_, 1);
+    close(saved_);
+    close(ends_[1]);
+    saved_ = -1;
+  }
+  int saved_ = -1;
+  int ends_[2] = {-1, -1};
+  int bells_ = 0;
+};
+
+class ViewerTest : public WindowFixture {
+ protected:
+  void SetUp() override {
+    WindowFixture::SetUp();
+    InstallAttributeSets(SixSets().data());
+    char dir[] = "/tmp/orvane-viewer-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    dir_ = dir;
+    old_ = fs::current_path();
+    fs::current_path(dir_);
+    // The built message library and overlay (its key labels); the frames
+    // stay the readable ones of the window tests.
+    setenv("ORVANE_PATH", ORVANE_BUILD_DIR, 1);
+    SetDosSearchDirectories("", "");
+    ResetMessageLibrary();
+    ASSERT_EQ(OpenMessageLibrary(), 0);
+    UnloadOverlay();
+    ASSERT_EQ(LoadOverlay(nullptr), 0);
+    ResetNote();
+    ResetHelpFiles();
+    ClearHelpContext();
+    looks.clear();
+    Reports().clear();
+    InstallReportRoutines(&kRecorder);
+  }
+  void TearDown() override {
+    StopScript();
+    InstallReportRoutines(nullptr);
+    ResetHelpFiles();
+    ClearHelpContext();
+    ResetNote();
+    UnloadOverlay();
+    ResetMessageLibrary();
+    unsetenv("ORVANE_PATH");
+    SetDosSearchDirectories(nullptr, nullptr);
+    fs::current_path(old_);
+    fs::remove_all(dir_);
+    WindowFixture::TearDown();
+  }
+
+  // Writes a help file of these topics as TEST.HLP and opens it.
+  void OpenTopics(const HelpLayout& layout) {
+    std::vector<uint8_t> bytes = HelpBytes(layout);
+    std::ofstream(dir_ / "TEST.HLP", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    ASSERT_EQ(OpenHelpFiles("TEST.HLP"), 0);
+  }
+
+  // Types the chunks one per wait, the first at once, with every key
+  // enabled as after start-up, the clock running, [Look] hot and the help
+  // key bound to the viewer.
+  static void Type(std::vector<std::string> chunks) {
+    std::vector<Sequence> table = HostKeys();
+    table.push_back({kLookKey, Bytes({0, 0xF0})});
+    for (std::string& chunk : chunks) chunk = Keys(chunk);
+    StartScript(chunks, table);
+    SetClock(10, 0, 0);
+    BindHotKey(kLookKey, TakeLook);
+    BindHotKey(KeyQuit, QuitHandlerStandIn);
+    InstallHelpViewer();
+  }
+
+  // Reads one key as the dialog underneath would: "K7", "c61".
+  static std::string DialogReads() { return ReadKeys(1); }
+
+  fs::path dir_, old_;
+};
+
+// A page of the crafted files: a framed window of height x width with a
+// virtual screen two smaller, frame style 1 in attribute 2, saved beneath.
+inline PageLayout Page(const std::string& text, uint8_t height = 6, uint8_t width = 24) {
+  PageLayout page;
+  page.text = text;
+  page.window = {
+      0, 0, height, width, static_cast<uint8_t>(height - 2), static_cast<uint8_t>(width - 2), 0, 1,
+      2, 1, 0,      0};
+  return page;
+}
+
+}  // namespace orvane::test::viewer
