@@ -44,7 +44,7 @@ constexpr int16_t kNoHelpHeight = 7;
 constexpr int16_t kNoHelpWidth = 40;
 constexpr int16_t kHelpKeysWidth = 50;
 
-// The summary's pairs of key name and meaning; the second is the KeyHelp line.
+// The summary's pairs of key name and meaning; the third is the KeyHelp line.
 constexpr MessageNumber kHelpKeyPairs[][2] = {
     {0x8064, 0x8065}, {0x8066, 0x8067}, {0x8068, 0x8069}, {0x806A, 0x806B}};
 constexpr int kHelpKeyLine = 2;
