@@ -1,0 +1,149 @@
+#include "app/load_file.h"
+
+#include <cstring>
+
+#include "dialogs/message_box.h"
+#include "fields/prompt_box.h"
+#include "help/help_stack.h"
+#include "messages/report.h"
+#include "runtime/dos.h"
+#include "runtime/memory.h"
+
+namespace orvane {
+namespace {
+
+constexpr MessageNumber kReadPrompt = 7;     // " Read File: "
+constexpr MessageNumber kTooLarge = 8;       // "The file is too large to edit."
+constexpr MessageNumber kNotFound = 11;      // "The specified file was not found."
+constexpr HelpTopic kReadHelp = 2;
+constexpr uint16_t kErrorNoMemory = 0x8009;
+constexpr uint16_t kErrorOpen = 0x804E;
+constexpr uint16_t kErrorRead = 0x8050;
+constexpr uint16_t kErrorClose = 0x8052;
+constexpr int16_t kError = 2;
+constexpr int16_t kWarning = 3;
+constexpr uint16_t kFileNameFlags = FieldUpperCase | FieldBlankAsUnderscore;
+
+struct FileListState {
+  FieldListRoutine list = nullptr;
+};
+FileListState state;
+
+// After reading, a failing close loses nothing: it is only a warning.
+void CloseReadFile(int16_t handle, const char* name) {
+  if (DosClose(handle) != 0) {
+    ReportError(kErrorClose, LastDosError(), kWarning, {FormatArg::Text(name)});
+  }
+}
+
+void ReportReadError(const char* name) {
+  ReportError(kErrorRead, LastDosError(), kError, {FormatArg::Text(name), FormatArg::Word(0)});
+}
+
+// Reads until count bytes are in or the file ends: a read may give fewer
+// bytes than asked while more follow. The bytes read, or -1.
+int ReadUpTo(int16_t handle, char* buffer, int count) {
+  int got = 0;
+  while (got < count) {
+    int16_t n = DosRead(handle, buffer + got, static_cast<uint16_t>(count - got));
+    if (n < 0) return -1;
+    if (n == 0) break;
+    got += n;
+  }
+  return got;
+}
+
+// Reads the open file into text; 0, or -1 after telling the user why not.
+int16_t ReadText(int16_t handle, const char* name, char* text) {
+  int32_t size = DosSeek(handle, 0, 2);
+  // Without a sure start the read would load nothing, and the next save
+  // would write that over the file.
+  if (size < 0 || DosSeek(handle, 0, 0) != 0) {
+    ReportReadError(name);
+    return -1;
+  }
+  if (size >= TextBufferSize) {
+    AlertBox(kTooLarge, 0, 0);
+    return -1;
+  }
+  auto* buffer = static_cast<char*>(AllocateMemory(TextBufferSize));
+  if (buffer == nullptr) {
+    ReportError(kErrorNoMemory, 0, kError, {FormatArg::Word(TextBufferSize)});
+    return -1;
+  }
+  std::memset(buffer, 0, TextBufferSize);
+  int got = ReadUpTo(handle, buffer, TextBufferSize - 1);
+  // A file that grew since its size was taken may hold more than fits; a
+  // part of it, saved again, would lose the rest.
+  char beyond = 0;
+  int16_t more = got < 0 ? -1 : DosRead(handle, &beyond, 1);
+  if (got < 0 || more < 0) {
+    ReportReadError(name);
+    FreeMemory(buffer);
+    return -1;
+  }
+  if (more > 0) {
+    FreeMemory(buffer);
+    AlertBox(kTooLarge, 0, 0);
+    return -1;
+  }
+  buffer[got] = '\0';
+  CrLfToLf(text, buffer);
+  FreeMemory(buffer);
+  return 0;
+}
+
+}  // namespace
+
+void InstallFileList(FieldListRoutine list) {
+  state.list = list;
+}
+FieldListRoutine FileList() {
+  return state.list;
+}
+void ResetFileList() {
+  state = FileListState{};
+}
+
+bool FileMatches(const char* name) {
+  return DosFindFirst(name, nullptr, 0) == 0;
+}
+
+void CrLfToLf(char* destination, const char* source) {
+  for (;; ++source) {
+    if (*source == '\r' && source[1] == '\n') continue;
+    *destination++ = *source;
+    if (*source == '\0') return;
+  }
+}
+
+int16_t CheckLoadName(int16_t result, char* name, const CallerWords&) {
+  if (result & (FieldCancelled | FieldEmpty)) return 1;
+  if (!FileMatches(name)) {
+    AlertBox(kNotFound, 0, 0);
+    return -1;
+  }
+  return 0;
+}
+
+int16_t LoadFile(char* name, char* text) {
+  PushHelpContext(kReadHelp);
+  const CallerWords words{};
+  int16_t answer = PromptBox(18, 0, 1, 40, InvalidMessage, kReadPrompt, name, FileNameLength,
+                             kFileNameFlags, state.list, CheckLoadName, words);
+  PopHelpContext();
+  // Only an accepted name goes on; a prompt that could not be shown has
+  // been reported and must not read whatever the buffer holds.
+  if (answer != 0) return -1;
+
+  int16_t handle = DosOpen(name, 0);
+  if (handle < 0) {
+    ReportError(kErrorOpen, LastDosError(), kError, {FormatArg::Text(name)});
+    return -1;
+  }
+  int16_t loaded = ReadText(handle, name, text);
+  CloseReadFile(handle, name);
+  return loaded;
+}
+
+}  // namespace orvane

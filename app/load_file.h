@@ -1,0 +1,44 @@
+// Reading a file into the text buffer: the Read File prompt, whose check
+// routine accepts only a name that matches an existing file, and the read
+// itself with CR LF line ends turned into the text's LF.
+#pragma once
+
+#include <cstdint>
+
+#include "dialogs/caller_words.h"
+#include "fields/field_editor.h"
+
+namespace orvane {
+
+// The text buffer of one menu choice; a file must be smaller to be loaded,
+// so at most TextBufferSize - 1 bytes are read.
+constexpr int TextBufferSize = 8191;
+// Characters the file name prompts take; a name buffer holds one more byte.
+constexpr int FileNameLength = 60;
+
+// The list routine that both name prompts run on KeyInsert; the picker of
+// existing files installs itself here. Null (the start) offers no list.
+void InstallFileList(FieldListRoutine list);
+FieldListRoutine FileList();
+
+// True when some normal file matches name, which may hold wildcards.
+bool FileMatches(const char* name);
+
+// Copies a zero-terminated text, the zero included, dropping each CR that
+// stands right before an LF; a lone CR is kept.
+void CrLfToLf(char* destination, const char* source);
+
+// The Read File prompt's check routine: 1 when the field was cancelled or
+// left empty, -1 after telling the user that no file matches, 0 otherwise.
+int16_t CheckLoadName(int16_t result, char* name, const CallerWords& context);
+
+// Asks for a file name (name: FileNameLength + 1 bytes, the prompt's
+// default) and reads that file into text (TextBufferSize bytes). 0 when
+// the text was loaded; -1 when the user cancelled or the file was refused
+// or could not be read, the reason shown.
+int16_t LoadFile(char* name, char* text);
+
+// For tests: no list routine.
+void ResetFileList();
+
+}  // namespace orvane

@@ -1,0 +1,34 @@
+// Saving the text: the Save File prompt, whose check routine asks before an
+// existing file is overwritten, and the save itself, which writes the text
+// with CR LF line ends to a temporary file that takes the target's name
+// only once it is complete on the disk.
+#pragma once
+
+#include <cstdint>
+
+#include "dialogs/caller_words.h"
+
+namespace orvane {
+
+// The temporary file of every save, in the current directory.
+constexpr const char* TemporaryFileName = "EDIT.$$$";
+
+// Copies a zero-terminated text, the zero included, writing each LF as
+// CR LF.
+void LfToCrLf(char* destination, const char* source);
+
+// The Save File prompt's check routine: 1 when the field was cancelled or
+// left empty; when a file matches the name, 0 if the user agrees to
+// overwrite it and -1 (back into the field) otherwise; 0 for a new name.
+int16_t CheckSaveName(int16_t result, char* name, const CallerWords& context);
+
+// The edit window's save routine (editor/edit_text.h). result is the key
+// loop's; unless it says the text was changed and kept (bit 0x01), nothing
+// is saved and 0 closes the window. Otherwise asks for the name (context:
+// the name buffer, FileNameLength + 1 bytes, offered as the default) and
+// saves text there: 0 once saved, -1 (back to editing) when the user
+// cancelled or a step failed, the failure shown. Whatever fails, the old
+// file or the temporary file holds a whole copy of the text.
+int16_t SaveFile(int16_t result, char* text, void* context);
+
+}  // namespace orvane
