@@ -155,6 +155,15 @@ int16_t MessageBox(MessageNumber title, int16_t wait, int16_t rowPlace, int16_t 
   }
 
   RestoreFocus(focus);
+  if (result >= 0) {
+    // Handing the focus back draws the frame beneath again, across the box
+    // that stays open: put the box back on top, the focus left as given back.
+    WindowHandle current = CurrentWindow(nullptr);
+    SelectWindow(result);
+    DrawFrame();
+    RefreshWindow();
+    SelectWindow(current);
+  }
   PopAttributeSet();
   return result;
 }

@@ -122,14 +122,6 @@ PageMove ReadPageKey(WindowHandle window, bool hasPrevious, bool hasNext) {
 void ShowBriefMessage(MessageNumber message) {
   WindowHandle focus = SaveFocus();
   int16_t box = InfoBox(0, 0, message);
-  // InfoBox hands the focus back to the window beneath, whose frame is then
-  // drawn again across the box wherever the two cross: the box goes on top
-  // once more.
-  if (box >= 0) {
-    SelectWindow(box);
-    DrawFrame();
-    RefreshWindow();
-  }
   Beep();
   Pause(kBriefSeconds);
   CloseBox(box);

@@ -283,6 +283,30 @@ TEST_F(MessageBoxTest, TextWithTooManyLinesShowsNothing) {
   EXPECT_EQ(CurrentWindow(nullptr), NoWindow);
 }
 
+TEST_F(MessageBoxTest, BoxThatStaysOpenStaysOverTheFrameHandedBack) {
+  // A framed window whose bottom and right frame lines cross the centred box.
+  WindowHandle under = OpenWindow(0, 0, 13, 41, 11, 39, 0, nullptr, 0, 1, 1, 0, 0);
+  SelectWindow(under);
+  RefreshWindow();
+  int16_t box = InfoBox(0, 0, Message("Saved."));
+  ASSERT_GE(box, 0);
+  EXPECT_EQ(CurrentWindow(nullptr), under);
+  Window* w = nullptr;
+  SelectWindow(box);
+  CurrentWindow(&w);
+  ASSERT_NE(w, nullptr);
+  const WindowDescriptor d = w->descriptor;
+  const int innerTop = w->innerTop, innerLeft = w->innerLeft, innerWidth = w->innerWidth;
+  SelectWindow(under);
+  ASSERT_LE(d.top, 12);
+  ASSERT_LE(d.left, 40);
+  EXPECT_EQ(RightTrimmed(ScreenChars(innerTop, innerLeft, innerWidth)), " Saved.");
+  // The box's own frame, not the one beneath, where the two cross.
+  EXPECT_EQ(ScreenAttribute(d.top + d.height - 1, 40),
+            ScreenAttribute(d.top + d.height - 1, d.left));
+  CloseBox(box);
+}
+
 TEST_F(MessageBoxTest, FocusModeAndNoteAroundTheWait) {
   // A window under the box: dimmed while the box shows, current again after.
   WindowHandle under = OpenWindow(0, 0, 4, 10, 2, 8, 0, nullptr, 0, 1, 1, 0, 0);
