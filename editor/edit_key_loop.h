@@ -1,0 +1,59 @@
+// The edit window's key loop: the user edits a copy of the caller's text in
+// the current window with every editing key, answers the keep question on
+// leaving and the restore question on KeyRestore, and sees the editor's
+// complaints in message boxes. The window is redrawn only while no typed-
+// ahead input waits, so a burst of keys costs one redraw.
+#pragma once
+
+#include <cstdint>
+
+#include "help/help_file.h"
+#include "messages/message_library.h"
+
+namespace orvane {
+
+// Flags of EditKeyLoop.
+constexpr uint16_t EditStartsChanged = 0x001;     // the text counts as changed from the start
+constexpr uint16_t EditKeepsSilently = 0x002;     // KeyLeave keeps a changed text without asking
+constexpr uint16_t EditOverwrites = 0x004;        // start in overwrite mode (else insert mode)
+constexpr uint16_t EditStartsEmpty = 0x008;       // start from the empty text, not the caller's
+constexpr uint16_t EditOtherColours = 0x010;      // text in attribute 2, block in 5 (or 0)
+constexpr uint16_t EditBlockColour = 0x020;       // block in 3 (in 5 with EditOtherColours)
+constexpr uint16_t EditCursorAtEnd = 0x040;       // start with the cursor at the end of the text
+constexpr uint16_t EditRestoresSilently = 0x080;  // KeyRestore restores without asking
+constexpr uint16_t EditReadOnly = 0x100;  // keys that would change the text or mark are ignored
+
+// Result bits of EditKeyLoop.
+constexpr int16_t EditChanged = 0x01;  // the changes were kept: the caller's text holds them
+constexpr int16_t EditEmpty = 0x08;    // the caller's text is empty on return
+
+// Failures, before anything is shown.
+constexpr int16_t EditNoMemory = -1;  // the work buffer cannot be had (reported)
+constexpr int16_t EditTooLong = -2;   // the caller's text is longer than size - 1 (reported)
+constexpr int16_t EditNoWindow = -3;  // there is no current window to edit in
+
+// The messages the key loop shows, and the help topics pushed meanwhile.
+constexpr MessageNumber TextTooLongMessage = 0x804F;
+constexpr MessageNumber RestoreTextQuestion = 0x8050;
+constexpr MessageNumber KeepChangesQuestion = 0x8051;
+constexpr MessageNumber NothingCutMessage = 0x8052;
+constexpr MessageNumber NoRoomMessage = 0x8053;
+constexpr MessageNumber BlockMarkedMessage = 0x8054;
+constexpr MessageNumber NoMemoryForCutMessage = 0x8055;
+constexpr MessageNumber EmptyBlockMessage = 0x8056;
+constexpr HelpTopic KeepChangesHelpTopic = 0x8017;
+constexpr HelpTopic RestoreTextHelpTopic = 0x8018;
+constexpr HelpTopic BlockMarkedHelpTopic = 0x8019;
+constexpr HelpTopic NothingCutHelpTopic = 0x801A;
+constexpr HelpTopic NoRoomHelpTopic = 0x801B;
+constexpr HelpTopic NoMemoryForCutHelpTopic = 0x801C;
+constexpr HelpTopic EmptyBlockHelpTopic = 0x801D;
+
+// Edits a copy of text (zero-terminated, room for size bytes) in the current
+// window, whose virtual rows and columns are the text area. rowPlace and
+// columnPlace place the questions and message boxes as PlaceWindow takes
+// them. Only kept changes reach text, soft breaks written as blanks.
+// The result bits above, or a failure.
+int16_t EditKeyLoop(int16_t rowPlace, int16_t columnPlace, char* text, int size, uint16_t flags);
+
+}  // namespace orvane

@@ -1,0 +1,91 @@
+#include <cstring>
+
+#include "dialogs/note.h"
+#include "editor/edit_key_loop.h"
+#include "editor/edit_text.h"
+#include "messages/report.h"
+#include "windows/window.h"
+
+namespace orvane {
+namespace {
+
+constexpr uint16_t kWindowNotOpenedError = 0x8000;
+constexpr uint16_t kWindowDoesNotFitError = 0x8001;
+constexpr int16_t kNoWindowResult = 2;
+
+struct EditTextState {
+  uint16_t options = 0;
+};
+EditTextState state;
+
+int16_t Fail(uint16_t error, int16_t code, int height, int width) {
+  ReportError(error, code, 2,
+              {FormatArg::Word(static_cast<int16_t>(height)),
+               FormatArg::Word(static_cast<int16_t>(width))});
+  state.options = 0;
+  return kNoWindowResult;
+}
+
+}  // namespace
+
+int16_t EditText(int16_t rowPlace, int16_t columnPlace, int16_t rows, int16_t columns,
+                 MessageNumber title, char* text, int size, SaveRoutine save, void* context) {
+  // The title is copied: a library text lives only until the next lookup.
+  char titleText[MessageBufferSize] = "";
+  const char* shown = title != InvalidMessage ? GetMessage(title) : nullptr;
+  const bool titled = shown != nullptr;
+  if (titled) {
+    std::strncpy(titleText, shown, sizeof titleText - 1);
+    const int needed = static_cast<int>(std::strlen(titleText)) + 2;
+    if (needed > columns) columns = static_cast<int16_t>(needed);
+  }
+  const int height = rows + (titled ? 4 : 2);
+  const int width = columns + 2;
+
+  uint8_t top = 0, left = 0;
+  int16_t placed = PlaceWindow(rowPlace, columnPlace, static_cast<int16_t>(height),
+                               static_cast<int16_t>(width), &top, &left);
+  if (placed != 0) return Fail(kWindowDoesNotFitError, placed, height, width);
+  CloseNote();
+  WindowHandle window =
+      OpenWindow(top, left, static_cast<int16_t>(height), static_cast<int16_t>(width), rows,
+                 columns, 1, titled ? titleText : nullptr, 1, 2, 1, 1, 1);
+  if (window < 0) return Fail(kWindowNotOpenedError, window, height, width);
+  SelectWindow(window);
+  RefreshWindow();
+  ClearWindow();
+
+  int16_t carried = 0;
+  int16_t result = 0;
+  for (;;) {
+    result = EditKeyLoop(rowPlace, columnPlace, text, size,
+                         static_cast<uint16_t>(carried | state.options));
+    const bool failed = result < 0;
+    // A changed text stays changed when the user is sent back in; a failed
+    // loop carries nothing.
+    carried = failed ? 0 : static_cast<int16_t>(result & EditChanged);
+    if (save == nullptr) break;
+    SaveFocus();
+    result = save(result, text, context);
+    CloseNote();
+    // A loop that failed cannot take the user back: it would fail again.
+    if (result != -1 || failed) break;
+    RestoreFocus(window);
+  }
+
+  CloseWindow(window);
+  state.options = 0;
+  return result;
+}
+
+void SetEditModified() {
+  state.options |= EditStartsChanged;
+}
+void SetEditOptions(uint16_t options) {
+  state.options = options;
+}
+uint16_t EditOptions() {
+  return state.options;
+}
+
+}  // namespace orvane

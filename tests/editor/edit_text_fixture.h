@@ -1,0 +1,221 @@
+// The edit window on the memory screen with scripted keys, the built message
+// library and system help file: a key notation whose '|' starts a chunk that
+// arrives only once the editor waits, a probe on F1 that records what the
+// user would see at that moment, and a recorder of error reports.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "editor/edit_buffer.h"
+#include "editor/edit_text.h"
+#include "help/help_file.h"
+#include "help/help_stack.h"
+#include "keyboard/scripted_input.h"
+#include "messages/message_library.h"
+#include "messages/report.h"
+#include "runtime/dos.h"
+#include "runtime/screen.h"
+#include "windows/window_fixture.h"
+
+namespace orvane::test::editing {
+
+// Typed characters as they stand; a logical key by its name in brackets;
+// '|' ends a chunk of input.
+inline std::vector<std::string> Chunks(const std::string& notation) {
+  static const struct {
+    const char* name;
+    LogicalKey key;
+  } names[] = {
+      {"Esc", KeyLeave},     {"F2", KeyRestore},     {"Bksp", KeyBackspace},  {"Ins", KeyInsert},
+      {"Del", KeyDelete},    {"F3", KeyEdit},        {"Ret", KeyReturn},      {"F1", KeyHelp},
+      {"F4", KeyMark},       {"Tab", KeyTab},        {"F5", KeyInsertMode},   {"Up", KeyUp},
+      {"Down", KeyDown},     {"Left", KeyLeft},      {"Right", KeyRight},     {"Top", KeyTop},
+      {"Bottom", KeyBottom}, {"Home", KeyLineStart}, {"End", KeyLineEnd},     {"PgUp", KeyPageUp},
+      {"PgDn", KeyPageDown}, {"WLeft", KeyWordLeft}, {"WRight", KeyWordRight}};
+  std::vector<std::string> chunks(1);
+  for (std::size_t i = 0; i < notation.size(); ++i) {
+    if (notation[i] == '|') {
+      chunks.emplace_back();
+    } else if (notation[i] != '[') {
+      chunks.back() += notation[i];
+    } else {
+      std::size_t end = notation.find(']', i);
+      std::string name = notation.substr(i + 1, end - i - 1);
+      bool found = false;
+      for (const auto& n : names) {
+        if (name == n.name) {
+          chunks.back() += HostKeys()[n.key].bytes;
+          found = true;
+        }
+      }
+      if (!found) {
+        ADD_FAILURE() << "no key named " << name;
+        std::abort();
+      }
+      i = end;
+    }
+  }
+  return chunks;
+}
+
+// What the user saw when F1 was pressed.
+struct Sight {
+  HelpTopic topic;                  // top of the help context stack
+  WindowHandle current;             // the current window
+  std::vector<std::string> rows;    // the screen's characters, row by row
+  std::vector<uint8_t> attributes;  // the screen's attribute bytes, row after row
+  ScreenCursor cursor;
+  std::vector<uint8_t> keys;  // the enabled keys
+};
+
+struct Report {
+  uint16_t number;
+  int16_t code;  // 0 for ShowMessage
+  int16_t severity;
+  std::vector<int32_t> args;
+  HelpTopic topic;  // pushed while the report was made
+  bool message;     // ShowMessage rather than ReportError
+};
+
+struct EditWorld {
+  std::vector<Sight> sights;
+  std::vector<Report> reports;
+};
+inline EditWorld world;
+
+inline std::vector<uint8_t> EnabledKeys() {
+  uint8_t list[EnabledKeyListSize];
+  SaveEnabledKeys(list);
+  std::vector<uint8_t> keys;
+  for (const uint8_t* k = list; *k != EndOfKeyList; ++k) keys.push_back(*k);
+  return keys;
+}
+
+inline void Look() {
+  Sight s{CurrentHelpContext(), CurrentWindow(nullptr), {}, {}, GetScreenCursor(), EnabledKeys()};
+  for (int r = 0; r < ScreenRows(); ++r) {
+    std::string row;
+    for (int c = 0; c < ScreenColumns(); ++c) {
+      row += static_cast<char>(ScreenCharacter(r, c));
+      s.attributes.push_back(ScreenAttribute(r, c));
+    }
+    s.rows.push_back(row);
+  }
+  world.sights.push_back(s);
+}
+
+inline std::vector<int32_t> Numbers(std::span<const FormatArg> args) {
+  std::vector<int32_t> numbers;
+  for (const FormatArg& a : args) numbers.push_back(a.number);
+  return numbers;
+}
+inline void RecordError(uint16_t number, int16_t code, int16_t severity,
+                        std::span<const FormatArg> args) {
+  world.reports.push_back({number, code, severity, Numbers(args), CurrentHelpContext(), false});
+}
+inline void RecordMessage(uint16_t number, int16_t severity, std::span<const FormatArg> args) {
+  world.reports.push_back({number, 0, severity, Numbers(args), CurrentHelpContext(), true});
+}
+inline const ReportRoutines kRecorder = {RecordError, RecordMessage};
+
+// F3 turns failing allocations on, and off again.
+inline bool failing = false;
+inline void ToggleFailures() {
+  failing = !failing;
+  if (failing) {
+    FailAllocationsAfter(0);
+  } else {
+    AllowAllocations();
+  }
+}
+
+// The program's edit window: 21 rows of 78 columns under a title, filling
+// the screen, so that its text area starts at screen row 3, column 1.
+constexpr int kTextTop = 3;
+constexpr int kTextLeft = 1;
+constexpr int kTextRows = 21;
+constexpr int kTextColumns = 78;
+constexpr int kSize = 8191;
+constexpr MessageNumber kTitle = 14;
+
+class EditTextTest : public WindowFixture {
+ protected:
+  void SetUp() override {
+    WindowFixture::SetUp();
+    world = EditWorld{};
+    failing = false;
+    InstallReportRoutines(&kRecorder);
+    setenv("ORVANE_PATH", ORVANE_BUILD_DIR, 1);
+    SetDosSearchDirectories("", "");
+    ResetMessageLibrary();
+    ASSERT_EQ(OpenMessageLibrary(), 0);
+    EnableSystemHelp();
+    ASSERT_EQ(OpenHelpFiles(nullptr), 0);
+    ClearHelpContext();
+    FreeCutBuffer();
+    SetEditOptions(0);
+    text_.assign(kSize, '\0');
+  }
+  void TearDown() override {
+    StopScript();
+    AllowAllocations();
+    FreeCutBuffer();
+    SetEditOptions(0);
+    ResetHelpFiles();
+    ResetMessageLibrary();
+    unsetenv("ORVANE_PATH");
+    SetDosSearchDirectories(nullptr, nullptr);
+    InstallReportRoutines(nullptr);
+    WindowFixture::TearDown();
+  }
+
+  // Scripted keys with F1 as the probe and F3 as the allocation switch.
+  static void Type(const std::string& notation) {
+    StartScript(Chunks(notation));
+    BindHotKey(KeyHelp, Look);
+    BindHotKey(KeyEdit, ToggleFailures);
+  }
+
+  // EditText as the program calls it, on text_ holding initial.
+  int16_t Edit(const std::string& initial, const std::string& notation, SaveRoutine save = nullptr,
+               void* context = nullptr) {
+    std::memcpy(text_.data(), initial.c_str(), initial.size() + 1);
+    Type(notation);
+    return EditText(0, 0, kTextRows, kTextColumns, kTitle, text_.data(), kSize, save, context);
+  }
+
+  std::string Text() const { return text_.data(); }
+
+  // A text-area row as a sight shows it, without trailing blanks.
+  static std::string Line(const Sight& s, int row) {
+    std::string line = s.rows[kTextTop + row].substr(kTextLeft, kTextColumns);
+    line.erase(line.find_last_not_of(' ') + 1);
+    return line;
+  }
+  // Whether some screen row holds text.
+  static bool Shows(const Sight& s, const std::string& text) {
+    for (const std::string& row : s.rows) {
+      if (row.find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+  // The cursor as "row,column" of the text area.
+  static std::string CursorAt(const Sight& s) {
+    return std::to_string(s.cursor.row - kTextTop) + "," +
+           std::to_string(s.cursor.column - kTextLeft);
+  }
+  // The attribute byte of a text-area cell.
+  static uint8_t AttributeAt(const Sight& s, int row, int column) {
+    return s.attributes[(kTextTop + row) * 80 + kTextLeft + column];
+  }
+
+  std::vector<char> text_;
+};
+
+}  // namespace orvane::test::editing
