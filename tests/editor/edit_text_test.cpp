@@ -116,6 +116,15 @@ TEST_F(EditTextTest, TypedAheadKeysRunBeforeOneRedraw) {
   EXPECT_EQ(CursorAt(world.sights[1]), "1,2");
 }
 
+// A box that opens while typed-ahead input is being worked off stands over
+// the text as typed so far, not over an older one.
+TEST_F(EditTextTest, QuestionStandsOverTheTextTypedAhead) {
+  EXPECT_EQ(Edit("", "abc[Esc][F1][Ret]"), 1);
+  const Sight& s = world.sights.at(0);
+  EXPECT_EQ(s.topic, KeepChangesHelpTopic);
+  EXPECT_EQ(Line(s, 0), "abc");
+}
+
 // Mark, move, Del cuts; Ins inserts the block as often as wanted; the block
 // shows in attribute index 2 while it is marked.
 TEST_F(EditTextTest, BlockIsMarkedCutAndInsertedWithTheKeys) {
