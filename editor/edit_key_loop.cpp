@@ -1,3 +1,5 @@
+#include "editor/edit_key_loop.h"
+
 #include <cstring>
 
 #include "dialogs/caller_words.h"
@@ -5,7 +7,6 @@
 #include "dialogs/message_box.h"
 #include "editor/edit_buffer.h"
 #include "editor/edit_display.h"
-#include "editor/edit_key_loop.h"
 #include "help/help_stack.h"
 #include "keyboard/keyboard.h"
 #include "messages/report.h"

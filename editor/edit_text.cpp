@@ -1,8 +1,9 @@
+#include "editor/edit_text.h"
+
 #include <cstring>
 
 #include "dialogs/note.h"
 #include "editor/edit_key_loop.h"
-#include "editor/edit_text.h"
 #include "messages/report.h"
 #include "windows/window.h"
 

@@ -1,4 +1,6 @@
 // The key loop's flags, colours and failures, in a window of its own.
+#include "editor/edit_key_loop.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,7 +8,6 @@
 
 #include "edit_text_fixture.h"
 #include "editor/edit_buffer.h"
-#include "editor/edit_key_loop.h"
 #include "runtime/memory.h"
 
 namespace orvane::test::editing {

@@ -1,6 +1,8 @@
 // The edit window end to end on a text in memory: every editing key through
 // EditText, the window's cells, the block keys, the keep and restore
 // questions, the save routine's protocol and the text handed back.
+#include "editor/edit_text.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,7 +10,6 @@
 
 #include "edit_text_fixture.h"
 #include "editor/edit_key_loop.h"
-#include "editor/edit_text.h"
 
 namespace orvane::test::editing {
 namespace {
