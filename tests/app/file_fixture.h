@@ -1,0 +1,156 @@
+// Loading and saving on the memory screen: a fresh temporary directory as
+// the current one, the built message library, error file texts and help
+// files, keys typed in chunks that arrive one per wait ('|' ends a chunk),
+// F1 as a probe of what the user sees, and reports recorded instead of shown.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "dialogs/box_fixture.h"
+#include "dos_faults.h"
+#include "fields/field_fixture.h"
+#include "help/help_file.h"
+#include "help/help_stack.h"
+#include "keyboard/keyboard.h"
+#include "messages/message_library.h"
+#include "messages/report.h"
+#include "runtime/dos.h"
+#include "runtime/memory.h"
+
+namespace orvane::test::files {
+
+struct Report {
+  uint16_t number;
+  int16_t code;
+  int16_t severity;
+  std::vector<std::string> args;  // texts as they stand, numbers in decimal
+  bool operator==(const Report&) const = default;
+};
+inline std::ostream& operator<<(std::ostream& out, const Report& r) {
+  out << std::hex << r.number << std::dec << " code " << r.code << " severity " << r.severity;
+  for (const std::string& a : r.args) out << " '" << a << "'";
+  return out;
+}
+
+// What the user saw when F1 was pressed.
+struct Sight {
+  HelpTopic topic;
+  std::vector<std::string> rows;
+  // True when some row shows text.
+  bool Shows(const std::string& text) const {
+    for (const std::string& row : rows) {
+      if (row.find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+};
+
+struct FileWorld {
+  std::vector<Report> reports;
+  std::vector<Sight> sights;
+};
+inline FileWorld world;
+
+inline void Record(uint16_t number, int16_t code, int16_t severity,
+                   std::span<const FormatArg> args) {
+  Report r{number, code, severity, {}};
+  for (const FormatArg& a : args) {
+    r.args.push_back(a.kind == FormatArg::Kind::Text ? std::string(a.text)
+                                                     : std::to_string(a.number));
+  }
+  world.reports.push_back(r);
+}
+inline void RecordMessage(uint16_t number, int16_t severity, std::span<const FormatArg> args) {
+  Record(number, 0, severity, args);
+}
+inline const ReportRoutines kRecorder = {Record, RecordMessage};
+
+inline void Look() {
+  Sight s{CurrentHelpContext(), {}};
+  for (int r = 0; r < ScreenRows(); ++r) {
+    std::string row;
+    for (int c = 0; c < ScreenColumns(); ++c) row += static_cast<char>(ScreenCharacter(r, c));
+    s.rows.push_back(row);
+  }
+  world.sights.push_back(s);
+}
+
+class FileTest : public FieldTest {
+ protected:
+  void SetUp() override {
+    FieldTest::SetUp();
+    InstallAttributeSets(boxes::SixSets().data());
+    world = FileWorld{};
+    InstallReportRoutines(&kRecorder);
+    setenv("ORVANE_PATH", ORVANE_BUILD_DIR, 1);
+    SetDosSearchDirectories("", "");
+    ResetMessageLibrary();
+    ASSERT_EQ(OpenMessageLibrary(), 0);
+    ASSERT_EQ(OpenHelpFiles("EDITHLP.HLP"), 0);
+    ClearHelpContext();
+
+    char dir[] = "/tmp/orvane-files-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    dir_ = dir;
+    home_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
+    ResetDosState();
+  }
+  void TearDown() override {
+    ClearDosFault();
+    std::filesystem::current_path(home_);
+    std::filesystem::permissions(dir_, std::filesystem::perms::owner_all);
+    std::filesystem::remove_all(dir_);
+    ResetDosState();
+    ResetHelpFiles();
+    ResetMessageLibrary();
+    unsetenv("ORVANE_PATH");
+    SetDosSearchDirectories(nullptr, nullptr);
+    InstallReportRoutines(nullptr);
+    FieldTest::TearDown();
+  }
+
+  // Keys in the field fixture's notation, '|' ending a chunk; F1 looks.
+  static void Type(const std::string& notation) {
+    std::vector<std::string> chunks(1);
+    std::size_t start = 0;
+    for (;;) {
+      std::size_t bar = notation.find('|', start);
+      chunks.back() = Keys(notation.substr(start, bar - start));
+      if (bar == std::string::npos) break;
+      chunks.emplace_back();
+      start = bar + 1;
+    }
+    StartScript(chunks);
+    BindHotKey(KeyHelp, Look);
+  }
+
+  // The bytes of a file, "<none>" when it cannot be read as a file.
+  static std::string Contents(const std::filesystem::path& path) {
+    if (!std::filesystem::is_regular_file(path)) return "<none>";
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  static void Write(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  // The host permission bits of a file.
+  static unsigned Mode(const std::filesystem::path& path) {
+    struct stat info {};
+    EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 0777;
+  }
+
+  std::filesystem::path dir_, home_;
+};
+
+}  // namespace orvane::test::files
