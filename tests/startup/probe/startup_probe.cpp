@@ -1,0 +1,63 @@
+// A program that brings the run-time up as the editor does, for the start-up
+// tests. "startup_probe scripted" reads no terminal (every key is Esc): it
+// prints "started" on standard output once StartUp returns, shuts down and ends with 0. Without
+// an argument it runs on its terminal: it puts a line on the screen, reports
+// "started" on descriptor 3 once the terminal shows it, and then reads keys,
+// reporting each character as "char X"; the quit key asks the quit question.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "help/help_file.h"
+#include "keyboard/keyboard.h"
+#include "runtime/overlay.h"
+#include "runtime/startup/startup.h"
+
+namespace orvane {
+namespace {
+
+constexpr MessageNumber kEditSubject = 4;  // the built-in "Edit?"
+
+void Report(const std::string& line) {
+  std::string text = line + "\n";
+  (void)!write(3, text.data(), text.size());
+}
+
+// Without a terminal every key is Esc, so that a report the start-up shows
+// (a help file that is missing) is acknowledged at once.
+int16_t EscapeKeys(uint8_t* byte) {
+  *byte = 0x1B;
+  return 1;
+}
+const InputSource kEscapeKeys = {EscapeKeys, nullptr};
+
+int Run(bool scripted) {
+  if (scripted) SetInputSource(&kEscapeKeys);
+  EnableSystemHelp();
+  StartUp(kEditSubject, "EDITHLP.HLP");
+  if (scripted) {
+    std::fputs("started\n", stdout);
+    std::fflush(stdout);
+    ShutDown();
+    return 0;
+  }
+  const char line[] = "The probe is reading keys.";
+  OvlPutText(3, 5, line, 0x1E, static_cast<int16_t>(std::strlen(line)));
+  OvlFlush();
+  Report("started");
+  for (;;) {
+    uint8_t byte = 0;
+    int16_t result = ReadKey(&byte);
+    if (result < 0) return 2;
+    if (result == 0) Report(std::string("char ") + static_cast<char>(byte));
+  }
+}
+
+}  // namespace
+}  // namespace orvane
+
+int main(int argc, char** argv) {
+  return orvane::Run(argc > 1 && std::strcmp(argv[1], "scripted") == 0);
+}

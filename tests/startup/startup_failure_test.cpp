@@ -1,0 +1,186 @@
+// The start-up's failures, each in a probe process started in a directory
+// that holds only some of the data files: the reason on standard output,
+// the common last line, exit code 1, and a start-up that goes through when
+// everything it needs is there.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "runtime/startup/startup.h"
+
+namespace orvane::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  std::string output;
+  int exitCode;  // -1 when the probe did not exit normally
+};
+
+// Runs the probe in dir, input from /dev/null, with the environment changes
+// given ("NAME=value", or "NAME" to remove it).
+Outcome RunProbe(const fs::path& dir, const std::vector<std::string>& args,
+                 const std::vector<std::string>& env) {
+  int out[2];
+  if (pipe(out) != 0) return {"", -1};
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(out[0]);
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    unsetenv("ORVANE_PATH");
+    unsetenv("ORVANE_OVERLAY_PREFIX");
+    for (const std::string& setting : env) {
+      std::size_t equals = setting.find('=');
+      if (equals == std::string::npos) {
+        unsetenv(setting.c_str());
+      } else {
+        setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1);
+      }
+    }
+    alarm(30);  // a probe that hangs fails the test instead
+    int in = open("/dev/null", O_RDONLY);
+    dup2(in, 0);
+    dup2(out[1], 1);
+    std::vector<char*> argv{const_cast<char*>(ORVANE_STARTUP_PROBE)};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  close(out[1]);
+  std::string output;
+  char buffer[4096];
+  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) output.append(buffer, n);
+  close(out[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return {output, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+std::vector<char> ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& path, const std::vector<char>& bytes) {
+  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A library file whose header names major version 2.
+void MakeWrongVersion(const fs::path& path) {
+  std::vector<char> bytes = ReadBytes(path);
+  for (std::size_t i = 0; i + 5 < bytes.size(); ++i) {
+    if (bytes[i] == 0x1A) {
+      bytes[i + 5] = 2;  // Ctrl-Z, 3 signature bytes, kind, then major
+      break;
+    }
+  }
+  WriteBytes(path, bytes);
+}
+
+void Truncate(const fs::path& path, std::size_t size) {
+  std::vector<char> bytes = ReadBytes(path);
+  bytes.resize(size);
+  WriteBytes(path, bytes);
+}
+
+class StartUpFailure : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/orvane-startup-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    for (const char* name : {"SYS$MSG.DAT", "SYS$ERR.DAT", "sys$help.dat", "EDITHLP.HLP", "$RUN.OVL"}) {
+      fs::copy_file(fs::path(ORVANE_BUILD_DIR) / name, dir_ / name);
+    }
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  fs::path dir_;
+};
+
+TEST_F(StartUpFailure, EachFailurePrintsItsReasonAndTheCommonLine) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> damage;
+    std::vector<std::string> env;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"no message library", [](const fs::path& d) { fs::remove(d / "SYS$MSG.DAT"); }, {},
+       "The system message library file \"SYS$MSG.DAT\" could not be opened."},
+      {"message library of version 2.0", [](const fs::path& d) { MakeWrongVersion(d / "SYS$MSG.DAT"); },
+       {},
+       "The system message library file \"SYS$MSG.DAT\" is the wrong\nversion for this utility."},
+      {"empty message library", [](const fs::path& d) { Truncate(d / "SYS$MSG.DAT", 0); }, {},
+       "A Read error occurred while attempting to initialize\n"
+       "the system message library file \"SYS$MSG.DAT\"."},
+      {"no overlay", [](const fs::path& d) { fs::remove(d / "$RUN.OVL"); }, {},
+       "The run-time overlay file \"$RUN.OVL\" could not be found."},
+      {"no overlay of the prefix", [](const fs::path&) {}, {"ORVANE_OVERLAY_PREFIX=XT"},
+       "The run-time overlay file \"XT$RUN.OVL\" could not be found."},
+      {"overlay of version 2.0", [](const fs::path& d) { MakeWrongVersion(d / "$RUN.OVL"); }, {},
+       "The run-time overlay file \"$RUN.OVL\" is the wrong\nversion for this program."},
+      {"overlay cut short", [](const fs::path& d) { Truncate(d / "$RUN.OVL", 600); }, {},
+       "A read error occurred while loading the run-time\noverlay file \"$RUN.OVL\"."},
+      {"no error file", [](const fs::path& d) { fs::remove(d / "SYS$ERR.DAT"); }, {},
+       "The system error file \"SYS$ERR.DAT\" could not be opened,\n"
+       "or it is not an error file of version 1.0."},
+      {"error file of version 2.0", [](const fs::path& d) { MakeWrongVersion(d / "SYS$ERR.DAT"); }, {},
+       "The system error file \"SYS$ERR.DAT\" could not be opened,\n"
+       "or it is not an error file of version 1.0."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    c.damage(dir_);
+    Outcome outcome = RunProbe(dir_, {"scripted"}, c.env);
+    EXPECT_EQ(outcome.output, c.reason + StartUpFailureLine);
+    EXPECT_EQ(outcome.exitCode, 1);
+  }
+}
+
+// The help files are not needed to start: their failures go to the error
+// window (a warning each, with its bell), and the program runs on without
+// their help.
+TEST_F(StartUpFailure, StartsWithEveryFileOrWithoutTheHelpFiles) {
+  EXPECT_EQ(RunProbe(dir_, {"scripted"}, {}).output, "started\n");
+  fs::remove(dir_ / "EDITHLP.HLP");
+  fs::remove(dir_ / "sys$help.dat");
+  Outcome outcome = RunProbe(dir_, {"scripted"}, {});
+  EXPECT_EQ(outcome.output, "\a\astarted\n");
+  EXPECT_EQ(outcome.exitCode, 0);
+}
+
+// The files are found along ORVANE_PATH as well as in the current directory.
+TEST_F(StartUpFailure, FindsTheFilesAlongThePath) {
+  fs::path empty = dir_ / "empty";
+  fs::create_directory(empty);
+  Outcome outcome = RunProbe(empty, {"scripted"}, {"ORVANE_PATH=" + dir_.string()});
+  EXPECT_EQ(outcome.output, "started\n");
+  EXPECT_EQ(outcome.exitCode, 0);
+}
+
+TEST_F(StartUpFailure, StandardInputThatIsNoTerminalIsRefused) {
+  Outcome outcome = RunProbe(dir_, {}, {});
+  EXPECT_EQ(outcome.output,
+            std::string("The Orvane Editor runs only on a terminal: its standard input and output "
+                        "must both be one.") +
+                StartUpFailureLine);
+  EXPECT_EQ(outcome.exitCode, 1);
+}
+
+}  // namespace
+}  // namespace orvane::test
