@@ -10,8 +10,8 @@
 #include "keyboard/keyboard.h"
 #include "keyboard/modes.h"
 #include "messages/format.h"
-#include "messages/reporter/error_reporter.h"
 #include "messages/report.h"
+#include "messages/reporter/error_reporter.h"
 #include "runtime/dos.h"
 #include "runtime/overlay.h"
 #include "runtime/overlay_loader.h"
@@ -124,8 +124,7 @@ void OpenErrorFileOrFail() {
   ClearWholeScreen();
   // Printed while the terminal is in use, the text is held until the
   // terminal is given back below, where the user can read it.
-  PrintFormatted(GetMessage(result == -1 ? kErrorFileUnusable : kErrorWindowFailed),
-                 ErrorFileName);
+  PrintFormatted(GetMessage(result == -1 ? kErrorFileUnusable : kErrorWindowFailed), ErrorFileName);
   OvlInputOff();
   OvlTerm();
   Fail();

@@ -3,10 +3,9 @@
 // the common last line, exit code 1, and a start-up that goes through when
 // everything it needs is there.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -74,7 +73,8 @@ std::vector<char> ReadBytes(const fs::path& path) {
 }
 
 void WriteBytes(const fs::path& path, const std::vector<char>& bytes) {
-  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 // A library file whose header names major version 2.
@@ -101,7 +101,8 @@ class StartUpFailure : public ::testing::Test {
     char pattern[] = "/tmp/orvane-startup-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir_ = pattern;
-    for (const char* name : {"SYS$MSG.DAT", "SYS$ERR.DAT", "sys$help.dat", "EDITHLP.HLP", "$RUN.OVL"}) {
+    for (const char* name :
+         {"SYS$MSG.DAT", "SYS$ERR.DAT", "sys$help.dat", "EDITHLP.HLP", "$RUN.OVL"}) {
       fs::copy_file(fs::path(ORVANE_BUILD_DIR) / name, dir_ / name);
     }
   }
@@ -118,26 +119,43 @@ TEST_F(StartUpFailure, EachFailurePrintsItsReasonAndTheCommonLine) {
     std::string reason;
   };
   const Case cases[] = {
-      {"no message library", [](const fs::path& d) { fs::remove(d / "SYS$MSG.DAT"); }, {},
+      {"no message library",
+       [](const fs::path& d) { fs::remove(d / "SYS$MSG.DAT"); },
+       {},
        "The system message library file \"SYS$MSG.DAT\" could not be opened."},
-      {"message library of version 2.0", [](const fs::path& d) { MakeWrongVersion(d / "SYS$MSG.DAT"); },
+      {"message library of version 2.0",
+       [](const fs::path& d) { MakeWrongVersion(d / "SYS$MSG.DAT"); },
        {},
        "The system message library file \"SYS$MSG.DAT\" is the wrong\nversion for this utility."},
-      {"empty message library", [](const fs::path& d) { Truncate(d / "SYS$MSG.DAT", 0); }, {},
+      {"empty message library",
+       [](const fs::path& d) { Truncate(d / "SYS$MSG.DAT", 0); },
+       {},
        "A Read error occurred while attempting to initialize\n"
        "the system message library file \"SYS$MSG.DAT\"."},
-      {"no overlay", [](const fs::path& d) { fs::remove(d / "$RUN.OVL"); }, {},
+      {"no overlay",
+       [](const fs::path& d) { fs::remove(d / "$RUN.OVL"); },
+       {},
        "The run-time overlay file \"$RUN.OVL\" could not be found."},
-      {"no overlay of the prefix", [](const fs::path&) {}, {"ORVANE_OVERLAY_PREFIX=XT"},
+      {"no overlay of the prefix",
+       [](const fs::path&) {},
+       {"ORVANE_OVERLAY_PREFIX=XT"},
        "The run-time overlay file \"XT$RUN.OVL\" could not be found."},
-      {"overlay of version 2.0", [](const fs::path& d) { MakeWrongVersion(d / "$RUN.OVL"); }, {},
+      {"overlay of version 2.0",
+       [](const fs::path& d) { MakeWrongVersion(d / "$RUN.OVL"); },
+       {},
        "The run-time overlay file \"$RUN.OVL\" is the wrong\nversion for this program."},
-      {"overlay cut short", [](const fs::path& d) { Truncate(d / "$RUN.OVL", 600); }, {},
+      {"overlay cut short",
+       [](const fs::path& d) { Truncate(d / "$RUN.OVL", 600); },
+       {},
        "A read error occurred while loading the run-time\noverlay file \"$RUN.OVL\"."},
-      {"no error file", [](const fs::path& d) { fs::remove(d / "SYS$ERR.DAT"); }, {},
+      {"no error file",
+       [](const fs::path& d) { fs::remove(d / "SYS$ERR.DAT"); },
+       {},
        "The system error file \"SYS$ERR.DAT\" could not be opened,\n"
        "or it is not an error file of version 1.0."},
-      {"error file of version 2.0", [](const fs::path& d) { MakeWrongVersion(d / "SYS$ERR.DAT"); }, {},
+      {"error file of version 2.0",
+       [](const fs::path& d) { MakeWrongVersion(d / "SYS$ERR.DAT"); },
+       {},
        "The system error file \"SYS$ERR.DAT\" could not be opened,\n"
        "or it is not an error file of version 1.0."},
   };

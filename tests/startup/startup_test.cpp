@@ -1,6 +1,8 @@
 // StartUp and ShutDown in this process, on the memory screen with scripted
 // keys and the built data files: what is up after the start-up, a shut-down
 // that undoes it once, and the quit question raised by the quit key.
+#include "runtime/startup/startup.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -21,7 +23,6 @@
 #include "runtime/overlay_loader.h"
 #include "runtime/screen.h"
 #include "runtime/startup/quit.h"
-#include "runtime/startup/startup.h"
 #include "windows/attributes.h"
 #include "windows/window.h"
 

@@ -2,10 +2,9 @@
 // through an emulated terminal. It comes up, the quit key asks the quit
 // question, a confirmed quit ends with 0 and the terminal as it was; a
 // terminal that cannot serve is refused before anything is sent to it.
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <termios.h>
-
-#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -16,9 +15,13 @@
 namespace orvane::test {
 namespace {
 
-const std::vector<std::string> kEnv = {
-    "LC_ALL=C.UTF-8", "NO_COLOR", "ESCDELAY", "LINES", "COLUMNS", "ORVANE_OVERLAY_PREFIX",
-    std::string("ORVANE_PATH=") + ORVANE_BUILD_DIR};
+const std::vector<std::string> kEnv = {"LC_ALL=C.UTF-8",
+                                       "NO_COLOR",
+                                       "ESCDELAY",
+                                       "LINES",
+                                       "COLUMNS",
+                                       "ORVANE_OVERLAY_PREFIX",
+                                       std::string("ORVANE_PATH=") + ORVANE_BUILD_DIR};
 
 bool Shows(const PtyScreen& pty, const std::string& text) {
   for (int r = 0; r < pty.Rows(); ++r) {
@@ -89,10 +92,8 @@ TEST(TerminalStartUp, TerminalsThatCannotServeAreRefused) {
     std::string reason;
   };
   const Case cases[] = {
-      {24, 80, "TERM=xterm-256color",
-       "The terminal is smaller than 80 columns by 25 rows."},
-      {25, 79, "TERM=xterm-256color",
-       "The terminal is smaller than 80 columns by 25 rows."},
+      {24, 80, "TERM=xterm-256color", "The terminal is smaller than 80 columns by 25 rows."},
+      {25, 79, "TERM=xterm-256color", "The terminal is smaller than 80 columns by 25 rows."},
       {25, 80, "TERM=no-such-terminal",
        "The terminal type \"no-such-terminal\" is not known on this system."},
   };

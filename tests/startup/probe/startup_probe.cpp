@@ -1,9 +1,10 @@
 // A program that brings the run-time up as the editor does, for the start-up
 // tests. "startup_probe scripted" reads no terminal (every key is Esc): it
-// prints "started" on standard output once StartUp returns, shuts down and ends with 0. Without
-// an argument it runs on its terminal: it puts a line on the screen, reports
-// "started" on descriptor 3 once the terminal shows it, and then reads keys,
-// reporting each character as "char X"; the quit key asks the quit question.
+// prints "started" on standard output once StartUp returns, shuts down and
+// ends with 0. Without an argument it runs on its terminal: it puts a line on
+// the screen, reports "started" on descriptor 3 once the terminal shows it,
+// and then reads keys, reporting each character as "char X"; the quit key
+// asks the quit question.
 #include <unistd.h>
 
 #include <cstdio>
