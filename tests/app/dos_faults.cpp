@@ -1,7 +1,7 @@
 #include "dos_faults.h"
 
 #include <map>
-#include <optional>
+#include <vector>
 
 #include "runtime/dos.h"
 
@@ -9,31 +9,34 @@ namespace orvane::test {
 namespace {
 
 struct FaultState {
-  std::optional<DosFault> fault;
+  std::vector<DosFault> list;
   std::map<int16_t, std::string> files;  // open handles and the names they were opened on
 };
 FaultState faults;
 
-// True when this call on handle is the one to fail.
-bool Hits(int16_t handle, DosCall call) {
-  if (!faults.fault || faults.fault->call != call) return false;
+// The fault that this call on handle is to give, or null.
+const DosFault* Hits(int16_t handle, DosCall call) {
   auto it = faults.files.find(handle);
-  if (it == faults.files.end() || it->second != faults.fault->file) return false;
-  return faults.fault->skip-- == 0;
+  if (it == faults.files.end()) return nullptr;
+  for (DosFault& f : faults.list) {
+    if (f.call == call && f.file == it->second && f.skip-- == 0) return &f;
+  }
+  return nullptr;
 }
 
 }  // namespace
 
 void InjectDosFault(const DosFault& fault) {
-  faults.fault = fault;
+  faults.list.push_back(fault);
 }
-void ClearDosFault() {
-  faults.fault.reset();
+void ClearDosFaults() {
+  faults.list.clear();
 }
 
 }  // namespace orvane::test
 
 using orvane::test::DosCall;
+using orvane::test::DosFault;
 using orvane::test::faults;
 using orvane::test::Hits;
 
@@ -58,17 +61,17 @@ int16_t __wrap__ZN6orvane9DosCreateEPKcs(const char* name, int16_t attributes) {
   return handle;
 }
 int16_t __wrap__ZN6orvane7DosReadEsPvt(int16_t handle, void* buffer, uint16_t count) {
-  if (Hits(handle, DosCall::Read)) {
-    orvane::SetLastDosError(faults.fault->error);
+  if (const DosFault* f = Hits(handle, DosCall::Read)) {
+    orvane::SetLastDosError(f->error);
     return -1;
   }
   return __real__ZN6orvane7DosReadEsPvt(handle, buffer, count);
 }
 int16_t __wrap__ZN6orvane8DosWriteEsPKvt(int16_t handle, const void* buffer, uint16_t count) {
-  if (Hits(handle, DosCall::Write)) {
-    int16_t result = faults.fault->result;
+  if (const DosFault* f = Hits(handle, DosCall::Write)) {
+    int16_t result = f->result;
     if (result < 0) {
-      orvane::SetLastDosError(faults.fault->error);
+      orvane::SetLastDosError(f->error);
       return -1;
     }
     return __real__ZN6orvane8DosWriteEsPKvt(handle, buffer,
@@ -77,17 +80,17 @@ int16_t __wrap__ZN6orvane8DosWriteEsPKvt(int16_t handle, const void* buffer, uin
   return __real__ZN6orvane8DosWriteEsPKvt(handle, buffer, count);
 }
 int16_t __wrap__ZN6orvane8DosCloseEs(int16_t handle) {
-  bool hit = Hits(handle, DosCall::Close);
+  const DosFault* f = Hits(handle, DosCall::Close);
   faults.files.erase(handle);
   int16_t result = __real__ZN6orvane8DosCloseEs(handle);  // the handle is given back all the same
-  if (!hit) return result;
-  orvane::SetLastDosError(faults.fault->error);
+  if (f == nullptr) return result;
+  orvane::SetLastDosError(f->error);
   return -1;
 }
 int32_t __wrap__ZN6orvane7DosSeekEsis(int16_t handle, int32_t offset, int16_t origin) {
-  if (Hits(handle, DosCall::Seek)) {
-    if (faults.fault->result >= 0) return faults.fault->result;  // a position, the file unmoved
-    orvane::SetLastDosError(faults.fault->error);
+  if (const DosFault* f = Hits(handle, DosCall::Seek)) {
+    if (f->result >= 0) return f->result;  // a position, the file unmoved
+    orvane::SetLastDosError(f->error);
     return -1;
   }
   return __real__ZN6orvane7DosSeekEsis(handle, offset, origin);

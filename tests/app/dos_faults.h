@@ -19,8 +19,8 @@ struct DosFault {
   uint8_t error = 31;   // LastDosError when result is -1
 };
 
-// One fault at a time; ClearDosFault ends it.
+// Adds a fault; ClearDosFaults ends them all.
 void InjectDosFault(const DosFault& fault);
-void ClearDosFault();
+void ClearDosFaults();
 
 }  // namespace orvane::test

@@ -106,7 +106,7 @@ class FileTest : public FieldTest {
     ResetDosState();
   }
   void TearDown() override {
-    ClearDosFault();
+    ClearDosFaults();
     std::filesystem::current_path(home_);
     std::filesystem::permissions(dir_, std::filesystem::perms::owner_all);
     std::filesystem::remove_all(dir_);
@@ -141,7 +141,8 @@ class FileTest : public FieldTest {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
   static void Write(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
   // The host permission bits of a file.
   static unsigned Mode(const std::filesystem::path& path) {

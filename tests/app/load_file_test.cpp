@@ -169,17 +169,27 @@ TEST_F(LoadTest, FailuresAreReportedAndLeaveTheTextAlone) {
     std::string text;
     std::vector<Report> reports;
   } cases[] = {
-      {{"NOTES.TXT", DosCall::Read, 0, -1, 31}, -1, kUnloaded, {{0x8050, 31, 2, {"NOTES.TXT", "0"}}}},
+      {{"NOTES.TXT", DosCall::Read, 0, -1, 31},
+       -1,
+       kUnloaded,
+       {{0x8050, 31, 2, {"NOTES.TXT", "0"}}}},
       // The read after the file's end, that makes sure nothing was left.
       {{"NOTES.TXT", DosCall::Read, 2, -1, 5}, -1, kUnloaded, {{0x8050, 5, 2, {"NOTES.TXT", "0"}}}},
-      {{"NOTES.TXT", DosCall::Seek, 0, -1, 25}, -1, kUnloaded, {{0x8050, 25, 2, {"NOTES.TXT", "0"}}}},
-      {{"NOTES.TXT", DosCall::Seek, 1, -1, 25}, -1, kUnloaded, {{0x8050, 25, 2, {"NOTES.TXT", "0"}}}},
+      {{"NOTES.TXT", DosCall::Seek, 0, -1, 25},
+       -1,
+       kUnloaded,
+       {{0x8050, 25, 2, {"NOTES.TXT", "0"}}}},
+      {{"NOTES.TXT", DosCall::Seek, 1, -1, 25},
+       -1,
+       kUnloaded,
+       {{0x8050, 25, 2, {"NOTES.TXT", "0"}}}},
       {{"NOTES.TXT", DosCall::Close, 0, -1, 6}, 0, "some text\n", {{0x8052, 6, 3, {"NOTES.TXT"}}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << int(c.fault.call) << " after " << c.fault.skip);
     world = FileWorld{};
     std::strcpy(text_.data(), kUnloaded);
+    ClearDosFaults();
     InjectDosFault(c.fault);
     name_[0] = '\0';
     EXPECT_EQ(Load("notes.txt[Ret]"), c.result);
