@@ -19,6 +19,7 @@
 #include "messages/message_library.h"
 #include "messages/report.h"
 #include "messages/reporter/error_reporter.h"
+#include "runtime/memory.h"
 #include "runtime/overlay.h"
 #include "runtime/overlay_loader.h"
 #include "runtime/screen.h"
@@ -60,8 +61,12 @@ bool ScreenShows(const std::string& text) {
 // Seen by the run-time's idle routine, which runs while a dialog of the
 // run-time waits for keys.
 int questionsSeen = 0;
+HelpTopic topicWhileAsking = 0;
 int16_t LookForTheQuestion() {
-  if (ScreenShows("Do you want to quit Edit?")) ++questionsSeen;
+  if (ScreenShows("Do you want to quit Edit?")) {
+    ++questionsSeen;
+    topicWhileAsking = CurrentHelpContext();
+  }
   return 0;
 }
 
@@ -150,14 +155,15 @@ TEST_F(StartUpTest, QuitQuestionNotConfirmedReturnsToTheRead) {
     const char* what;
     std::vector<std::string> keys;
     bool applicationMode;
+    HelpTopic quitTopic;  // 0: the default one
   };
   const Case cases[] = {
-      {"no", {kAltX, "N", "\r", "a"}, false},
-      {"Esc", {kAltX, Bytes({0x1B}), "a"}, false},
-      {"no in application mode", {kAltX, "N", "\r", "a"}, true},
+      {"no", {kAltX, "N", "\r", "a"}, false, 0},
+      {"Esc", {kAltX, Bytes({0x1B}), "a"}, false, 1},
+      {"no in application mode", {kAltX, "N", "\r", "a"}, true, 0},
       // The quit key while the question is open starts no second one: a
       // second question would take the no, and the "a" would go to it.
-      {"quit key again", {kAltX, kAltX, "N", "\r", "a", Bytes({0x1B}), "b"}, true},
+      {"quit key again", {kAltX, kAltX, "N", "\r", "a", Bytes({0x1B}), "b"}, true, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -168,6 +174,7 @@ TEST_F(StartUpTest, QuitQuestionNotConfirmedReturnsToTheRead) {
     } else {
       EnterRunTimeMode();
     }
+    if (c.quitTopic != 0) SetQuitHelpTopic(c.quitTopic);
     questionsSeen = 0;
     OvlPutText(3, 5, "before", 0x1E, 6);
     PushHelpContext(3);
@@ -176,6 +183,7 @@ TEST_F(StartUpTest, QuitQuestionNotConfirmedReturnsToTheRead) {
     EXPECT_EQ(ReadKey(&byte), 0);
     EXPECT_EQ(byte, 'a');
     EXPECT_GT(questionsSeen, 0);
+    EXPECT_EQ(topicWhileAsking, c.quitTopic != 0 ? c.quitTopic : DefaultQuitHelpTopic);
     EXPECT_EQ(ScreenCells() == before, true);
     EXPECT_EQ(CurrentHelpContext(), 3);
     EXPECT_EQ(HelpContextDepth(), 1);
@@ -218,6 +226,17 @@ TEST_F(StartUpTest, QuestionCompletedByItsSubject) {
     TearDown();
     SetUp();
   }
+}
+
+// A question that cannot be shown must not trap the user in the program.
+TEST_F(StartUpTest, QuestionThatCannotBeShownCountsAsConfirmed) {
+  const std::string esc = Bytes({0x1B});
+  Start({esc, esc, esc, esc});
+  FailAllocationsAfter(0);
+  int16_t confirmed = AskQuit();
+  AllowAllocations();
+  EXPECT_EQ(confirmed, 1);
+  EXPECT_EQ(KeyState(KeyQuit), KeyHot);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <termios.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -113,6 +115,43 @@ TEST(TerminalStartUp, TerminalsThatCannotServeAreRefused) {
     EXPECT_FALSE(pty.AlternateScreen());
     EXPECT_EQ(pty.Output().find("\x1b[?1049h"), std::string::npos);
   }
+}
+
+// A failure once the terminal is in use: its text waits until the terminal
+// is given back, so that it stands on the user's own screen.
+TEST(TerminalStartUp, ErrorFileFailureIsPrintedAfterTheTerminalIsRestored) {
+  namespace fs = std::filesystem;
+  char pattern[] = "/tmp/orvane-startup-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path dir = pattern;
+  for (const char* name : {"SYS$MSG.DAT", "$RUN.OVL"}) {
+    fs::copy_file(fs::path(ORVANE_BUILD_DIR) / name, dir / name);
+  }
+  PtyScreen pty(25, 80);
+  std::vector<std::string> env = kEnv;
+  env.back() = "ORVANE_PATH=" + dir.string();
+  env.push_back("TERM=xterm-256color");
+  // The probe starts in that directory, where the error file is missing too.
+  const fs::path home = fs::current_path();
+  fs::current_path(dir);
+  bool started = pty.Start({ORVANE_STARTUP_PROBE}, env);
+  fs::current_path(home);
+  ASSERT_TRUE(started);
+  int status = pty.WaitExit();
+  pty.Pump(50);
+  fs::remove_all(dir);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  const std::string& output = pty.Output();
+  std::size_t restored = output.rfind("\x1b[?1049l");
+  std::size_t reason = output.find("The system error file \"SYS$ERR.DAT\" could not be opened,");
+  std::size_t line = output.find("Program Initialization Failure - Execution Terminated.");
+  ASSERT_NE(restored, std::string::npos);
+  ASSERT_NE(reason, std::string::npos) << output;
+  ASSERT_NE(line, std::string::npos);
+  EXPECT_LT(restored, reason);
+  EXPECT_LT(reason, line);
+  EXPECT_FALSE(pty.AlternateScreen());
 }
 
 }  // namespace
