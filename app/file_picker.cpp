@@ -1,0 +1,82 @@
+#include "app/file_picker.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "dialogs/item_list.h"
+#include "dialogs/list_box.h"
+#include "help/help_stack.h"
+#include "messages/message_library.h"
+#include "messages/report.h"
+#include "runtime/dos.h"
+
+namespace orvane {
+namespace {
+
+constexpr MessageNumber kTitle = 10;  // "Existing Files"
+constexpr HelpTopic kPickerHelp = 6;
+constexpr uint16_t kErrorListNotSaved = 0x8004;
+constexpr uint16_t kErrorListNotRestored = 0x8005;
+constexpr uint16_t kErrorListNotBuilt = 0x8006;
+constexpr int16_t kFatal = 1;
+constexpr int16_t kError = 2;
+constexpr int kMinimumWidth = 13;  // a DOS name and a blank for the search cursor
+
+struct PickerState {
+  // A search left unfinished ends when the next one starts on this area.
+  FindData found;
+};
+PickerState state;
+
+// Brings the caller's list back; without it the program cannot go on.
+void RestoreCallerList() {
+  if (PopItemList() == 0) ReportError(kErrorListNotRestored, 0, kFatal);
+}
+
+// Fills the private list with the names of the directory's files; false
+// after a report when a name could not be added.
+bool AddFileNames() {
+  for (int16_t code = DosFindFirst("*.*", &state.found, 0); code == 0;
+       code = DosFindNext(&state.found)) {
+    if (AddItem(FindName(state.found), nullptr) == nullptr) {
+      ReportError(kErrorListNotBuilt, 0, kError);
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int16_t PickExistingFile(char* text, uint8_t maxlen, const CallerWords&) {
+  if (PushItemList() == 0) {
+    ReportError(kErrorListNotSaved, 0, kError);
+    return 0;
+  }
+  ResetItemList();
+  if (!AddFileNames()) {
+    FreeItems();
+    RestoreCallerList();
+    return 0;
+  }
+
+  const int16_t width =
+      static_cast<int16_t>(std::max<std::size_t>(kMinimumWidth, std::strlen(GetMessage(kTitle))));
+  Item* chosen = nullptr;
+  const CallerWords words{};
+  PushHelpContext(kPickerHelp);
+  const int16_t code = ListBox(kTitle, 16, 40, 8, width, ListLeave | ListChoose, &chosen, 0,
+                               nullptr, nullptr, words);
+  PopHelpContext();
+
+  // The field's buffer holds maxlen + 1 bytes; a name that does not fit
+  // is not put in at all, since a cut name would be another file's.
+  const bool picked =
+      code == ListChoose && chosen != nullptr && std::strlen(chosen->text) <= maxlen;
+  if (picked) std::strcpy(text, chosen->text);
+  FreeItems();
+  RestoreCallerList();
+  return picked ? 1 : 0;
+}
+
+}  // namespace orvane
