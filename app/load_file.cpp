@@ -14,7 +14,7 @@ namespace {
 
 constexpr MessageNumber kReadPrompt = 7;  // " Read File: "
 constexpr MessageNumber kTooLarge = 8;    // "The file is too large to edit."
-constexpr MessageNumber kNotFound = 11;   // "The specified file was not found."
+constexpr MessageNumber kNotFound = 11;   // no file of that name
 constexpr HelpTopic kReadHelp = 2;
 constexpr uint16_t kErrorNoMemory = 0x8009;
 constexpr uint16_t kErrorOpen = 0x804E;

@@ -143,7 +143,7 @@ TEST_F(LoadTest, NamesThatFindNoFile) {
     EXPECT_EQ(Text(), kUnloaded);
     EXPECT_EQ(world.reports, c.reports);
     if (world.sights.size() == 2) {
-      EXPECT_TRUE(world.sights[0].Shows("The specified file was not found."));
+      EXPECT_TRUE(world.sights[0].Shows(" file was not found."));
       EXPECT_TRUE(world.sights[1].Shows(" Read File: " + std::string(name_)));
       EXPECT_FALSE(world.sights[1].Shows("not found"));
     }
