@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "dialogs/choice_box.h"
 #include "fields/field_cursor.h"
 #include "help/help_stack.h"
 #include "keyboard/keyboard.h"
@@ -20,7 +21,6 @@ struct CancelSettings {
 
 struct FieldEditorState {
   CancelSettings cancel;  // spent by the call that follows SetCancelQuestion
-  FieldQuestionRoutine askYesNo = nullptr;
 };
 FieldEditorState state;
 
@@ -76,11 +76,12 @@ void PlaceCursorAfterText(Edit& e) {
   SetCursor(e);
 }
 
+// A yes-or-no question with yes preselected, centred on the owner: 1 yes,
+// 0 no, anything else neither.
 int16_t Ask(const Edit& e, MessageNumber question, HelpTopic topic) {
   SelectWindow(e.owner);
   PushHelpContext(topic);
-  int16_t answer = state.askYesNo != nullptr ? state.askYesNo(question, e.centreRow, e.centreColumn)
-                                             : int16_t{-2};
+  int16_t answer = AskYesNo(question, e.centreRow, e.centreColumn, 1, nullptr, CallerWords{});
   PopHelpContext();
   SelectWindow(e.field);
   return answer;
@@ -261,10 +262,6 @@ int16_t EditField(char* text, uint8_t maxlen, uint16_t flags, WindowHandle owner
 int16_t SetCancelQuestion(int16_t ask, MessageNumber question, HelpTopic helpTopic) {
   state.cancel = {ask, question, helpTopic};
   return static_cast<int16_t>(helpTopic);
-}
-
-void InstallFieldQuestion(FieldQuestionRoutine routine) {
-  state.askYesNo = routine;
 }
 
 void ResetFieldEditor() {

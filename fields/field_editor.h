@@ -51,15 +51,7 @@ int16_t SetCancelQuestion(int16_t ask, MessageNumber question, HelpTopic helpTop
 constexpr MessageNumber RestoreQuestion = 0x8050;
 constexpr HelpTopic RestoreHelpTopic = 0x8016;
 
-// How the field asks its yes-or-no questions, with yes preselected, in a box
-// centred on (rowPlace, columnPlace) as PlaceWindow takes places: 1 yes,
-// 0 no, anything else neither. The dialogs install their yes-or-no box;
-// until then no question can be asked and the answer is -2.
-using FieldQuestionRoutine = int16_t (*)(MessageNumber question, int16_t rowPlace,
-                                         int16_t columnPlace);
-void InstallFieldQuestion(FieldQuestionRoutine routine);
-
-// For tests: the cancel question at its defaults, no question routine.
+// For tests: the cancel question at its defaults.
 void ResetFieldEditor();
 
 }  // namespace orvane

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/item_list.h"
 #include "field_fixture.h"
 #include "keyboard/keyboard.h"
+#include "messages/message_library.h"
 #include "runtime/memory.h"
 #include "runtime/screen.h"
 
@@ -201,40 +203,71 @@ TEST_F(FieldTest, ListKeyWithoutRoutineBeeps) {
 
 // --- The questions ----------------------------------------------------------------
 
+// The owner's frame, whose top-left corner is dimmed (index 0 in place of 1)
+// while a question asked with the owner current is open.
+constexpr int kOwnerTop = 3, kOwnerLeft = 5;
+constexpr const char* kRestoreText = "Restore the text as it was before your changes?";
+constexpr const char* kKeepText = "Keep the changes you made to the text?";  // message 0x8051
+
+// What the help key found while a question box was open.
 struct Question {
-  MessageNumber question;
-  int16_t row, column;
-  WindowHandle current;
+  std::string text;  // the box's title
+  int centreRow, centreColumn;
+  bool ownerDimmed;
   HelpTopic topic;
   int16_t depth;
 };
 std::vector<Question> questions;
-std::vector<int16_t> answers;
 
-int16_t Answer(MessageNumber question, int16_t rowPlace, int16_t columnPlace) {
-  questions.push_back({question, rowPlace, columnPlace, CurrentWindow(nullptr),
-                       CurrentHelpContext(), HelpContextDepth()});
-  if (answers.empty()) return -2;
-  int16_t answer = answers.front();
-  answers.erase(answers.begin());
-  return answer;
+void RecordQuestion() {
+  Window* w = nullptr;
+  if (CurrentWindow(&w) == NoWindow || w->descriptor.title == nullptr) return;
+  const WindowDescriptor& d = w->descriptor;
+  questions.push_back({d.title, d.top + d.height / 2, d.left + d.width / 2,
+                       ScreenAttribute(kOwnerTop, kOwnerLeft) == 0x10, CurrentHelpContext(),
+                       HelpContextDepth()});
 }
 
+// The questions are answered in their boxes by the keys typed; [F1] in a
+// box records it.
 class FieldQuestions : public FieldTest {
  protected:
   void SetUp() override {
     FieldTest::SetUp();
-    InstallFieldQuestion(Answer);
     questions.clear();
-    answers.clear();
+    // The questions and the yes and no texts of the built message library.
+    setenv("ORVANE_PATH", ORVANE_BUILD_DIR, 1);
+    ResetMessageLibrary();
+    ASSERT_EQ(OpenMessageLibrary(), 0);
     // The help files are not open, so every pushed topic counts as none.
     PushHelpContext(NoHelpTopic);
-    owner_ = OpenWindow(5, 10, 6, 40, 4, 38, 0, nullptr, 1, 2, 1, 0, 0);
+    owner_ = OpenWindow(kOwnerTop, kOwnerLeft, 12, 70, 10, 68, 0, nullptr, 1, 2, 1, 0, 0);
+    SelectWindow(owner_);
+    RefreshWindow();  // a frame not yet shown cannot be dimmed
     field_ = OpenField(7, 11, 1, 20, 1, 30);
+  }
+  void TearDown() override {
+    ResetMessageLibrary();
+    unsetenv("ORVANE_PATH");
+    FieldTest::TearDown();
   }
   int16_t Edit(char* text, const char* keys, WindowHandle owner) {
     StartScript({Keys(keys)});
+    BindHotKey(KeyHelp, RecordQuestion);
     return EditField(text, 30, 0, owner, nullptr, words_);
+  }
+  // Asked with the owner current, centred on it, with its own help topic
+  // on the stack.
+  void ExpectAskedAsTheOwnersQuestion(const char* text) {
+    for (const Question& q : questions) {
+      EXPECT_EQ(q.text, text);
+      EXPECT_EQ(q.centreRow, kOwnerTop + 12 / 2);
+      EXPECT_EQ(q.centreColumn, kOwnerLeft + 70 / 2);
+      EXPECT_TRUE(q.ownerDimmed);
+      EXPECT_EQ(q.depth, 2);
+    }
+    EXPECT_EQ(ScreenAttribute(kOwnerTop, kOwnerLeft), 0x11) << "the owner's frame is lit again";
+    EXPECT_EQ(HelpContextDepth(), 1);
   }
   WindowHandle owner_ = NoWindow, field_ = NoWindow;
 };
@@ -242,24 +275,22 @@ class FieldQuestions : public FieldTest {
 TEST_F(FieldQuestions, RestoreAsksAndBringsTheEntryBack) {
   struct Case {
     const char* what;
-    std::vector<int16_t> answers;
     const char* keys;
     const char* text;
     const char* cursor;
     int16_t result;
     size_t asked;
   } cases[] = {
-      {"yes", {1}, "xy[Top][F2][Ret]", "abc", "0,3", 4, 1},
-      {"yes, then typing on", {1}, "xy[F2]z[Ret]", "abcz", "0,4", 5, 1},
-      {"no", {0}, "xy[F2][Ret]", "abcxy", "0,5", 5, 1},
-      {"neither", {-1}, "xy[F2][Ret]", "abcxy", "0,5", 5, 1},
-      {"not asked without a change", {}, "[Left][F2][Ret]", "abc", "0,2", 4, 0},
-      {"not asked once restored", {1}, "x[F2][F2][Ret]", "abc", "0,3", 4, 1},
+      {"yes", "xy[Top][F2][F1][Ret][Ret]", "abc", "0,3", 4, 1},
+      {"yes, then typing on", "xy[F2][F1][Ret]z[Ret]", "abcz", "0,4", 5, 1},
+      {"no", "xy[F2][F1]n[Ret][Ret]", "abcxy", "0,5", 5, 1},
+      {"neither", "xy[F2][F1][Esc][Ret]", "abcxy", "0,5", 5, 1},
+      {"not asked without a change", "[Left][F2][Ret]", "abc", "0,2", 4, 0},
+      {"not asked once restored", "x[F2][F1][Ret][F2][Ret]", "abc", "0,3", 4, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     questions.clear();
-    answers = c.answers;
     SelectWindow(field_);
     ClearWindow();
     char text[31] = "abc";
@@ -268,14 +299,7 @@ TEST_F(FieldQuestions, RestoreAsksAndBringsTheEntryBack) {
     EXPECT_EQ(Cursor(), c.cursor);
     EXPECT_EQ(VirtualText(), Padded(c.text, 30));
     ASSERT_EQ(questions.size(), c.asked);
-    for (const Question& q : questions) {
-      EXPECT_EQ(q.question, 0x8050);
-      EXPECT_EQ(q.row, 5 + 6 / 2);  // the owner's centre
-      EXPECT_EQ(q.column, 10 + 40 / 2);
-      EXPECT_EQ(q.current, owner_);
-      EXPECT_EQ(q.depth, 2);  // the topic pushed for the question
-    }
-    EXPECT_EQ(HelpContextDepth(), 1);
+    ExpectAskedAsTheOwnersQuestion(kRestoreText);
   }
 }
 
@@ -283,47 +307,46 @@ TEST_F(FieldQuestions, CancelQuestion) {
   struct Case {
     const char* what;
     int16_t ask;
-    std::vector<int16_t> answers;
     const char* keys;
     const char* text;
     int16_t result;
     size_t asked;
+    bool failing;  // the question cannot be shown: no room for its list
   } cases[] = {
-      {"yes keeps the changes", 1, {1}, "x[Esc]", "abcx", 5, 1},
-      {"no throws them away", 1, {0}, "x[Esc]", "abc", 2, 1},
-      {"neither goes on editing", 1, {-1}, "x[Esc]y[Ret]", "abcxy", 5, 1},
-      {"a failed question goes on editing", 1, {-2}, "x[Esc]y[Ret]", "abcxy", 5, 1},
-      {"not asked without a change", 1, {}, "[Left][Esc]", "abc", 2, 0},
-      {"not asked when changed back", 1, {}, "x[Bksp][Esc]", "abc", 2, 0},
-      {"not asked when not armed", 0, {}, "x[Esc]", "abc", 2, 0},
+      {"yes keeps the changes", 1, "x[Esc][F1][Ret]", "abcx", 5, 1, false},
+      {"no throws them away", 1, "x[Esc][F1]n[Ret]", "abc", 2, 1, false},
+      {"neither goes on editing", 1, "x[Esc][F1][Esc]y[Ret]", "abcxy", 5, 1, false},
+      {"a failed question goes on editing", 1, "x[Esc]y[Ret]", "abcxy", 5, 0, true},
+      {"not asked without a change", 1, "[Left][Esc]", "abc", 2, 0, false},
+      {"not asked when changed back", 1, "x[Bksp][Esc]", "abc", 2, 0, false},
+      {"not asked when not armed", 0, "x[Esc]", "abc", 2, 0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     questions.clear();
-    answers = c.answers;
     SelectWindow(field_);
     ClearWindow();
-    EXPECT_EQ(SetCancelQuestion(c.ask, 0x8123, 0x8044), static_cast<int16_t>(0x8044));
+    int pushed = 0;
+    if (c.failing) {
+      while (PushItemList() == 1) ++pushed;
+    }
+    EXPECT_EQ(SetCancelQuestion(c.ask, 0x8051, 0x8044), static_cast<int16_t>(0x8044));
     char text[31] = "abc";
     EXPECT_EQ(Edit(text, c.keys, owner_), c.result);
+    for (; pushed > 0; --pushed) PopItemList();
     EXPECT_STREQ(text, c.text);
     EXPECT_EQ(VirtualText(), Padded(c.text, 30));
     ASSERT_EQ(questions.size(), c.asked);
-    for (const Question& q : questions) {
-      EXPECT_EQ(q.question, 0x8123);
-      EXPECT_EQ(q.current, owner_);
-      EXPECT_EQ(q.depth, 2);
-    }
+    ExpectAskedAsTheOwnersQuestion(kKeepText);
   }
 }
 
 // A setting holds for one call; the next one asks the default question only
 // when armed again.
 TEST_F(FieldQuestions, CancelQuestionIsSpentByOneCall) {
-  SetCancelQuestion(1, 0x8123, 0x8044);
-  answers = {-1};
+  SetCancelQuestion(1, 0x8051, 0x8044);
   char text[31] = "abc";
-  EXPECT_EQ(Edit(text, "x[Esc][Ret]", owner_), 5);
+  EXPECT_EQ(Edit(text, "x[Esc][F1][Esc][Ret]", owner_), 5);
   ASSERT_EQ(questions.size(), 1u);
 
   SelectWindow(field_);
@@ -334,39 +357,37 @@ TEST_F(FieldQuestions, CancelQuestionIsSpentByOneCall) {
   SelectWindow(field_);
   ClearWindow();
   SetCancelQuestion(1, DefaultCancelQuestion, DefaultCancelHelpTopic);
-  answers = {0};
-  EXPECT_EQ(Edit(text, "y[Esc]", owner_), 2);
+  EXPECT_EQ(Edit(text, "y[Esc][F1]n[Ret]", owner_), 2);
   ASSERT_EQ(questions.size(), 2u);
-  EXPECT_EQ(questions[1].question, 0x8185);
+  EXPECT_EQ(questions[1].text, "Keep the changes to this entry?");
 }
 
-// Without an owner the questions are centred on the field itself.
+// Without an owner the questions are centred on the field itself, with the
+// field current.
 TEST_F(FieldQuestions, WithoutOwnerTheFieldIsCentreAndCurrent) {
-  answers = {1};
+  SetCancelQuestion(1, DefaultCancelQuestion, DefaultCancelHelpTopic);
   char text[31] = "abc";
-  EXPECT_EQ(Edit(text, "x[F2][Ret]", NoWindow), 4);
+  EXPECT_EQ(Edit(text, "x[Esc][F1][Ret]", NoWindow), 5);
   ASSERT_EQ(questions.size(), 1u);
-  EXPECT_EQ(questions[0].row, 7 + 1 / 2);
-  EXPECT_EQ(questions[0].column, 11 + 20 / 2);
-  EXPECT_EQ(questions[0].current, field_);
+  EXPECT_EQ(questions[0].centreRow, 7 + 1 / 2);
+  EXPECT_EQ(questions[0].centreColumn, 11 + 20 / 2);
+  EXPECT_FALSE(questions[0].ownerDimmed);
+  EXPECT_EQ(CurrentWindow(nullptr), field_);
 }
 
 // The built help file has the two topics, so they arrive on the stack as
 // pushed.
 TEST_F(FieldQuestions, PushesTheQuestionsHelpTopics) {
-  setenv("ORVANE_PATH", ORVANE_BUILD_DIR, 1);
   EnableSystemHelp();
   ASSERT_EQ(OpenHelpFiles(nullptr), 0);
-  answers = {0, 0};
   SetCancelQuestion(1, DefaultCancelQuestion, DefaultCancelHelpTopic);
   char text[31] = "abc";
-  EXPECT_EQ(Edit(text, "x[F2][Esc]", owner_), 2);
+  EXPECT_EQ(Edit(text, "x[F2][F1]n[Ret][Esc][F1]n[Ret]", owner_), 2);
   ASSERT_EQ(questions.size(), 2u);
   EXPECT_EQ(questions[0].topic, 0x8016);
   EXPECT_EQ(questions[1].topic, 0x801E);
   EXPECT_EQ(HelpContextDepth(), 0);
   ResetHelpFiles();
-  unsetenv("ORVANE_PATH");
 }
 
 // --- Keyboard, failures -----------------------------------------------------------
@@ -426,13 +447,10 @@ TEST_F(FieldTest, FailsBeforeTouchingAnything) {
   EXPECT_EQ(Cursor(), cursor);
   EXPECT_EQ(EnabledKeys(), (std::vector<uint8_t>{KeyTab}));
   EXPECT_EQ(script.ready, Keys("x[Ret]"));
-  // The failures did not spend the armed question.
-  InstallFieldQuestion(Answer);
-  questions.clear();
-  answers = {1};
-  StartScript({Keys("y[Esc]")});
+  // The failures did not spend the armed question: it is asked (and
+  // answered yes) here, where Esc alone would cancel.
+  StartScript({Keys("y[Esc][Ret]")});
   EXPECT_EQ(EditField(text, 20, 0, NoWindow, nullptr, words_), 5);
-  EXPECT_EQ(questions.size(), 1u);
   EXPECT_STREQ(text, "abcy");
 }
 

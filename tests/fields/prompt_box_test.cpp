@@ -156,10 +156,13 @@ class PromptTest : public FieldTest {
     char dir[] = "/tmp/orvane-prompt-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     dir_ = dir;
-    std::vector<uint8_t> library = boxes::MessageLibrary({{0x800D, "Working..."},
+    std::vector<uint8_t> library = boxes::MessageLibrary({{0x8009, "No"},
+                                                          {0x800D, "Working..."},
+                                                          {0x800E, "Yes"},
                                                           {kReadPrompt, kReadText},
                                                           {kSavePrompt, kSaveText},
-                                                          {kTitle, kTitleText}});
+                                                          {kTitle, kTitleText},
+                                                          {DefaultCancelQuestion, "Keep?"}});
     std::ofstream(dir_ / "SYS$MSG.DAT", std::ios::binary)
         .write(reinterpret_cast<const char*>(library.data()),
                static_cast<std::streamsize>(library.size()));
@@ -470,22 +473,14 @@ TEST_F(PromptTest, ListRoutineFillsTheField) {
   EXPECT_EQ(world.lists[0].word15, 0xBEEF);
 }
 
-// A question armed before the prompt is asked in the first edit only.
-int questionsAsked = 0;
-int16_t AnswerNo(MessageNumber, int16_t, int16_t) {
-  ++questionsAsked;
-  return 0;
-}
-
+// A question armed before the prompt is asked in the first edit only: the
+// first Esc brings the box, answered no; the second cancels at once.
 TEST_F(PromptTest, CancelQuestionOnlyInTheFirstEdit) {
-  questionsAsked = 0;
-  InstallFieldQuestion(AnswerNo);
   SetCancelQuestion(1, DefaultCancelQuestion, DefaultCancelHelpTopic);
   world.answers = {-1, 0};
-  StartScript({Keys("x[Esc]y[Esc]")});
+  StartScript({Keys("x[Esc]n[Ret]y[Esc]")});
   char text[61] = "";
   EXPECT_EQ(PromptBox(10, 0, 1, 40, kNone, kReadPrompt, text, 60, 0, nullptr, Check, words_), 0);
-  EXPECT_EQ(questionsAsked, 1);
   ASSERT_EQ(world.checks.size(), 2u);
   EXPECT_EQ(world.checks[0].result, FieldCancelled | FieldEmpty);
   EXPECT_EQ(world.checks[1].result, FieldCancelled | FieldEmpty);
