@@ -1,0 +1,122 @@
+#include "app/main_menu.h"
+
+#include <cstring>
+
+#include "app/file_picker.h"
+#include "app/load_file.h"
+#include "app/save_file.h"
+#include "dialogs/menu.h"
+#include "editor/edit_buffer.h"
+#include "editor/edit_text.h"
+#include "help/help_file.h"
+#include "help/help_stack.h"
+#include "messages/report.h"
+#include "runtime/memory.h"
+#include "runtime/startup/quit.h"
+#include "runtime/startup/startup.h"
+
+namespace orvane {
+namespace {
+
+// Built-in messages.
+constexpr MessageNumber kEditExistingText = 1;  // "Edit Existing File"
+constexpr MessageNumber kCreateNewText = 2;     // "Create New File"
+constexpr MessageNumber kQuitSubject = 4;       // "Edit?"
+constexpr MessageNumber kMenuTitle = 5;         // "Orvane Editor  F1 - Help"
+constexpr MessageNumber kEditTitle = 14;        // "Orvane Editor  -  Press F1 for Help"
+
+constexpr const char* kHelpFileName = "EDITHLP.HLP";
+constexpr HelpTopic kQuitHelp = 1;
+constexpr HelpTopic kMenuHelp = 0;
+constexpr HelpTopic kEditHelp = 3;
+
+constexpr uint16_t kErrorNoItem = 0x8008;
+constexpr uint16_t kErrorNoMemory = 0x8009;
+constexpr int16_t kFatal = 1;
+constexpr int16_t kError = 2;
+
+// The edit window fills the 25 by 80 screen with its frame and title.
+constexpr int16_t kEditRows = 21;
+constexpr int16_t kEditColumns = 78;
+constexpr int16_t kMenuRow = 9;
+constexpr int16_t kMenuColumn = 0;
+constexpr int16_t kMenuFrame = 2;
+
+struct DriverState {
+  char* textBuffer = nullptr;
+  // Room for the prompts' FileNameLength characters, the zero and one more.
+  char fileNameBuffer[FileNameLength + 2] = {};
+};
+DriverState state;
+
+void FreeTextBuffer() {
+  FreeMemory(state.textBuffer);
+  state.textBuffer = nullptr;
+}
+
+void AddMainMenuItem(MessageNumber text, int16_t value) {
+  if (AddMenuItem(text, value, NoHelpTopic) == nullptr) ReportError(kErrorNoItem, 0, kFatal);
+}
+
+int16_t AskToQuit() {
+  PushHelpContext(kQuitHelp);
+  int16_t confirmed = AskQuit();
+  PopHelpContext();
+  return confirmed == 1 ? 0 : -1;
+}
+
+int16_t EditChoice(int16_t value) {
+  state.textBuffer = static_cast<char*>(AllocateMemory(TextBufferSize));
+  if (state.textBuffer == nullptr) {
+    ReportError(kErrorNoMemory, 0, kError, {FormatArg::Word(TextBufferSize)});
+    return -1;
+  }
+  std::memset(state.textBuffer, 0, TextBufferSize);
+  state.fileNameBuffer[0] = '\0';
+  if (value == EditExistingFile && LoadFile(state.fileNameBuffer, state.textBuffer) != 0) {
+    FreeTextBuffer();
+    return -1;
+  }
+  PushHelpContext(kEditHelp);
+  EditText(0, 0, kEditRows, kEditColumns, kEditTitle, state.textBuffer, TextBufferSize, SaveFile,
+           state.fileNameBuffer);
+  PopHelpContext();
+  FreeTextBuffer();
+  return -1;
+}
+
+}  // namespace
+
+int16_t MainMenuAction(int16_t value, Item** /*current*/, const CallerWords& /*words*/) {
+  if (value == -1) return AskToQuit();
+  if (value == EditExistingFile || value == CreateNewFile) return EditChoice(value);
+  return -1;
+}
+
+int16_t RunMainMenu() {
+  ResetItemList();
+  AddMainMenuItem(kEditExistingText, EditExistingFile);
+  AddMainMenuItem(kCreateNewText, CreateNewFile);
+  const CallerWords words = {};
+  int16_t result = MenuBox(kMenuTitle, kMenuRow, kMenuColumn, kMenuFrame, nullptr, 0, kMenuHelp,
+                           MainMenuAction, words);
+  FreeItems();
+  return result;
+}
+
+int EditorMain() {
+  EnableSystemHelp();
+  InstallShutDownRelease(FreeCutBuffer);
+  InstallFileList(PickExistingFile);
+  StartUp(kQuitSubject, kHelpFileName);
+  SetQuitHelpTopic(kQuitHelp);
+  int16_t result = RunMainMenu();
+  ShutDown();
+  return result < 0 ? 1 : 0;
+}
+
+char* CurrentTextBuffer() {
+  return state.textBuffer;
+}
+
+}  // namespace orvane
