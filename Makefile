@@ -44,9 +44,9 @@ fuzz:
 install: build
 	@cmake --install build --prefix $(PREFIX)
 
-run:
-	@echo "The editor program is not built yet; 'make test' builds and checks what exists."
-	@exit 1
+# The editor works on the files of make's current directory.
+run: build
+	@"$(CURDIR)/build/orvane"
 
 clean:
 	rm -rf build build-asan build-bench build-fuzz
