@@ -1,0 +1,59 @@
+// The main menu's choices in process: a text buffer that cannot be had is
+// reported and the menu goes on; each choice starts with an empty name, so
+// a name read for one choice is not offered at the next one's save.
+#include "app/main_menu.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/load_file.h"
+#include "file_fixture.h"
+
+namespace orvane::test::files {
+namespace {
+
+class MainMenuTest : public FileTest {
+ protected:
+  int16_t Choose(int16_t value, const std::string& keys) {
+    Type(keys);
+    Item* current = nullptr;
+    return MainMenuAction(value, &current, CallerWords{});
+  }
+};
+
+TEST_F(MainMenuTest, NoTextBufferIsReportedWithItsSizeAndTheMenuGoesOn) {
+  for (int16_t value : {EditExistingFile, CreateNewFile}) {
+    world.reports.clear();
+    FailAllocationsAfter(0);
+    int16_t result = Choose(value, "");
+    AllowAllocations();
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(world.reports, (std::vector<Report>{{0x8009, 0, 2, {"8191"}}}));
+    EXPECT_EQ(CurrentTextBuffer(), nullptr);
+  }
+}
+
+TEST_F(MainMenuTest, EachChoiceStartsWithAnEmptyNameAndFreesItsBuffer) {
+  Write(dir_ / "old.txt", "old text\r\n");
+  // Read, change and save: the name read is offered at Save File.
+  EXPECT_EQ(Choose(EditExistingFile, "OLD.TXT[Ret]more [Esc]Y[Ret][F1][Ret]Y[Ret]"), -1);
+  EXPECT_EQ(CurrentTextBuffer(), nullptr);
+  EXPECT_EQ(Contents(dir_ / "old.txt"), "more old text\r\n");
+  ASSERT_EQ(world.sights.size(), 1u);
+  EXPECT_TRUE(world.sights[0].Shows("Save File To: OLD.TXT"));
+
+  // The next choice offers no name.
+  world.sights.clear();
+  EXPECT_EQ(Choose(CreateNewFile, "new[Esc]Y[Ret][F1]NEW.TXT[Ret]"), -1);
+  EXPECT_EQ(CurrentTextBuffer(), nullptr);
+  ASSERT_EQ(world.sights.size(), 1u);
+  EXPECT_TRUE(world.sights[0].Shows("Save File To:"));
+  EXPECT_FALSE(world.sights[0].Shows("OLD.TXT"));
+  EXPECT_EQ(Contents(dir_ / "new.txt"), "new");
+  EXPECT_TRUE(world.reports.empty());
+}
+
+}  // namespace
+}  // namespace orvane::test::files
