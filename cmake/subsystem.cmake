@@ -28,6 +28,7 @@ function(orvane_test_folder name)
   target_compile_definitions(test_${name} PRIVATE
     ORVANE_BUILD_DIR="${PROJECT_BINARY_DIR}"
     ORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  # A test that hangs fails after two minutes instead of holding up the run.
   gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1")
+    PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1" TIMEOUT 120)
 endfunction()
