@@ -19,6 +19,7 @@
 #include "dialogs/note.h"
 #include "keyboard/keyboard.h"
 #include "keyboard/modes.h"
+#include "keyboard/scripted_input.h"
 #include "messages/report.h"
 #include "runtime/dos.h"
 #include "runtime/overlay.h"
@@ -27,54 +28,9 @@
 
 namespace orvane::test::lists {
 
-// The keys 0 to 23 as the overlay carries them for this host.
-struct HostKey {
-  const char* name;
-  LogicalKey key;
-  std::string bytes;
-};
-inline const std::vector<HostKey>& HostKeyTable() {
-  static const std::vector<HostKey> keys = {
-      {"Esc", KeyLeave, "\x1B"},         {"Quit", KeyQuit, {0, 0x2D}},
-      {"F2", KeyRestore, {0, 0x3C}},     {"Bksp", KeyBackspace, "\x08"},
-      {"Ins", KeyInsert, {0, 0x52}},     {"Del", KeyDelete, {0, 0x53}},
-      {"F3", KeyEdit, {0, 0x3D}},        {"Ret", KeyReturn, "\x0D"},
-      {"F1", KeyHelp, {0, 0x3B}},        {"F4", KeyMark, {0, 0x3E}},
-      {"Tab", KeyTab, "\x09"},           {"F5", KeyInsertMode, {0, 0x3F}},
-      {"Up", KeyUp, {0, 0x48}},          {"Down", KeyDown, {0, 0x50}},
-      {"Left", KeyLeft, {0, 0x4B}},      {"Right", KeyRight, {0, 0x4D}},
-      {"Top", KeyTop, {0, 0x77}},        {"Bottom", KeyBottom, {0, 0x75}},
-      {"Home", KeyLineStart, {0, 0x47}}, {"End", KeyLineEnd, {0, 0x4F}},
-      {"PgUp", KeyPageUp, {0, 0x49}},    {"PgDn", KeyPageDown, {0, 0x51}},
-      {"WLeft", KeyWordLeft, {0, 0x73}}, {"WRight", KeyWordRight, {0, 0x74}},
-  };
-  return keys;
-}
-
 // Typed characters as they stand; a key by its name in brackets: "ab[Down]".
 inline std::string Keys(const std::string& notation) {
-  std::string bytes;
-  for (std::size_t i = 0; i < notation.size(); ++i) {
-    if (notation[i] != '[') {
-      bytes += notation[i];
-      continue;
-    }
-    std::size_t end = notation.find(']', i);
-    std::string name = notation.substr(i + 1, end - i - 1);
-    bool found = false;
-    for (const HostKey& k : HostKeyTable()) {
-      if (name == k.name) {
-        bytes += k.bytes;
-        found = true;
-      }
-    }
-    if (!found) {
-      ADD_FAILURE() << "no key named " << name;
-      std::abort();
-    }
-    i = end;
-  }
-  return bytes;
+  return KeyBytes(notation);
 }
 
 // What the screen showed of the current window at a look: its outer cells
@@ -214,13 +170,7 @@ class ListBoxFixture : public WindowFixture {
 
     ResetKeyboardState();
     ResetModes();
-    std::vector<uint8_t> table(KeySequenceTableSize, 0);
-    for (const HostKey& k : HostKeyTable()) {
-      uint8_t* entry = table.data() + k.key * KeySequenceSize;
-      entry[1] = static_cast<uint8_t>(k.bytes.size());
-      for (std::size_t i = 0; i < k.bytes.size(); ++i) entry[2 + i] = k.bytes[i];
-    }
-    InstallKeySequenceTable(table.data());
+    InstallKeySequenceTable(MakeTable(HostKeys()).data());
     ResetKeyboard();
     SetInputSource(&kTypist);
   }

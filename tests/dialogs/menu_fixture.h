@@ -33,28 +33,7 @@ namespace orvane::test::menus {
 
 // Typed characters as they stand; a logical key by its name in brackets.
 inline std::string Keys(const std::string& notation) {
-  static const std::map<std::string, LogicalKey> names = {
-      {"Esc", KeyLeave},      {"Bksp", KeyBackspace},  {"Ret", KeyReturn},  {"F1", KeyHelp},
-      {"F4", KeyMark},        {"Tab", KeyTab},         {"Up", KeyUp},       {"Down", KeyDown},
-      {"Left", KeyLeft},      {"Right", KeyRight},     {"Top", KeyTop},     {"Bottom", KeyBottom},
-      {"Home", KeyLineStart}, {"End", KeyLineEnd},     {"PgUp", KeyPageUp}, {"PgDn", KeyPageDown},
-      {"WLeft", KeyWordLeft}, {"WRight", KeyWordRight}};
-  std::string bytes;
-  for (std::size_t i = 0; i < notation.size(); ++i) {
-    if (notation[i] != '[') {
-      bytes += notation[i];
-      continue;
-    }
-    std::size_t end = notation.find(']', i);
-    auto found = names.find(notation.substr(i + 1, end - i - 1));
-    if (end == std::string::npos || found == names.end()) {
-      ADD_FAILURE() << "bad key notation " << notation;
-      std::abort();
-    }
-    bytes += HostKeys()[found->second].bytes;
-    i = end;
-  }
-  return bytes;
+  return KeyBytes(notation);
 }
 
 // A screen cell as a test reads it: line characters as ASCII, each

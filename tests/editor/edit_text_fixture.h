@@ -28,39 +28,12 @@ namespace orvane::test::editing {
 // Typed characters as they stand; a logical key by its name in brackets;
 // '|' ends a chunk of input.
 inline std::vector<std::string> Chunks(const std::string& notation) {
-  static const struct {
-    const char* name;
-    LogicalKey key;
-  } names[] = {
-      {"Esc", KeyLeave},     {"F2", KeyRestore},     {"Bksp", KeyBackspace},  {"Ins", KeyInsert},
-      {"Del", KeyDelete},    {"F3", KeyEdit},        {"Ret", KeyReturn},      {"F1", KeyHelp},
-      {"F4", KeyMark},       {"Tab", KeyTab},        {"F5", KeyInsertMode},   {"Up", KeyUp},
-      {"Down", KeyDown},     {"Left", KeyLeft},      {"Right", KeyRight},     {"Top", KeyTop},
-      {"Bottom", KeyBottom}, {"Home", KeyLineStart}, {"End", KeyLineEnd},     {"PgUp", KeyPageUp},
-      {"PgDn", KeyPageDown}, {"WLeft", KeyWordLeft}, {"WRight", KeyWordRight}};
-  std::vector<std::string> chunks(1);
-  for (std::size_t i = 0; i < notation.size(); ++i) {
-    if (notation[i] == '|') {
-      chunks.emplace_back();
-    } else if (notation[i] != '[') {
-      chunks.back() += notation[i];
-    } else {
-      std::size_t end = notation.find(']', i);
-      std::string name = notation.substr(i + 1, end - i - 1);
-      bool found = false;
-      for (const auto& n : names) {
-        if (name == n.name) {
-          chunks.back() += HostKeys()[n.key].bytes;
-          found = true;
-        }
-      }
-      if (!found) {
-        ADD_FAILURE() << "no key named " << name;
-        std::abort();
-      }
-      i = end;
-    }
+  std::vector<std::string> chunks;
+  std::size_t from = 0;
+  for (std::size_t bar; (bar = notation.find('|', from)) != std::string::npos; from = bar + 1) {
+    chunks.push_back(KeyBytes(notation.substr(from, bar - from)));
   }
+  chunks.push_back(KeyBytes(notation.substr(from)));
   return chunks;
 }
 

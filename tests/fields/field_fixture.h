@@ -19,38 +19,7 @@ namespace orvane::test {
 
 // Typed characters as they stand; a logical key by its name in brackets.
 inline std::string Keys(const std::string& notation) {
-  static const struct {
-    const char* name;
-    LogicalKey key;
-  } names[] = {
-      {"Esc", KeyLeave},   {"Quit", KeyQuit},     {"F2", KeyRestore},     {"Bksp", KeyBackspace},
-      {"Ins", KeyInsert},  {"Del", KeyDelete},    {"F3", KeyEdit},        {"Ret", KeyReturn},
-      {"F1", KeyHelp},     {"F4", KeyMark},       {"Tab", KeyTab},        {"F5", KeyInsertMode},
-      {"Up", KeyUp},       {"Down", KeyDown},     {"Left", KeyLeft},      {"Right", KeyRight},
-      {"Top", KeyTop},     {"Bottom", KeyBottom}, {"Home", KeyLineStart}, {"End", KeyLineEnd},
-      {"PgUp", KeyPageUp}, {"PgDn", KeyPageDown}, {"WLeft", KeyWordLeft}, {"WRight", KeyWordRight}};
-  std::string bytes;
-  for (std::size_t i = 0; i < notation.size(); ++i) {
-    if (notation[i] != '[') {
-      bytes += notation[i];
-      continue;
-    }
-    std::size_t end = notation.find(']', i);
-    std::string name = notation.substr(i + 1, end - i - 1);
-    bool found = false;
-    for (const auto& n : names) {
-      if (name == n.name) {
-        bytes += HostKeys()[n.key].bytes;
-        found = true;
-      }
-    }
-    if (!found) {
-      ADD_FAILURE() << "no key named " << name;
-      std::abort();
-    }
-    i = end;
-  }
-  return bytes;
+  return KeyBytes(notation);
 }
 
 class FieldTest : public WindowFixture {

@@ -46,33 +46,7 @@ constexpr uint8_t kHelpByte = 0x32;
 
 // Typed characters as they stand; a logical key by its name in brackets.
 inline std::string Keys(const std::string& notation) {
-  static const struct {
-    const char* name;
-    LogicalKey key;
-  } names[] = {{"Esc", KeyLeave},   {"Quit", KeyQuit},   {"Ret", KeyReturn},    {"F1", KeyHelp},
-               {"Tab", KeyTab},     {"Up", KeyUp},       {"Down", KeyDown},     {"Left", KeyLeft},
-               {"Right", KeyRight}, {"PgUp", KeyPageUp}, {"PgDn", KeyPageDown}, {"Look", kLookKey}};
-  std::string bytes;
-  for (std::size_t i = 0; i < notation.size(); ++i) {
-    if (notation[i] != '[') {
-      bytes += notation[i];
-      continue;
-    }
-    std::size_t end = notation.find(']', i);
-    std::string name = notation.substr(i + 1, end - i - 1);
-    bool found = false;
-    for (const auto& n : names) {
-      if (name != n.name) continue;
-      bytes += n.key == kLookKey ? Bytes({0, 0xF0}) : HostKeys()[n.key].bytes;
-      found = true;
-    }
-    if (!found) {
-      ADD_FAILURE() << "no key named " << name;
-      std::abort();
-    }
-    i = end;
-  }
-  return bytes;
+  return KeyBytes(notation, {{"Look", Bytes({0, 0xF0})}});
 }
 
 // What one [Look] saw.

@@ -1,5 +1,7 @@
 #include "scripted_input.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -100,6 +102,37 @@ const std::vector<Sequence>& HostKeys() {
       {KeyWordLeft, Bytes({0, 0x73})},  {KeyWordRight, Bytes({0, 0x74})},
   };
   return keys;
+}
+
+std::string KeyBytes(const std::string& notation, std::initializer_list<NamedKey> extra) {
+  // In the order of HostKeys: the name of key k is kNames[k].
+  static const char* const kNames[] = {"Esc",  "Quit", "F2",   "Bksp",  "Ins",   "Del",
+                                       "F3",   "Ret",  "F1",   "F4",    "Tab",   "F5",
+                                       "Up",   "Down", "Left", "Right", "Top",   "Bottom",
+                                       "Home", "End",  "PgUp", "PgDn",  "WLeft", "WRight"};
+  std::string bytes;
+  for (std::size_t i = 0; i < notation.size(); ++i) {
+    if (notation[i] != '[') {
+      bytes += notation[i];
+      continue;
+    }
+    const std::size_t end = notation.find(']', i);
+    const std::string name = notation.substr(i + 1, end == std::string::npos ? end : end - i - 1);
+    const std::string* found = nullptr;
+    for (const NamedKey& k : extra) {
+      if (name == k.name) found = &k.bytes;
+    }
+    for (std::size_t k = 0; found == nullptr && k < std::size(kNames); ++k) {
+      if (name == kNames[k]) found = &HostKeys()[k].bytes;
+    }
+    if (end == std::string::npos || found == nullptr) {
+      ADD_FAILURE() << "no key named [" << name << "] in " << notation;
+      std::abort();
+    }
+    bytes += *found;
+    i = end;
+  }
+  return bytes;
 }
 
 void StartScript(std::vector<std::string> chunks, const std::vector<Sequence>& table) {

@@ -62,4 +62,17 @@ std::string AndPending(int16_t result);
 // Bytes as a string (for sequences that hold 00).
 std::string Bytes(std::initializer_list<int> bytes);
 
+// A key name and the bytes it types, for names a test adds of its own.
+struct NamedKey {
+  const char* name;
+  std::string bytes;
+};
+
+// Typed characters as they stand and a key of HostKeys by its name in
+// brackets: "ab[Ret][PgDn]". The names: Esc Quit F2 Bksp Ins Del F3 Ret F1 F4
+// Tab F5 Up Down Left Right Top Bottom Home End PgUp PgDn WLeft WRight. An
+// unknown name fails the test and ends the program, since every key typed
+// after it would go astray.
+std::string KeyBytes(const std::string& notation, std::initializer_list<NamedKey> extra = {});
+
 }  // namespace orvane::test
