@@ -27,6 +27,7 @@
 #include "runtime/dos.h"
 #include "runtime/overlay_loader.h"
 #include "runtime/screen.h"
+#include "support/bell_counter.h"
 #include "windows/window_fixture.h"
 
 namespace orvane::test::menus {
@@ -114,40 +115,6 @@ inline void RecordMessage(uint16_t number, int16_t severity, std::span<const For
   world.reports.push_back({number, severity});
 }
 inline const ReportRoutines kRecorder = {RecordError, RecordMessage};
-
-// Counts the bells rung while it lives: standard output goes into a pipe.
-class BellCounter {
- public:
-  BellCounter() {
-    std::fflush(stdout);
-    saved_ = dup(1);
-    if (pipe(ends_) != 0) std::abort();
-    fcntl(ends_[0], F_SETFL, O_NONBLOCK);
-    dup2(ends_[1], 1);
-  }
-  ~BellCounter() { Restore(); }
-  int Count() {
-    Restore();
-    char bytes[256];
-    ssize_t n;
-    while ((n = read(ends_[0], bytes, sizeof bytes)) > 0) {
-      for (ssize_t i = 0; i < n; ++i) bells_ += bytes[i] == 0x07 ? 1 : 0;
-    }
-    return bells_;
-  }
-
- private:
-  void Restore() {
-    if (saved_ < 0) return;
-    dup2(saved_, 1);
-    close(saved_);
-    close(ends_[1]);
-    saved_ = -1;
-  }
-  int saved_ = -1;
-  int ends_[2] = {-1, -1};
-  int bells_ = 0;
-};
 
 class MenuTest : public WindowFixture {
  protected:
