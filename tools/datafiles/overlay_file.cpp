@@ -543,7 +543,10 @@ void SetWord(std::vector<uint8_t>& out, std::size_t at, std::size_t v) {
 
 std::string Bytes(const uint8_t* bytes, std::size_t count) {
   std::string text;
-  for (std::size_t i = 0; i < count; ++i) text += (i ? " " : "") + Hex(bytes[i], 2);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i != 0) text += ' ';
+    text += Hex(bytes[i], 2);
+  }
   return text;
 }
 
