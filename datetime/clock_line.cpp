@@ -37,7 +37,9 @@ int32_t DateKey(int16_t year, int16_t month, int16_t day) {
   return (static_cast<int32_t>(year) * 16 + month) * 32 + day;
 }
 
+// An unfilled registered slot gives no text at all: it counts as empty.
 void CopyText(char* out, std::size_t size, const char* text) {
+  if (text == nullptr) text = "";
   std::size_t n = std::min(std::strlen(text), size - 1);
   std::memcpy(out, text, n);
   out[n] = '\0';
