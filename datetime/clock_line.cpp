@@ -21,12 +21,12 @@ constexpr int kLineSize = DateTextSize + 2 + TimeTextSize;
 
 struct ClockLine {
   WindowHandle window = NoWindow;
-  int columns = 0;       // the screen's, read when the band opened
-  int height = 0;        // the band's rows
+  int columns = 0;             // the screen's, read when the band opened
+  int height = 0;              // the band's rows
   uint8_t reservedBefore = 0;  // the reserved rows the band took over
-  int32_t lastDate = -1;  // year, month and day the date text was made for
-  int lastMinute = -1;    // minute of the day last shown
-  int lastLength = 0;     // length of the line last written
+  int32_t lastDate = -1;       // year, month and day the date text was made for
+  int lastMinute = -1;         // minute of the day last shown
+  int lastLength = 0;          // length of the line last written
   char dateText[DateTextSize] = "";
 };
 ClockLine clock;
@@ -47,9 +47,9 @@ void CopyText(char* out, std::size_t size, const char* text) {
 
 // Blanks the band's rows, frame and all: the band saved nothing beneath it.
 void BlankBand() {
-  WindowHandle blank = OpenWindow(0, 0, static_cast<int16_t>(clock.height),
-                                  static_cast<int16_t>(clock.columns), 0, 0, 0, nullptr, 0, 0, 0,
-                                  0, 1);
+  WindowHandle blank =
+      OpenWindow(0, 0, static_cast<int16_t>(clock.height), static_cast<int16_t>(clock.columns), 0,
+                 0, 0, nullptr, 0, 0, 0, 0, 1);
   if (blank < 0) return;
   WindowHandle remembered = CurrentWindow(nullptr);
   SelectWindow(blank);
@@ -82,8 +82,8 @@ int16_t OpenClockLine(MessageNumber first, MessageNumber second, int16_t kind) {
   WindowHandle remembered = CurrentWindow(nullptr);
   uint8_t screenRows = 0, screenColumns = 0;
   OvlScreenSize(&screenRows, &screenColumns);
-  WindowHandle band = OpenWindow(0, 0, height, screenColumns, 0, 0, 0, nullptr, 0, 1,
-                                 kBandAttribute, 0, 1);
+  WindowHandle band =
+      OpenWindow(0, 0, height, screenColumns, 0, 0, 0, nullptr, 0, 1, kBandAttribute, 0, 1);
   if (band < 0) {
     // No band: the rows it would have taken stay the windows'.
     SetReservedRows(previousReserved);

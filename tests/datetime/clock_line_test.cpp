@@ -108,8 +108,7 @@ TEST_F(ClockLineTest, OpensTheBandWithTheTextsAndTheClock) {
   EXPECT_EQ(CurrentWindow(nullptr), dialog);
   EXPECT_EQ(ReservedRows(), 4);
   EXPECT_EQ(Row(0), "a" + std::string(78, '-') + "b");
-  EXPECT_EQ(Row(1), "| Orvane  Run-time  " +
-                        LineEnd("Friday  March 15, 2024  14:07").substr(20));
+  EXPECT_EQ(Row(1), "| Orvane  Run-time  " + LineEnd("Friday  March 15, 2024  14:07").substr(20));
   EXPECT_EQ(Row(2), "|" + std::string(78, ' ') + "|");
   EXPECT_EQ(Row(3), "c" + std::string(78, '-') + "d");
   EXPECT_EQ(Row(4), std::string(80, ' '));
@@ -171,7 +170,7 @@ TEST_F(ClockLineTest, TheLineFollowsTheDayAndBlanksWhatAShorterLineLeaves) {
     const char* written;  // on row 1
   } cases[] = {
       {2024, 3, 15, 23, 59, "Friday  March 15, 2024  23:59", "49-77"},
-      {2024, 3, 16, 0, 0, "Saturday  March 16, 2024  0:00", "48-77"},  // longer
+      {2024, 3, 16, 0, 0, "Saturday  March 16, 2024  0:00", "48-77"},   // longer
       {2024, 3, 31, 23, 59, "Sunday  March 31, 2024  23:59", "48-77"},  // shorter by one
       {2024, 4, 1, 0, 0, "Monday  April 1, 2024  0:00", "49-77"},
       {2024, 4, 1, 9, 59, "Monday  April 1, 2024  9:59", "51-77"},
@@ -275,7 +274,8 @@ TEST_F(ClockLineTest, ABandThatCannotOpenLeavesTheRowsAndTheIdleRoutineAlone) {
   FailAllocationsAfter(0);
   EXPECT_EQ(OpenClockLine(kFirst, kSecond, 1), -2);
   AllowAllocations();
-  for (int i = 0; i < WindowTableSize; ++i) OpenWindow(5, 5, 3, 10, 1, 8, 0, nullptr, 0, 1, 1, 0, 0);
+  for (int i = 0; i < WindowTableSize; ++i)
+    OpenWindow(5, 5, 3, 10, 1, 8, 0, nullptr, 0, 1, 1, 0, 0);
   EXPECT_EQ(OpenClockLine(kFirst, kSecond, 1), -1);
   EXPECT_EQ(ReservedRows(), 1);
   EXPECT_EQ(Idle(), nullptr);
