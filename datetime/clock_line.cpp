@@ -109,8 +109,12 @@ int16_t OpenClockLine(MessageNumber first, MessageNumber second, int16_t kind) {
   if (firstLength + secondLength + 2 > kLeftPartWidth) ShowMessage(kTextsTooLong, 3);
   SelectWindow(band);
   WriteChars(0, 1, firstText, static_cast<int16_t>(firstLength));
-  WriteChars(0, static_cast<int16_t>(firstLength + 3), secondText,
-             static_cast<int16_t>(secondLength));
+  // Only the low byte of a column counts: a second text that would start
+  // past the band is not written rather than wrapped onto the first.
+  if (firstLength + 3 < screenColumns - 2) {
+    WriteChars(0, static_cast<int16_t>(firstLength + 3), secondText,
+               static_cast<int16_t>(secondLength));
+  }
 
   ClockTick();
   InstallClockTick(ClockTick);

@@ -269,6 +269,19 @@ TEST_F(ClockLineTest, TextsTooLongForTheLeftPartAreWarnedOfAndStillWritten) {
   }
 }
 
+TEST_F(ClockLineTest, TextsPastTheBandOrMissingAreLeftOut) {
+  const std::string wide(254, 'x');
+  RegisterMessage(kFirst, wide.c_str());
+  RegisterMessage(kSecond, "Second");
+  ASSERT_EQ(OpenClockLine(kFirst, kSecond, 1), 0);
+  EXPECT_EQ(Row(1).substr(0, 49), "| " + wide.substr(0, 47));  // the clock from column 49
+  CloseClockLine();
+
+  // A registered slot that holds no text.
+  ASSERT_EQ(OpenClockLine(kFirst + 2, kSecond, 1), 0);
+  EXPECT_EQ(Row(1).substr(0, 12), "|   Second  ");
+}
+
 TEST_F(ClockLineTest, ABandThatCannotOpenLeavesTheRowsAndTheIdleRoutineAlone) {
   SetReservedRows(1);
   FailAllocationsAfter(0);
