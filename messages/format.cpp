@@ -31,28 +31,28 @@ class Output {
   std::size_t length_ = 0;
 };
 
-struct Spec {
+struct Conversion {
   bool leftAlign = false;
   bool zeroPad = false;
   int width = 0;
   int precision = -1;  // -1: none given
   bool isLong = false;
-  char conversion = 0;
+  char letter = 0;  // the conversion character: d, s, x ...
 };
 
 constexpr int kMaxWidth = 255;  // no field can be wider than a message buffer
 
 // Writes body padded to the field width; zeros go after any sign.
-void PutField(Output& out, const Spec& spec, const char* body, std::size_t length,
+void PutField(Output& out, const Conversion& conv, const char* body, std::size_t length,
               bool numeric) {
-  std::size_t width = static_cast<std::size_t>(spec.width);
+  std::size_t width = static_cast<std::size_t>(conv.width);
   std::size_t pad = width > length ? width - length : 0;
-  if (spec.leftAlign) {
+  if (conv.leftAlign) {
     out.Put(body, length);
     out.Repeat(' ', pad);
     return;
   }
-  if (spec.zeroPad && numeric) {
+  if (conv.zeroPad && numeric) {
     std::size_t sign = (length > 0 && body[0] == '-') ? 1 : 0;
     out.Put(body, sign);
     out.Repeat('0', pad);
@@ -77,14 +77,14 @@ std::size_t Digits(char* buffer, uint32_t value, unsigned base, bool upper, int 
   return n;
 }
 
-void PutNumber(Output& out, const Spec& spec, const FormatArg& arg) {
+void PutNumber(Output& out, const Conversion& conv, const FormatArg& arg) {
   // A word is read as 16 bits and a long as 32, whatever the argument held,
   // as the original stack of words would have been read.
   int32_t raw = arg.number;
-  bool isSigned = spec.conversion == 'd' || spec.conversion == 'i';
+  bool isSigned = conv.letter == 'd' || conv.letter == 'i';
   uint32_t magnitude;
   bool negative = false;
-  if (spec.isLong) {
+  if (conv.isLong) {
     if (isSigned && raw < 0) {
       negative = true;
       magnitude = 0u - static_cast<uint32_t>(raw);
@@ -100,14 +100,14 @@ void PutNumber(Output& out, const Spec& spec, const FormatArg& arg) {
       magnitude = word;
     }
   }
-  unsigned base = (spec.conversion == 'x' || spec.conversion == 'X') ? 16 : 10;
+  unsigned base = (conv.letter == 'x' || conv.letter == 'X') ? 16 : 10;
   char body[24];
   std::size_t length = 0;
   if (negative) body[length++] = '-';
-  int minimum = spec.precision < 0 ? 1 : spec.precision;
-  length += Digits(body + length, magnitude, base, spec.conversion == 'X', minimum);
-  Spec field = spec;
-  if (spec.precision >= 0) field.zeroPad = false;
+  int minimum = conv.precision < 0 ? 1 : conv.precision;
+  length += Digits(body + length, magnitude, base, conv.letter == 'X', minimum);
+  Conversion field = conv;
+  if (conv.precision >= 0) field.zeroPad = false;
   PutField(out, field, body, length, true);
 }
 
@@ -133,33 +133,35 @@ std::size_t FormatText(char* out, std::size_t size, const char* format,
       ++p;
       continue;
     }
-    Spec spec;
+    Conversion conv;
     for (;; ++p) {
-      if (*p == '-') spec.leftAlign = true;
-      else if (*p == '0') spec.zeroPad = true;
-      else break;
+      if (*p == '-')
+        conv.leftAlign = true;
+      else if (*p == '0')
+        conv.zeroPad = true;
+      else
+        break;
     }
     while (*p >= '0' && *p <= '9') {
-      spec.width = spec.width * 10 + (*p++ - '0');
-      if (spec.width > kMaxWidth) spec.width = kMaxWidth;
+      conv.width = conv.width * 10 + (*p++ - '0');
+      if (conv.width > kMaxWidth) conv.width = kMaxWidth;
     }
     if (*p == '.') {
       ++p;
-      spec.precision = 0;
+      conv.precision = 0;
       while (*p >= '0' && *p <= '9') {
-        spec.precision = spec.precision * 10 + (*p++ - '0');
-        if (spec.precision > kMaxWidth) spec.precision = kMaxWidth;
+        conv.precision = conv.precision * 10 + (*p++ - '0');
+        if (conv.precision > kMaxWidth) conv.precision = kMaxWidth;
       }
     }
     if (*p == 'l') {
-      spec.isLong = true;
+      conv.isLong = true;
       ++p;
     }
-    spec.conversion = *p;
-    bool known = spec.conversion == 's' || IsIntegerConversion(spec.conversion);
-    if (spec.isLong && !(spec.conversion == 'd' || spec.conversion == 'u' ||
-                         spec.conversion == 'x' || spec.conversion == 'X' ||
-                         spec.conversion == 'i')) {
+    conv.letter = *p;
+    bool known = conv.letter == 's' || IsIntegerConversion(conv.letter);
+    if (conv.isLong && !(conv.letter == 'd' || conv.letter == 'u' || conv.letter == 'x' ||
+                         conv.letter == 'X' || conv.letter == 'i')) {
       known = false;
     }
     if (!known) {
@@ -172,18 +174,19 @@ std::size_t FormatText(char* out, std::size_t size, const char* format,
     ++p;
     const FormatArg* arg = next < args.size() ? &args[next] : nullptr;
     if (arg != nullptr) ++next;
-    if (spec.conversion == 's') {
-      const char* text = (arg != nullptr && arg->kind == FormatArg::Kind::Text) ? arg->text : nullptr;
+    if (conv.letter == 's') {
+      const char* text =
+          (arg != nullptr && arg->kind == FormatArg::Kind::Text) ? arg->text : nullptr;
       if (text == nullptr) text = "";
-      std::size_t length = spec.precision >= 0 ? strnlen(text, spec.precision) : std::strlen(text);
-      PutField(output, spec, text, length, false);
+      std::size_t length = conv.precision >= 0 ? strnlen(text, conv.precision) : std::strlen(text);
+      PutField(output, conv, text, length, false);
     } else if (arg == nullptr || arg->kind == FormatArg::Kind::Text) {
-      PutField(output, spec, "", 0, false);
-    } else if (spec.conversion == 'c') {
+      PutField(output, conv, "", 0, false);
+    } else if (conv.letter == 'c') {
       char c = static_cast<char>(arg->number & 0xFF);
-      PutField(output, spec, &c, c == '\0' ? 0 : 1, false);
+      PutField(output, conv, &c, c == '\0' ? 0 : 1, false);
     } else {
-      PutNumber(output, spec, *arg);
+      PutNumber(output, conv, *arg);
     }
   }
   return output.Finish();
