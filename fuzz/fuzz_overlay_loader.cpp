@@ -1,0 +1,59 @@
+// Arbitrary bytes as the run-time overlay: the loader must refuse what it
+// cannot use and keep only tables that lie inside what the file gave.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "runtime/dos.h"
+#include "runtime/overlay_loader.h"
+
+namespace {
+
+std::string WorkDirectory() {
+  char dir[] = "/tmp/orvane-fuzz-XXXXXX";
+  if (mkdtemp(dir) == nullptr) std::abort();
+  return dir;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const std::string dir = [] {
+    std::string d = WorkDirectory();
+    if (chdir(d.c_str()) != 0) std::abort();
+    unsetenv("ORVANE_PATH");
+    unsetenv("ORVANE_OVERLAY_PREFIX");
+    orvane::SetDosSearchDirectories("/nonexistent", "/nonexistent");
+    return d;
+  }();
+  FILE* f = std::fopen("$RUN.OVL", "wb");
+  if (f == nullptr) std::abort();
+  std::fwrite(data, 1, size, f);
+  std::fclose(f);
+
+  char prefix[orvane::OverlayPrefixSize] = {};
+  if (orvane::LoadOverlay(prefix) == 0) {
+    // Everything a reader may touch: both tables whole, every label to its NUL.
+    for (const uint8_t* table : {orvane::OverlayTableA(), orvane::OverlayTableB()}) {
+      if (table == nullptr || table[0] == 0 || table[0] > orvane::OverlayMaxSets) std::abort();
+      volatile uint8_t sum = 0;
+      for (int i = 0; i < 1 + table[0] * orvane::OverlaySetSize; ++i) sum = sum + table[i];
+    }
+    volatile size_t lengths = 0;
+    for (int i = 0; i < orvane::KeyLabelCount(); ++i) {
+      const char* label = orvane::KeyLabelTable()[i];
+      if (label == nullptr) std::abort();
+      lengths = lengths + std::strlen(label);
+    }
+    volatile uint8_t line = orvane::LineCharTable()[orvane::OverlayLineCharCount - 1];
+    volatile uint8_t key = orvane::KeySequenceTable()[orvane::OverlayKeyTableSize - 1];
+    (void)line;
+    (void)key;
+  }
+  orvane::UnloadOverlay();
+  return 0;
+}
