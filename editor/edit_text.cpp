@@ -62,6 +62,10 @@ int16_t EditText(int16_t rowPlace, int16_t columnPlace, int16_t rows, int16_t co
     result = EditKeyLoop(rowPlace, columnPlace, text, size,
                          static_cast<uint16_t>(carried | state.options));
     const bool failed = result < 0;
+    // Changes kept on an earlier round are in text, unsaved: a loop that
+    // cannot start again must not drop them, so the save routine gets
+    // them as kept.
+    if (failed && carried != 0) result = carried;
     // A changed text stays changed when the user is sent back in; a failed
     // loop carries nothing.
     carried = failed ? 0 : static_cast<int16_t>(result & EditChanged);

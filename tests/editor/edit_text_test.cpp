@@ -393,6 +393,31 @@ TEST_F(SaveRoutineTest, TextLongerThanTheBufferEndsAfterTheMessage) {
   EXPECT_STREQ(text_.data(), "abcdef");
 }
 
+// Kept changes that the save routine sent back in, when the window cannot
+// be entered again for want of memory, still go to the save routine as
+// kept, not as the failure that would drop them unsaved.
+TEST_F(SaveRoutineTest, KeptChangesStillReachTheSaveRoutineWhenTheWindowCannotReopen) {
+  saveAnswers = {-1, 0};
+  SaveRoutine starve = [](int16_t result, char* text, void* context) -> int16_t {
+    if (saveCalls.empty()) {
+      FailAllocationsAfter(0);
+    } else {
+      AllowAllocations();
+    }
+    return Save(result, text, context);
+  };
+  std::memcpy(text_.data(), "abc", 4);
+  Type("x[Esc][Ret]");
+  EXPECT_EQ(EditText(0, 0, kTextRows, kTextColumns, kTitle, text_.data(), kSize, starve, nullptr),
+            0);
+  ASSERT_EQ(saveCalls.size(), 2u);
+  EXPECT_EQ(saveCalls[1].result, EditChanged);
+  EXPECT_EQ(saveCalls[1].text, "xabc");
+  ASSERT_EQ(world.reports.size(), 1u);
+  EXPECT_EQ(world.reports[0].number, 0x8009);
+  EXPECT_EQ(world.reports[0].args, std::vector<int32_t>{kSize});
+}
+
 // --- Options and failures --------------------------------------------------------
 
 TEST_F(EditTextTest, OptionsReachTheKeyLoopAndAreSpentByOneCall) {
