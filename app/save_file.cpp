@@ -164,6 +164,13 @@ int16_t SaveFile(int16_t result, char* text, void* context) {
       ReportError(kErrorDelete, code, kError, {FormatArg::Text(name)});
       return -1;
     }
+    // A name that reaches the temporary file some other way (from the root,
+    // through the parent) has just deleted the text: written again, it is
+    // in place under that name.
+    if (!FileMatches(TemporaryFileName)) {
+      if (WriteTemporaryFile(text) != 0) return -1;
+      if (FileMatches(name)) return 0;
+    }
   }
   if (int16_t code = DosRename(TemporaryFileName, name)) {
     ReportError(kErrorRename, code, kError,

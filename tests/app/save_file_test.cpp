@@ -118,11 +118,15 @@ TEST_F(SaveTest, LeavingThePromptGoesBackToEditing) {
 }
 
 // Saved under the temporary file's own name, the text is not deleted as the
-// "old file" once it is written.
+// "old file" once it is written, however the name reaches the file: from
+// the root, or through the parent directory.
 TEST_F(SaveTest, TheTemporaryFileAsTheTarget) {
   std::filesystem::create_directory("sub");
-  for (const char* keys :
-       {"edit.$$$[Ret]|y[Ret]", "./edit.$$$[Ret]|y[Ret]", "sub/../edit.$$$[Ret]|y[Ret]"}) {
+  const std::string rooted = (dir_ / "edit.$$$[Ret]|y[Ret]").string();
+  const std::string viaParent = "../" + dir_.filename().string() + "/edit.$$$[Ret]|y[Ret]";
+  for (const std::string& keys :
+       {std::string("edit.$$$[Ret]|y[Ret]"), std::string("./edit.$$$[Ret]|y[Ret]"),
+        std::string("sub/../edit.$$$[Ret]|y[Ret]"), rooted, viaParent}) {
     SCOPED_TRACE(keys);
     world = FileWorld{};
     Write("edit.$$$", "left from before");
