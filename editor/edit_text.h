@@ -10,9 +10,11 @@
 
 namespace orvane {
 
-// Called with the key loop's result (its bits, or a failure), the caller's
-// text as the user left it, and the context given to EditText. -1 sends the
-// user back into the window; any other value ends EditText with it.
+// Called with the key loop's result (its bits, or a failure; changes kept
+// on an earlier round come as kept even when the loop cannot start again),
+// the caller's text as the user left it, and the context given to EditText.
+// -1 sends the user back into the window; any other value ends EditText
+// with it.
 using SaveRoutine = int16_t (*)(int16_t result, char* text, void* context);
 
 // Edits text (zero-terminated, room for size bytes; size - 1 characters at
