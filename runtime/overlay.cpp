@@ -89,6 +89,8 @@ uint16_t OvlRefusalMessage(int16_t result) {
       return 0x800B;
     case OvlUnknownTerminal:
       return 0x8241;
+    case OvlCursorNotPlaceable:
+      return 0x8242;
     default:
       return 0;
   }

@@ -84,6 +84,7 @@ void OvlFlush();
 constexpr int16_t OvlNotATerminal = -1;      // standard input or output is not a terminal
 constexpr int16_t OvlTerminalTooSmall = -2;  // smaller than 80 x 25
 constexpr int16_t OvlUnknownTerminal = -3;   // TERM names no terminal terminfo knows
+constexpr int16_t OvlCursorNotPlaceable = -4;  // the terminal cannot address the cursor
 uint16_t OvlRefusalMessage(int16_t result);  // 0 for a result that is no refusal
 
 // --- Seams ---------------------------------------------------------------------

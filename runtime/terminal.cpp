@@ -179,6 +179,12 @@ int16_t StartTerminal() {
   // The description alone, to check the size before anything is sent.
   int error = 0;
   if (setupterm(nullptr, term.outFd, &error) != OK) return OvlUnknownTerminal;
+  // Without cursor addressing the screen cannot be drawn, only scrolled.
+  char* placeCursor = tigetstr("cup");
+  if (placeCursor == nullptr || placeCursor == reinterpret_cast<char*>(-1)) {
+    del_curterm(cur_term);
+    return OvlCursorNotPlaceable;
+  }
   int height = LINES, width = COLS;
   if (height < kMinimumRows || width < kMinimumColumns) {
     del_curterm(cur_term);

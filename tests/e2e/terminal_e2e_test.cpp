@@ -266,6 +266,8 @@ TEST_F(Terminal, TerminalsItCannotUseAreRefusedBeforeTheScreenIsTouched) {
       {25, 79, "exec \"$0\"", small},
       {25, 80, "exec \"$0\" </dev/null", notTerminal},
       {25, 80, "\"$0\" | cat; exit ${PIPESTATUS[0]}", notTerminal},
+      // Known, but without cursor addressing a full screen cannot be kept.
+      {25, 80, "TERM=dumb exec \"$0\"", "The terminal type \"dumb\" cannot place the cursor"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shell + " at " + std::to_string(c.rows) + "x" + std::to_string(c.columns));

@@ -14,6 +14,7 @@ inline constexpr uint16_t kLibraryMessagesInUse[] = {
     0x800B,  // terminal smaller than 80 x 25: no arguments
     0x8240,  // standard input or output not a terminal: no arguments
     0x8241,  // terminal type unknown: %s value of TERM
+    0x8242,  // terminal cannot place the cursor: %s value of TERM
     0x800F,  // error file missing or wrong: %s error file name
     0x8010,  // error window did not open: %s error file name
     0x8047,  // quit question's start: no arguments (inserted with "%s %s")
@@ -112,6 +113,7 @@ inline constexpr MessageArgs kMessageArguments[] = {
     {0x800B, ""},
     {0x8240, ""},
     {0x8241, "s"},
+    {0x8242, "s"},
     {0x800F, "s"},
     {0x8010, "s"},
     {0x8047, ""},
