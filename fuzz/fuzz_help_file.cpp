@@ -1,26 +1,18 @@
 // Arbitrary bytes as both help files: opening, looking topics up, following
 // page chains and the stack's checks must stay inside what the file gave and
 // never crash or leak.
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 
+#include "fuzz/fuzz_files.h"
 #include "help/help_file.h"
 #include "help/help_stack.h"
 #include "runtime/dos.h"
 #include "runtime/memory.h"
 
 namespace {
-
-void WriteFile(const char* name, const uint8_t* data, size_t size) {
-  FILE* f = std::fopen(name, "wb");
-  if (f == nullptr) std::abort();
-  std::fwrite(data, 1, size, f);
-  std::fclose(f);
-}
 
 // Follows a topic's chain forward a few pages, and back from the last.
 void WalkTopic(orvane::HelpTopic topic) {
@@ -42,17 +34,14 @@ void WalkTopic(orvane::HelpTopic topic) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = [] {
-    char dir[] = "/tmp/orvane-fuzz-XXXXXX";
-    if (mkdtemp(dir) == nullptr || chdir(dir) != 0) std::abort();
-    unsetenv("ORVANE_PATH");
-    orvane::SetDosSearchDirectories("", "");
+    orvane::fuzz::EnterWorkDirectory();
     orvane::EnableSystemHelp();
     return true;
   }();
   (void)ready;
-  WriteFile("EDITHLP.HLP", data, size);
+  orvane::fuzz::WriteInputFile("EDITHLP.HLP", data, size);
   // The system file: the same bytes from their middle on, another preamble.
-  WriteFile("sys$help.dat", data + size / 2, size - size / 2);
+  orvane::fuzz::WriteInputFile("sys$help.dat", data + size / 2, size - size / 2);
 
   orvane::OpenHelpFiles("EDITHLP.HLP");
   for (orvane::HelpTopic t = 0; t < 4; ++t) {

@@ -1,39 +1,18 @@
 // Arbitrary bytes as the system message library: opening and every kind of
 // lookup must stay inside what the file gave and never crash.
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
+#include "fuzz/fuzz_files.h"
 #include "messages/format.h"
 #include "messages/message_library.h"
-#include "runtime/dos.h"
-
-namespace {
-
-std::string WorkDirectory() {
-  char dir[] = "/tmp/orvane-fuzz-XXXXXX";
-  if (mkdtemp(dir) == nullptr) std::abort();
-  return dir;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string dir = [] {
-    std::string d = WorkDirectory();
-    if (chdir(d.c_str()) != 0) std::abort();
-    unsetenv("ORVANE_PATH");
-    orvane::SetDosSearchDirectories("/nonexistent", "/nonexistent");
-    return d;
-  }();
-  FILE* f = std::fopen("SYS$MSG.DAT", "wb");
-  if (f == nullptr) std::abort();
-  std::fwrite(data, 1, size, f);
-  std::fclose(f);
+  orvane::fuzz::EnterWorkDirectory();
+  orvane::fuzz::WriteInputFile("SYS$MSG.DAT", data, size);
 
   orvane::ResetMessageLibrary();
   if (orvane::OpenMessageLibrary() == 0) {

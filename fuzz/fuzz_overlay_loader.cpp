@@ -1,39 +1,18 @@
 // Arbitrary bytes as the run-time overlay: the loader must refuse what it
 // cannot use and keep only tables that lie inside what the file gave.
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
+#include <initializer_list>
 
-#include "runtime/dos.h"
+#include "fuzz/fuzz_files.h"
 #include "runtime/overlay_loader.h"
 
-namespace {
-
-std::string WorkDirectory() {
-  char dir[] = "/tmp/orvane-fuzz-XXXXXX";
-  if (mkdtemp(dir) == nullptr) std::abort();
-  return dir;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string dir = [] {
-    std::string d = WorkDirectory();
-    if (chdir(d.c_str()) != 0) std::abort();
-    unsetenv("ORVANE_PATH");
-    unsetenv("ORVANE_OVERLAY_PREFIX");
-    orvane::SetDosSearchDirectories("/nonexistent", "/nonexistent");
-    return d;
-  }();
-  FILE* f = std::fopen("$RUN.OVL", "wb");
-  if (f == nullptr) std::abort();
-  std::fwrite(data, 1, size, f);
-  std::fclose(f);
+  orvane::fuzz::EnterWorkDirectory();
+  orvane::fuzz::WriteInputFile("$RUN.OVL", data, size);
 
   char prefix[orvane::OverlayPrefixSize] = {};
   if (orvane::LoadOverlay(prefix) == 0) {
