@@ -78,8 +78,7 @@ void Report(Failure failure, int16_t got, int16_t expected) {
       ReportError(0x8002, -1, 3, {FormatArg::Text(MessageLibraryName)});
       break;
     case Failure::ShortRead:
-      ReportError(0x8003, got, 3,
-                  {FormatArg::Text(MessageLibraryName), FormatArg::Word(expected)});
+      ReportError(0x8003, got, 3, {FormatArg::Text(MessageLibraryName), FormatArg::Word(expected)});
       break;
     case Failure::NoSuchMessage:
       ShowMessage(0x8070, 3);
@@ -153,8 +152,8 @@ const char* GetMessage(MessageNumber number) {
   uint8_t entry[4];
   int16_t got = DosRead(library.handle, entry, 4);
   if (got < 4) return Fail(Failure::ShortRead, got, 4);
-  uint32_t offset = entry[0] | entry[1] << 8 | entry[2] << 16 |
-                    static_cast<uint32_t>(entry[3]) << 24;
+  uint32_t offset =
+      entry[0] | entry[1] << 8 | entry[2] << 16 | static_cast<uint32_t>(entry[3]) << 24;
   if (offset == 0) return Fail(Failure::NoSuchMessage);
   int64_t textAt = int64_t{library.base} + offset;
   if (textAt > INT32_MAX || DosSeek(library.handle, static_cast<int32_t>(textAt), 0) != textAt) {
@@ -179,7 +178,9 @@ void RegisterMessage(MessageNumber number, const char* text) {
   library.registered[number - FirstRegisteredMessage] = text;
 }
 
-int MessageFileFetches() { return library.fetches; }
+int MessageFileFetches() {
+  return library.fetches;
+}
 
 void ResetMessageLibrary() {
   CloseMessageLibrary();

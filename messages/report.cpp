@@ -20,7 +20,9 @@ std::span<const FormatArg> Bounded(std::span<const FormatArg> args) {
 
 }  // namespace
 
-void InstallReportRoutines(const ReportRoutines* routines) { reports.routines = routines; }
+void InstallReportRoutines(const ReportRoutines* routines) {
+  reports.routines = routines;
+}
 
 void ReportError(uint16_t errorNumber, int16_t systemCode, int16_t severity,
                  std::span<const FormatArg> args) {
@@ -42,7 +44,9 @@ void ShowMessage(uint16_t messageNumber, int16_t severity, std::initializer_list
   ShowMessage(messageNumber, severity, std::span<const FormatArg>(args));
 }
 
-void InstallShutDown(void (*shutDown)()) { reports.shutDown = shutDown; }
+void InstallShutDown(void (*shutDown)()) {
+  reports.shutDown = shutDown;
+}
 
 void RunShutDown() {
   // Run it once: a failure during shut-down must not run it again.

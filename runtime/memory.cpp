@@ -18,10 +18,16 @@ void* AllocateMemory(std::size_t size) {
   return std::malloc(size == 0 ? 1 : size);
 }
 
-void FreeMemory(void* block) { std::free(block); }
+void FreeMemory(void* block) {
+  std::free(block);
+}
 
-void FailAllocationsAfter(int succeed) { memory.allowedBeforeFailure = succeed; }
+void FailAllocationsAfter(int succeed) {
+  memory.allowedBeforeFailure = succeed;
+}
 
-void AllowAllocations() { memory.allowedBeforeFailure = -1; }
+void AllowAllocations() {
+  memory.allowedBeforeFailure = -1;
+}
 
 }  // namespace orvane

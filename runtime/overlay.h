@@ -26,33 +26,33 @@ struct OverlayInitResult {
   int16_t delayPreset;
 };
 
-OverlayInitResult OvlInit(const uint8_t* tableA, const uint8_t* tableB);  // slot 0
-void OvlTerm();                                                          // slot 1
-void OvlScreenSize(uint8_t* rows, uint8_t* columns);                     // slot 2
-void OvlShowCursor();                                                    // slot 3
-void OvlHideCursor();                                                    // slot 4
-void OvlGetCursor(uint8_t* row, uint8_t* column);                        // slot 5
-void OvlSetCursor(int16_t row, int16_t column);                          // slot 6
+OverlayInitResult OvlInit(const uint8_t* tableA, const uint8_t* tableB);         // slot 0
+void OvlTerm();                                                                  // slot 1
+void OvlScreenSize(uint8_t* rows, uint8_t* columns);                             // slot 2
+void OvlShowCursor();                                                            // slot 3
+void OvlHideCursor();                                                            // slot 4
+void OvlGetCursor(uint8_t* row, uint8_t* column);                                // slot 5
+void OvlSetCursor(int16_t row, int16_t column);                                  // slot 6
 void OvlPutChars(int16_t row, int16_t column, const char* text, int16_t count);  // slot 7
 void OvlPutText(int16_t row, int16_t column, const char* text, uint8_t attribute,
-                int16_t count);                                          // slot 8
+                int16_t count);                                                        // slot 8
 void OvlScroll(ScreenRect rect, uint8_t attribute, int16_t lines, int16_t direction);  // slot 9
-void OvlFill(ScreenRect rect, uint8_t character, uint8_t attribute);     // slot 10
-void OvlPaint(ScreenRect rect, uint8_t attribute);                       // slot 11
-void OvlSaveRect(ScreenRect rect, uint8_t* buffer);                      // slot 12
-void OvlRestoreRect(ScreenRect rect, const uint8_t* buffer);             // slot 13
-int16_t OvlInputOn();                                                    // slot 14
-void OvlInputOff();                                                      // slot 15
+void OvlFill(ScreenRect rect, uint8_t character, uint8_t attribute);                   // slot 10
+void OvlPaint(ScreenRect rect, uint8_t attribute);                                     // slot 11
+void OvlSaveRect(ScreenRect rect, uint8_t* buffer);                                    // slot 12
+void OvlRestoreRect(ScreenRect rect, const uint8_t* buffer);                           // slot 13
+int16_t OvlInputOn();                                                                  // slot 14
+void OvlInputOff();                                                                    // slot 15
 
 // OvlInputOn starts the terminal (results below); with an input source
 // installed it starts nothing and returns 0. OvlTerm or OvlInputOff, the
 // first called, ends the terminal's use and restores it.
 
 // Slots 16-20: the same on a virtual screen of rows x rowLength cells.
-void OvlVPutChars(uint8_t* screen, int16_t rowLength, int16_t row, int16_t column,
-                  const char* text, int16_t count);
-void OvlVPutText(uint8_t* screen, int16_t rowLength, int16_t row, int16_t column,
-                 const char* text, uint8_t attribute, int16_t count);
+void OvlVPutChars(uint8_t* screen, int16_t rowLength, int16_t row, int16_t column, const char* text,
+                  int16_t count);
+void OvlVPutText(uint8_t* screen, int16_t rowLength, int16_t row, int16_t column, const char* text,
+                 uint8_t attribute, int16_t count);
 void OvlVScroll(uint8_t* screen, int16_t rowLength, ScreenRect rect, uint8_t attribute,
                 int16_t lines, int16_t direction);
 void OvlVFill(uint8_t* screen, int16_t rowLength, ScreenRect rect, uint8_t character,
@@ -81,18 +81,18 @@ void OvlFlush();
 // prints the library message OvlRefusalMessage names (formatted with the
 // value of TERM as its one argument) and ends with exit code 1. Nothing has
 // been sent to the terminal.
-constexpr int16_t OvlNotATerminal = -1;      // standard input or output is not a terminal
-constexpr int16_t OvlTerminalTooSmall = -2;  // smaller than 80 x 25
-constexpr int16_t OvlUnknownTerminal = -3;   // TERM names no terminal terminfo knows
+constexpr int16_t OvlNotATerminal = -1;        // standard input or output is not a terminal
+constexpr int16_t OvlTerminalTooSmall = -2;    // smaller than 80 x 25
+constexpr int16_t OvlUnknownTerminal = -3;     // TERM names no terminal terminfo knows
 constexpr int16_t OvlCursorNotPlaceable = -4;  // the terminal cannot address the cursor
-uint16_t OvlRefusalMessage(int16_t result);  // 0 for a result that is no refusal
+uint16_t OvlRefusalMessage(int16_t result);    // 0 for a result that is no refusal
 
 // --- Seams ---------------------------------------------------------------------
 
 // A source of input bytes in place of the terminal (tests script keys).
 struct InputSource {
-  int16_t (*poll)(uint8_t* byte);     // as OvlPollByte
-  void (*wait)(int timeoutMs);        // as OvlWaitInput; may be null
+  int16_t (*poll)(uint8_t* byte);  // as OvlPollByte
+  void (*wait)(int timeoutMs);     // as OvlWaitInput; may be null
 };
 void SetInputSource(const InputSource* source);  // null: the terminal
 

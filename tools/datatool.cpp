@@ -84,8 +84,7 @@ int main(int argc, char** argv) {
       std::cout << text;
       return std::cout.good() ? 0 : 1;
     }
-    return WriteWhole(args[2], text.data(), text.size()) ? 0
-                                                          : Fail({args[2], 0, "cannot write"});
+    return WriteWhole(args[2], text.data(), text.size()) ? 0 : Fail({args[2], 0, "cannot write"});
   }
   return Usage();
 }

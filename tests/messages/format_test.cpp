@@ -30,7 +30,8 @@ TEST(FormatText, Conversions) {
       {"%s and %s", {A::Text("this"), A::Text("that")}, "this and that"},
       {"%d %i %u", {A::Word(-5), A::Word(-5), A::Word(-5)}, "-5 -5 65531"},
       {"%x %X %04x", {A::Word(-1), A::Word(0xBEEF), A::Word(0x1F)}, "ffff BEEF 001f"},
-      {"%ld %lu %lx", {A::Long(-70000), A::Long(-1), A::Long(0x12345678)},
+      {"%ld %lu %lx",
+       {A::Long(-70000), A::Long(-1), A::Long(0x12345678)},
        "-70000 4294967295 12345678"},
       {"%5d|%-5d|%05d", {A::Word(42), A::Word(42), A::Word(-42)}, "   42|42   |-0042"},
       {"%.3s|%6.2s|%-4s|", {A::Text("abcdef"), A::Text("xyz"), A::Text("q")}, "abc|    xy|q   |"},
@@ -54,11 +55,11 @@ TEST(FormatText, LyingFormatsNeverReachPastTheirArguments) {
   } cases[] = {
       {"%s %s %s", {A::Text("one")}, "one  "},
       {"[%d]", {}, "[]"},
-      {"[%s]", {A::Word(12)}, "[]"},                    // a number where a text belongs
+      {"[%s]", {A::Word(12)}, "[]"},                      // a number where a text belongs
       {"[%d][%d]", {A::Text("x"), A::Word(3)}, "[][3]"},  // mismatch still uses up its argument
       {"[%5s]", {}, "[     ]"},
-      {"%n%d", {A::Word(1)}, "%n1"},                  // never a write through an argument
-      {"%*d|", {A::Word(9), A::Word(8)}, "%*d|"},     // no width from the arguments
+      {"%n%d", {A::Word(1)}, "%n1"},               // never a write through an argument
+      {"%*d|", {A::Word(9), A::Word(8)}, "%*d|"},  // no width from the arguments
       {"%p %q %lc", {A::Word(1)}, "%p %q %lc"},
       {"ends with %", {}, "ends with %"},
       {"%ls", {A::Text("x")}, "%ls"},
@@ -84,8 +85,8 @@ TEST(FormatText, OutputStopsAtTheBuffer) {
   }
   char big[400];
   std::string longText(1000, 'z');
-  EXPECT_EQ(FormatText(big, sizeof big, "%s%s", std::vector{A::Text(longText.c_str()),
-                                                            A::Text(longText.c_str())}),
+  EXPECT_EQ(FormatText(big, sizeof big, "%s%s",
+                       std::vector{A::Text(longText.c_str()), A::Text(longText.c_str())}),
             399u);
   EXPECT_EQ(FormatText(nullptr, 0, "%s", std::vector{A::Text("x")}), 0u);
 }

@@ -1,9 +1,8 @@
 #include "messages/message_library.h"
 
 #include <fcntl.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -96,7 +95,8 @@ class MessageLibraryTest : public ::testing::Test {
   }
   void Write(const std::vector<uint8_t>& bytes, const char* name = "SYS$MSG.DAT") {
     std::ofstream out(dir_ / name, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
   }
   fs::path dir_, old_;
 };
@@ -128,7 +128,8 @@ TEST_F(MessageLibraryTest, FoundAlongThePathUnderAnyCase) {
   std::ofstream(dir_ / "lib" / "sys$msg.dat", std::ios::binary)
       .write(reinterpret_cast<const char*>(Library({{0x8002, "along the path"}}).data()),
              static_cast<std::streamsize>(Library({{0x8002, "along the path"}}).size()));
-  setenv("ORVANE_PATH", (dir_ / "nothing").string().append(";").append((dir_ / "lib").string()).c_str(), 1);
+  setenv("ORVANE_PATH",
+         (dir_ / "nothing").string().append(";").append((dir_ / "lib").string()).c_str(), 1);
   ASSERT_EQ(OpenMessageLibrary(), 0);
   EXPECT_STREQ(GetMessage(0x8002), "along the path");
   unsetenv("ORVANE_PATH");
@@ -276,7 +277,9 @@ TEST_F(MessageLibraryTest, AReportFetchesItsTextInsideTheFailedLookup) {
   EXPECT_STREQ(GetMessage(0x8070), "No such message.");
 }
 
-void PrintShutDown() { DosWrite(1, "shut down\n", 10); }
+void PrintShutDown() {
+  DosWrite(1, "shut down\n", 10);
+}
 
 TEST_F(MessageLibraryTest, AnUnreadableLibraryEndsTheProgramAtDepthThree) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");

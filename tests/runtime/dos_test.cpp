@@ -390,11 +390,20 @@ TEST_F(DosTest, SeekMovesFromEachOriginAndRefusesWhatDosCannotHold) {
     int32_t position;  // -1: refused with the error, the position stays at 5
     uint8_t error;
   } cases[] = {
-      {4, 0, 4, 0},           {0, 1, 5, 0},           {-2, 1, 3, 0},    {0, 2, 10, 0},
-      {-1, 2, 9, 0},          {20, 0, 20, 0},         {4, 0x100, 4, 0},  // only the origin's low
-                                                                         // byte counts
-      {0, 3, -1, 1},          {0, -1, -1, 1},         {-1, 0, -1, 25},  {-6, 1, -1, 25},
-      {INT32_MAX, 1, -1, 25}, {INT32_MAX, 2, -1, 25},
+      {4, 0, 4, 0},
+      {0, 1, 5, 0},
+      {-2, 1, 3, 0},
+      {0, 2, 10, 0},
+      {-1, 2, 9, 0},
+      {20, 0, 20, 0},
+      {4, 0x100, 4, 0},  // only the origin's low
+                         // byte counts
+      {0, 3, -1, 1},
+      {0, -1, -1, 1},
+      {-1, 0, -1, 25},
+      {-6, 1, -1, 25},
+      {INT32_MAX, 1, -1, 25},
+      {INT32_MAX, 2, -1, 25},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.offset) + " from " + std::to_string(c.origin));

@@ -65,8 +65,8 @@ bool ReadHeaderLines(const Source& source, HeaderSource& header, Diagnostic& err
     }
     if (header.preamble.size() > kMaxPreamble) {
       return Refuse(source, line.number,
-                    "preamble of " + std::to_string(header.preamble.size()) +
-                        " bytes; at most " + std::to_string(kMaxPreamble) + " fit the header",
+                    "preamble of " + std::to_string(header.preamble.size()) + " bytes; at most " +
+                        std::to_string(kMaxPreamble) + " fit the header",
                     error);
     }
     header.bodyStart = 2;
@@ -86,23 +86,24 @@ std::size_t WriteHeader(const KindInfo& kind, const std::string& preamble,
 }
 
 std::string HeaderText(const KindInfo& kind, const std::string& preamble) {
-  std::string text = std::string("library ") + kind.name + " " + std::to_string(kind.major) +
-                     "." + std::to_string(kind.minor) + "\n";
+  std::string text = std::string("library ") + kind.name + " " + std::to_string(kind.major) + "." +
+                     std::to_string(kind.minor) + "\n";
   if (!preamble.empty()) text += "preamble " + QuoteText(preamble) + "\n";
   return text;
 }
 
 bool ReadHeaderBytes(std::span<const uint8_t> bytes, const KindInfo& kind, int32_t& base,
                      std::string& preamble, Diagnostic& error) {
-  int count = static_cast<int>(bytes.size() < LibraryHeaderWindow ? bytes.size()
-                                                                   : LibraryHeaderWindow);
+  int count =
+      static_cast<int>(bytes.size() < LibraryHeaderWindow ? bytes.size() : LibraryHeaderWindow);
   switch (ParseLibraryHeader(bytes.data(), count, kind.kind, kind.major, kind.minor, &base)) {
     case 0:
       preamble.assign(bytes.begin(), bytes.begin() + (base - 7));
       return true;
     case -2: {
       const bool vowel = std::string_view("aeiou").find(kind.name[0]) != std::string_view::npos;
-      error.reason = std::string("wrong version for ") + (vowel ? "an " : "a ") + kind.name + " file";
+      error.reason =
+          std::string("wrong version for ") + (vowel ? "an " : "a ") + kind.name + " file";
       return false;
     }
     case -3:
@@ -114,7 +115,9 @@ bool ReadHeaderBytes(std::span<const uint8_t> bytes, const KindInfo& kind, int32
   }
 }
 
-void Put8(std::vector<uint8_t>& out, uint32_t v) { out.push_back(static_cast<uint8_t>(v)); }
+void Put8(std::vector<uint8_t>& out, uint32_t v) {
+  out.push_back(static_cast<uint8_t>(v));
+}
 
 void Put16(std::vector<uint8_t>& out, uint32_t v) {
   out.push_back(static_cast<uint8_t>(v));

@@ -1,8 +1,8 @@
 #include "tools/datafiles/message_file.h"
 
-#include "tools/datafiles/library_file.h"
-
 #include <cstdio>
+
+#include "tools/datafiles/library_file.h"
 
 namespace orvane::datafiles {
 namespace {
@@ -96,7 +96,8 @@ bool ReadMessages(std::span<const uint8_t> bytes, MessageFile& file, Diagnostic&
       return false;
     }
     if (!reader.Has(at, 2)) {
-      error.reason = "message " + Hex(kFirst + n) + " has only its NUL in the file; the reader needs 2 bytes";
+      error.reason =
+          "message " + Hex(kFirst + n) + " has only its NUL in the file; the reader needs 2 bytes";
       return false;
     }
     file.texts[static_cast<uint16_t>(kFirst + n)] = text;

@@ -36,8 +36,7 @@ struct Source {
 
 // Splits text into lines of tokens. False with a diagnostic on a bad quote,
 // escape or raw byte.
-bool ParseSource(const std::string& file, std::string_view text, Source& source,
-                 Diagnostic& error);
+bool ParseSource(const std::string& file, std::string_view text, Source& source, Diagnostic& error);
 
 // A text as the source writes it: quoted, with escapes where needed.
 std::string QuoteText(std::string_view bytes);
