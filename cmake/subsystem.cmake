@@ -1,18 +1,26 @@
-# One library target per subsystem folder, built from every .cpp in it.
-# A folder without sources yet becomes an interface target so that the
-# layering is declared from the start.
-function(orvane_subsystem name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${name}/*.cpp)
-  if(sources)
-    add_library(orvane_${name} STATIC ${sources})
-    target_include_directories(orvane_${name} PUBLIC ${PROJECT_SOURCE_DIR})
-    target_link_libraries(orvane_${name} PUBLIC ${ARG_DEPS})
-  else()
-    add_library(orvane_${name} INTERFACE)
-    target_include_directories(orvane_${name} INTERFACE ${PROJECT_SOURCE_DIR})
-    target_link_libraries(orvane_${name} INTERFACE ${ARG_DEPS})
-  endif()
+# The libraries a target builds on directly, from its row of the layer
+# table (cmake/layers.cmake); a target without a row is refused.
+function(orvane_link_layers target scope)
+  foreach(row IN LISTS ORVANE_LAYERS)
+    separate_arguments(row UNIX_COMMAND "${row}")
+    list(POP_FRONT row name)
+    if(name STREQUAL target)
+      target_link_libraries(${target} ${scope} ${row})
+      return()
+    endif()
+  endforeach()
+  message(FATAL_ERROR "${target} has no row in the layer table (cmake/layers.cmake)")
+endfunction()
+
+# One library per folder, built from the files listed: its .cpp files and
+# its headers, so that the layer test reads the headers too. Headers are
+# named by their path from the source root ("runtime/dos.h"), so the root is
+# every library's include directory; the layer test keeps each library to
+# the headers of its own floors.
+function(orvane_library name)
+  add_library(${name} STATIC ${ARGN})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  orvane_link_layers(${name} PUBLIC)
 endfunction()
 
 # A test executable per subsystem folder under tests/, run by ctest.
