@@ -5,7 +5,7 @@ GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 PREFIX ?= /usr/local
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build test bench fuzz install run deps clean
+.PHONY: all build test format bench fuzz install run deps clean
 
 all: build
 
@@ -23,6 +23,10 @@ test: deps
 	@cmake --build build-asan -j $(JOBS)
 	@echo "== plain build"; cd build && ctest -j $(JOBS) --output-on-failure | tail -n 40; exit $${PIPESTATUS[0]}
 	@echo "== sanitizer build"; cd build-asan && ctest -j $(JOBS) --output-on-failure | tail -n 40; exit $${PIPESTATUS[0]}
+
+# Lays out every tracked .cpp and .h file with clang-format.
+format: deps
+	@cmake -P cmake/format.cmake
 
 bench: deps
 	@cmake -S . -B build-bench $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DORVANE_BENCH=ON -DORVANE_TESTS=OFF >/dev/null
