@@ -121,6 +121,7 @@ foreach(name IN LISTS targets)
       if(NOT DEFINED owner_${included})
         problem("${path}:${line}: includes \"${header}\", which belongs to no library")
       elseif(owner_${included} STREQUAL name)
+        # A header of its own library.
       elseif(owner_${included} IN_LIST reach_${name})
         list(APPEND used_${name} ${owner_${included}})
       else()
