@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "menu_fixture.h"
+#include "messages/numbers.h"
 
 namespace orvane::test::menus {
 namespace {
@@ -412,7 +413,7 @@ TEST_F(MenuTest, MenuThatCannotBeShownLeavesEverythingAsItWas) {
   AllowAllocations();
 
   EXPECT_EQ(world.reports, (std::vector<std::pair<uint16_t, int16_t>>{
-                               {MenuTooBigMessage, 2}, {MenuTooBigMessage, 2}, {0x8000, 2}}));
+                               {MessageMenuTooBig, 2}, {MessageMenuTooBig, 2}, {0x8000, 2}}));
   EXPECT_EQ(Snapshot(), before);
   uint8_t keysAfter[EnabledKeyListSize];
   SaveEnabledKeys(keysAfter);

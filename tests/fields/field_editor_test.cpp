@@ -10,6 +10,7 @@
 #include "field_fixture.h"
 #include "keyboard/keyboard.h"
 #include "messages/message_library.h"
+#include "messages/numbers.h"
 #include "runtime/memory.h"
 #include "runtime/screen.h"
 
@@ -356,7 +357,7 @@ TEST_F(FieldQuestions, CancelQuestionIsSpentByOneCall) {
 
   SelectWindow(field_);
   ClearWindow();
-  SetCancelQuestion(1, DefaultCancelQuestion, DefaultCancelHelpTopic);
+  SetCancelQuestion(1, MessageKeepEntryQuestion, TopicKeepEntry);
   EXPECT_EQ(Edit(text, "y[Esc][F1]n[Ret]", owner_), 2);
   ASSERT_EQ(questions.size(), 2u);
   EXPECT_EQ(questions[1].text, "Keep the changes to this entry?");
@@ -365,7 +366,7 @@ TEST_F(FieldQuestions, CancelQuestionIsSpentByOneCall) {
 // Without an owner the questions are centred on the field itself, with the
 // field current.
 TEST_F(FieldQuestions, WithoutOwnerTheFieldIsCentreAndCurrent) {
-  SetCancelQuestion(1, DefaultCancelQuestion, DefaultCancelHelpTopic);
+  SetCancelQuestion(1, MessageKeepEntryQuestion, TopicKeepEntry);
   char text[31] = "abc";
   EXPECT_EQ(Edit(text, "x[Esc][F1][Ret]", NoWindow), 5);
   ASSERT_EQ(questions.size(), 1u);
@@ -380,7 +381,7 @@ TEST_F(FieldQuestions, WithoutOwnerTheFieldIsCentreAndCurrent) {
 TEST_F(FieldQuestions, PushesTheQuestionsHelpTopics) {
   EnableSystemHelp();
   ASSERT_EQ(OpenHelpFiles(nullptr), 0);
-  SetCancelQuestion(1, DefaultCancelQuestion, DefaultCancelHelpTopic);
+  SetCancelQuestion(1, MessageKeepEntryQuestion, TopicKeepEntry);
   char text[31] = "abc";
   EXPECT_EQ(Edit(text, "x[F2][F1]n[Ret][Esc][F1]n[Ret]", owner_), 2);
   ASSERT_EQ(questions.size(), 2u);

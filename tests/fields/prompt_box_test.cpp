@@ -15,6 +15,7 @@
 #include "dialogs/box_fixture.h"
 #include "dialogs/note.h"
 #include "field_fixture.h"
+#include "messages/numbers.h"
 #include "messages/report.h"
 #include "runtime/dos.h"
 #include "runtime/memory.h"
@@ -162,7 +163,7 @@ class PromptTest : public FieldTest {
                                                           {kReadPrompt, kReadText},
                                                           {kSavePrompt, kSaveText},
                                                           {kTitle, kTitleText},
-                                                          {DefaultCancelQuestion, "Keep?"}});
+                                                          {MessageKeepEntryQuestion, "Keep?"}});
     std::ofstream(dir_ / "SYS$MSG.DAT", std::ios::binary)
         .write(reinterpret_cast<const char*>(library.data()),
                static_cast<std::streamsize>(library.size()));
@@ -476,7 +477,7 @@ TEST_F(PromptTest, ListRoutineFillsTheField) {
 // A question armed before the prompt is asked in the first edit only: the
 // first Esc brings the box, answered no; the second cancels at once.
 TEST_F(PromptTest, CancelQuestionOnlyInTheFirstEdit) {
-  SetCancelQuestion(1, DefaultCancelQuestion, DefaultCancelHelpTopic);
+  SetCancelQuestion(1, MessageKeepEntryQuestion, TopicKeepEntry);
   world.answers = {-1, 0};
   StartScript({Keys("x[Esc]n[Ret]y[Esc]")});
   char text[61] = "";

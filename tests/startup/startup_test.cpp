@@ -17,6 +17,7 @@
 #include "keyboard/modes.h"
 #include "keyboard/scripted_input.h"
 #include "messages/message_library.h"
+#include "messages/numbers.h"
 #include "messages/report.h"
 #include "messages/reporter/error_reporter.h"
 #include "runtime/memory.h"
@@ -183,7 +184,7 @@ TEST_F(StartUpTest, QuitQuestionNotConfirmedReturnsToTheRead) {
     EXPECT_EQ(ReadKey(&byte), 0);
     EXPECT_EQ(byte, 'a');
     EXPECT_GT(questionsSeen, 0);
-    EXPECT_EQ(topicWhileAsking, c.quitTopic != 0 ? c.quitTopic : DefaultQuitHelpTopic);
+    EXPECT_EQ(topicWhileAsking, c.quitTopic != 0 ? c.quitTopic : TopicQuitDefault);
     EXPECT_EQ(ScreenCells() == before, true);
     EXPECT_EQ(CurrentHelpContext(), 3);
     EXPECT_EQ(HelpContextDepth(), 1);
