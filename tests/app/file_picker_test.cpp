@@ -14,6 +14,7 @@
 #include "dialogs/item_list.h"
 #include "fields/field_editor.h"
 #include "file_fixture.h"
+#include "messages/numbers.h"
 
 namespace orvane::test::files {
 namespace {
@@ -181,7 +182,7 @@ TEST_F(PickerTest, AListThatCannotBeSavedOrBuiltIsReported) {
   ASSERT_NE(AddItem("caller", nullptr), nullptr);
   for (int i = 0; i < ItemListStackSize; ++i) ASSERT_EQ(PushItemList(), 1);
   EXPECT_EQ(Pick("[F1][Ret]"), 0);
-  EXPECT_EQ(world.reports, (std::vector<Report>{{0x8004, 0, 2, {}}}));
+  EXPECT_EQ(world.reports, (std::vector<Report>{{ErrorListNotSaved, 0, 2, {}}}));
   EXPECT_TRUE(world.sights.empty());
   EXPECT_EQ(CurrentTexts(), std::vector<std::string>{"caller"});
   for (int i = 0; i < ItemListStackSize; ++i) ASSERT_EQ(PopItemList(), 1);
@@ -192,7 +193,7 @@ TEST_F(PickerTest, AListThatCannotBeSavedOrBuiltIsReported) {
     FailAllocationsAfter(succeed);
     EXPECT_EQ(Pick("[F1][Ret]"), 0);
     AllowAllocations();
-    EXPECT_EQ(world.reports, (std::vector<Report>{{0x8006, 0, 2, {}}}));
+    EXPECT_EQ(world.reports, (std::vector<Report>{{ErrorFileListNotBuilt, 0, 2, {}}}));
     EXPECT_TRUE(world.sights.empty());
     EXPECT_STREQ(field_, "OLD.TXT");
     EXPECT_EQ(CurrentTexts(), std::vector<std::string>{"caller"});
@@ -211,7 +212,7 @@ TEST_F(PickerTest, ALostCallerListIsFatal) {
     ResetItemListState();
   });
   EXPECT_EQ(PickExistingFile(field_, FileNameLength, words_), 0);
-  EXPECT_EQ(world.reports, (std::vector<Report>{{0x8005, 0, 1, {}}}));
+  EXPECT_EQ(world.reports, (std::vector<Report>{{ErrorListNotRestored, 0, 1, {}}}));
   // What the hot key took away was never the picker's to free.
   SetItemList(&picked);
   EXPECT_EQ(CurrentTexts(), std::vector<std::string>{"A.TXT"});

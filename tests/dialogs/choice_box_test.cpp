@@ -11,6 +11,7 @@
 #include "help/help_stack.h"
 #include "list_box_fixture.h"
 #include "messages/message_library.h"
+#include "messages/numbers.h"
 #include "runtime/memory.h"
 
 namespace orvane::test::lists {
@@ -269,14 +270,14 @@ TEST_F(ChoiceBoxTest, FailuresReportAndLeaveEverythingAsItWas) {
     bool fullListStack, fullWindowTable, longQuestion;
     Reported report;
   } cases[] = {
-      {"list stack full", -1, true, false, false, {0x8004, 0, 2}},
-      {"no memory for the yes value", 0, false, false, false, {0x8008, 0, 2}},
-      {"no memory for the yes item", 1, false, false, false, {0x8008, 0, 2}},
-      {"no memory for the no value", 2, false, false, false, {0x8008, 0, 2}},
-      {"no memory for the no item", 3, false, false, false, {0x8008, 0, 2}},
-      {"no memory for the window", 4, false, false, false, {0x8000, -2, 2}},
-      {"window table full", -1, false, true, false, {0x8000, -1, 2}},
-      {"question wider than the screen", -1, false, false, true, {0x8001, -1, 2}},
+      {"list stack full", -1, true, false, false, {ErrorListNotSaved, 0, 2}},
+      {"no memory for the yes value", 0, false, false, false, {ErrorItemNotAdded, 0, 2}},
+      {"no memory for the yes item", 1, false, false, false, {ErrorItemNotAdded, 0, 2}},
+      {"no memory for the no value", 2, false, false, false, {ErrorItemNotAdded, 0, 2}},
+      {"no memory for the no item", 3, false, false, false, {ErrorItemNotAdded, 0, 2}},
+      {"no memory for the window", 4, false, false, false, {ErrorWindowNotOpened, -2, 2}},
+      {"window table full", -1, false, true, false, {ErrorWindowNotOpened, -1, 2}},
+      {"question wider than the screen", -1, false, false, true, {ErrorWindowDoesNotFit, -1, 2}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

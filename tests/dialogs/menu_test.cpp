@@ -412,8 +412,9 @@ TEST_F(MenuTest, MenuThatCannotBeShownLeavesEverythingAsItWas) {
   EXPECT_EQ(MenuBox(InvalidMessage, 0, 0, 2, nullptr, 0, 0, nullptr, words_), MenuCannotShow);
   AllowAllocations();
 
-  EXPECT_EQ(world.reports, (std::vector<std::pair<uint16_t, int16_t>>{
-                               {MessageMenuTooBig, 2}, {MessageMenuTooBig, 2}, {0x8000, 2}}));
+  EXPECT_EQ(world.reports,
+            (std::vector<std::pair<uint16_t, int16_t>>{
+                {MessageMenuTooBig, 2}, {MessageMenuTooBig, 2}, {ErrorWindowNotOpened, 2}}));
   EXPECT_EQ(Snapshot(), before);
   uint8_t keysAfter[EnabledKeyListSize];
   SaveEnabledKeys(keysAfter);

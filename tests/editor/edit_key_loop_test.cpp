@@ -130,7 +130,7 @@ TEST_F(KeyLoopTest, FailuresAreReportedBeforeAnythingIsShown) {
   EXPECT_EQ(world.reports[0].number, MessageTextTooLong);
   EXPECT_EQ(world.reports[0].severity, 2);
   EXPECT_FALSE(world.reports[1].message);
-  EXPECT_EQ(world.reports[1].number, 0x8009);
+  EXPECT_EQ(world.reports[1].number, ErrorNoMemory);
   EXPECT_EQ(world.reports[1].code, 0);
   EXPECT_EQ(world.reports[1].severity, 2);
   EXPECT_EQ(world.reports[1].args, (std::vector<int32_t>{7}));

@@ -414,7 +414,7 @@ TEST_F(SaveRoutineTest, KeptChangesStillReachTheSaveRoutineWhenTheWindowCannotRe
   EXPECT_EQ(saveCalls[1].result, EditChanged);
   EXPECT_EQ(saveCalls[1].text, "xabc");
   ASSERT_EQ(world.reports.size(), 1u);
-  EXPECT_EQ(world.reports[0].number, 0x8009);
+  EXPECT_EQ(world.reports[0].number, ErrorNoMemory);
   EXPECT_EQ(world.reports[0].args, std::vector<int32_t>{kSize});
 }
 
@@ -441,10 +441,10 @@ TEST_F(EditTextTest, WindowThatCannotBeShownIsReported) {
   EXPECT_EQ(EditText(0, 0, 10, 20, InvalidMessage, text_.data(), kSize, nullptr, nullptr), 2);
   AllowAllocations();
   ASSERT_EQ(world.reports.size(), 2u);
-  EXPECT_EQ(world.reports[0].number, 0x8001);
+  EXPECT_EQ(world.reports[0].number, ErrorWindowDoesNotFit);
   EXPECT_EQ(world.reports[0].severity, 2);
   EXPECT_EQ(world.reports[0].args, (std::vector<int32_t>{34, 80}));
-  EXPECT_EQ(world.reports[1].number, 0x8000);
+  EXPECT_EQ(world.reports[1].number, ErrorWindowNotOpened);
   EXPECT_EQ(world.reports[1].code, -2);
   EXPECT_EQ(world.reports[1].args, (std::vector<int32_t>{12, 22}));
   EXPECT_STREQ(text_.data(), "abc");

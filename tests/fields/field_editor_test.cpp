@@ -208,7 +208,8 @@ TEST_F(FieldTest, ListKeyWithoutRoutineBeeps) {
 // while a question asked with the owner current is open.
 constexpr int kOwnerTop = 3, kOwnerLeft = 5;
 constexpr const char* kRestoreText = "Restore the text as it was before your changes?";
-constexpr const char* kKeepText = "Keep the changes you made to the text?";  // message 0x8051
+constexpr const char* kKeepText =
+    "Keep the changes you made to the text?";  // MessageKeepChangesQuestion
 
 // What the help key found while a question box was open.
 struct Question {
@@ -331,7 +332,8 @@ TEST_F(FieldQuestions, CancelQuestion) {
     if (c.failing) {
       while (PushItemList() == 1) ++pushed;
     }
-    EXPECT_EQ(SetCancelQuestion(c.ask, 0x8051, 0x8044), static_cast<int16_t>(0x8044));
+    EXPECT_EQ(SetCancelQuestion(c.ask, MessageKeepChangesQuestion, 0x8044),
+              static_cast<int16_t>(0x8044));
     char text[31] = "abc";
     EXPECT_EQ(Edit(text, c.keys, owner_), c.result);
     for (; pushed > 0; --pushed) PopItemList();
@@ -345,7 +347,7 @@ TEST_F(FieldQuestions, CancelQuestion) {
 // A setting holds for one call; the next one asks the default question only
 // when armed again.
 TEST_F(FieldQuestions, CancelQuestionIsSpentByOneCall) {
-  SetCancelQuestion(1, 0x8051, 0x8044);
+  SetCancelQuestion(1, MessageKeepChangesQuestion, 0x8044);
   char text[31] = "abc";
   EXPECT_EQ(Edit(text, "x[Esc][F1][Esc][Ret]", owner_), 5);
   ASSERT_EQ(questions.size(), 1u);
@@ -385,8 +387,8 @@ TEST_F(FieldQuestions, PushesTheQuestionsHelpTopics) {
   char text[31] = "abc";
   EXPECT_EQ(Edit(text, "x[F2][F1]n[Ret][Esc][F1]n[Ret]", owner_), 2);
   ASSERT_EQ(questions.size(), 2u);
-  EXPECT_EQ(questions[0].topic, 0x8016);
-  EXPECT_EQ(questions[1].topic, 0x801E);
+  EXPECT_EQ(questions[0].topic, TopicRestoreEntry);
+  EXPECT_EQ(questions[1].topic, TopicKeepEntry);
   EXPECT_EQ(HelpContextDepth(), 0);
   ResetHelpFiles();
 }
