@@ -82,7 +82,7 @@ TEST_F(PickerTest, TheBoxListsTheDirectorysFilesSorted) {
   EXPECT_STREQ(field_, "OLD.TXT");
   ASSERT_EQ(world.sights.size(), 1u);
   const Sight& s = world.sights[0];
-  EXPECT_EQ(s.topic, 6);
+  EXPECT_EQ(s.topic, TopicFileList);
   EXPECT_EQ(s.rows[kTitleRow].substr(31, 18), "! Existing Files !");
   EXPECT_EQ(s.rows[kFirstItemRow - 3].substr(31, 18), "A================B");
   EXPECT_EQ(s.rows[kFirstItemRow + kItemRows].substr(31, 18), "C================D");
@@ -131,7 +131,7 @@ TEST_F(PickerTest, AnEmptyDirectoryShowsEmptyRows) {
   EXPECT_EQ(Pick("[Ret]|[F1][Esc]"), 0);
   EXPECT_STREQ(field_, "OLD.TXT");
   ASSERT_EQ(world.sights.size(), 1u);
-  EXPECT_EQ(world.sights[0].topic, 6);
+  EXPECT_EQ(world.sights[0].topic, TopicFileList);
   EXPECT_EQ(world.sights[0].rows[kTitleRow].substr(31, 18), "! Existing Files !");
   EXPECT_EQ(ItemRows(world.sights[0]), std::vector<std::string>(kItemRows, ""));
 }
@@ -168,7 +168,7 @@ TEST_F(PickerTest, TheReadFilePromptLoadsTheFileChosen) {
   EXPECT_STREQ(name, "SECOND.TXT");
   EXPECT_STREQ(text.data(), "two\n");
   ASSERT_EQ(world.sights.size(), 1u);
-  EXPECT_EQ(world.sights[0].topic, 2);
+  EXPECT_EQ(world.sights[0].topic, TopicReadFile);
   EXPECT_TRUE(world.sights[0].Shows(" Read File: SECOND.TXT "));
   EXPECT_FALSE(world.sights[0].Shows("Existing Files"));
   EXPECT_EQ(world.reports, std::vector<Report>{});

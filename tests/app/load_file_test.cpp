@@ -115,9 +115,9 @@ TEST_F(LoadTest, ThePromptOffersTheNameAndTheListWithItsHelp) {
   EXPECT_EQ(Load("[F1][Ins][Ret]"), 0);
   EXPECT_EQ(Text(), "from the list");
   ASSERT_EQ(world.sights.size(), 2u);
-  EXPECT_EQ(world.sights[0].topic, 2);
+  EXPECT_EQ(world.sights[0].topic, TopicReadFile);
   EXPECT_EQ(world.sights[0].rows[18].substr(20, 21), " Read File: OLD.TXT  ");
-  EXPECT_EQ(world.sights[1].topic, 2);
+  EXPECT_EQ(world.sights[1].topic, TopicReadFile);
   EXPECT_EQ(CurrentHelpContext(), NoHelpTopic);
 }
 

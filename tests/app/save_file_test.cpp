@@ -63,7 +63,7 @@ TEST_F(SaveTest, ANewFileGetsTheTextWithCrLfLineEnds) {
   EXPECT_EQ(Text(), kText);
   EXPECT_EQ(world.reports, std::vector<Report>{});
   ASSERT_EQ(world.sights.size(), 1u);
-  EXPECT_EQ(world.sights[0].topic, 7);
+  EXPECT_EQ(world.sights[0].topic, TopicSaveFile);
   EXPECT_EQ(world.sights[0].rows[10].substr(20, 28), " Save File To: MY_NOTES.TXT ");
   EXPECT_EQ(CurrentHelpContext(), NoHelpTopic);
 }
@@ -95,10 +95,10 @@ TEST_F(SaveTest, AnExistingFileIsOverwrittenOnlyAfterYes) {
     EXPECT_EQ(Text(), kText);
     EXPECT_EQ(world.reports, std::vector<Report>{});
     ASSERT_GE(world.sights.size(), 1u);
-    EXPECT_EQ(world.sights[0].topic, 5);
+    EXPECT_EQ(world.sights[0].topic, TopicOverwrite);
     EXPECT_TRUE(world.sights[0].Shows("Overwrite existing file?"));
     if (world.sights.size() == 2) {
-      EXPECT_EQ(world.sights[1].topic, 7);
+      EXPECT_EQ(world.sights[1].topic, TopicSaveFile);
       EXPECT_TRUE(world.sights[1].Shows(" Save File To: OLD.TXT "));
       EXPECT_FALSE(world.sights[1].Shows("Overwrite"));
     }
