@@ -28,8 +28,9 @@ const char* NoteText() {
 
 void ShowNote(int16_t rowPlace, int16_t columnPlace, int16_t style, int16_t attribute) {
   if (note.window != NoWindow) return;
-  auto k = static_cast<int16_t>(std::strlen(NoteText()));
-  const auto height = static_cast<int16_t>(5), width = static_cast<int16_t>(k + 4);
+  const auto k = static_cast<int16_t>(std::strlen(NoteText()));
+  const int16_t height = 5;
+  const auto width = static_cast<int16_t>(k + 4);
   uint8_t top = 0, left = 0;
   if (PlaceWindow(rowPlace, columnPlace, height, width, &top, &left) != 0) {
     ReportError(ErrorWindowDoesNotFit, -1, 3);
