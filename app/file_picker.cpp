@@ -7,17 +7,13 @@
 #include "dialogs/list_box.h"
 #include "help/help_stack.h"
 #include "messages/message_library.h"
+#include "messages/numbers.h"
 #include "messages/report.h"
 #include "runtime/dos.h"
 
 namespace orvane {
 namespace {
 
-constexpr MessageNumber kTitle = 10;  // "Existing Files"
-constexpr HelpTopic kPickerHelp = 6;
-constexpr uint16_t kErrorListNotSaved = 0x8004;
-constexpr uint16_t kErrorListNotRestored = 0x8005;
-constexpr uint16_t kErrorListNotBuilt = 0x8006;
 constexpr int16_t kFatal = 1;
 constexpr int16_t kError = 2;
 constexpr int kMinimumWidth = 13;  // a DOS name and a blank for the search cursor
@@ -30,7 +26,7 @@ PickerState state;
 
 // Brings the caller's list back; without it the program cannot go on.
 void RestoreCallerList() {
-  if (PopItemList() == 0) ReportError(kErrorListNotRestored, 0, kFatal);
+  if (PopItemList() == 0) ReportError(ErrorListNotRestored, 0, kFatal);
 }
 
 // Fills the private list with the names of the directory's files; false
@@ -39,7 +35,7 @@ bool AddFileNames() {
   for (int16_t code = DosFindFirst("*.*", &state.found, 0); code == 0;
        code = DosFindNext(&state.found)) {
     if (AddItem(FindName(state.found), nullptr) == nullptr) {
-      ReportError(kErrorListNotBuilt, 0, kError);
+      ReportError(ErrorFileListNotBuilt, 0, kError);
       return false;
     }
   }
@@ -50,7 +46,7 @@ bool AddFileNames() {
 
 int16_t PickExistingFile(char* text, uint8_t maxlen, const CallerWords&) {
   if (PushItemList() == 0) {
-    ReportError(kErrorListNotSaved, 0, kError);
+    ReportError(ErrorListNotSaved, 0, kError);
     return 0;
   }
   ResetItemList();
@@ -60,13 +56,13 @@ int16_t PickExistingFile(char* text, uint8_t maxlen, const CallerWords&) {
     return 0;
   }
 
-  const int16_t width =
-      static_cast<int16_t>(std::max<std::size_t>(kMinimumWidth, std::strlen(GetMessage(kTitle))));
+  const int16_t width = static_cast<int16_t>(
+      std::max<std::size_t>(kMinimumWidth, std::strlen(GetMessage(MessageFileListTitle))));
   Item* chosen = nullptr;
   const CallerWords words{};
-  PushHelpContext(kPickerHelp);
-  const int16_t code = ListBox(kTitle, 16, 40, 8, width, ListLeave | ListChoose, &chosen, 0,
-                               nullptr, nullptr, words);
+  PushHelpContext(TopicFileList);
+  const int16_t code = ListBox(MessageFileListTitle, 16, 40, 8, width, ListLeave | ListChoose,
+                               &chosen, 0, nullptr, nullptr, words);
   PopHelpContext();
 
   // The field's buffer holds maxlen + 1 bytes; a name that does not fit

@@ -5,6 +5,7 @@
 #include "dialogs/message_box.h"
 #include "fields/prompt_box.h"
 #include "help/help_stack.h"
+#include "messages/numbers.h"
 #include "messages/report.h"
 #include "runtime/dos.h"
 #include "runtime/memory.h"
@@ -12,14 +13,6 @@
 namespace orvane {
 namespace {
 
-constexpr MessageNumber kReadPrompt = 7;  // " Read File: "
-constexpr MessageNumber kTooLarge = 8;    // "The file is too large to edit."
-constexpr MessageNumber kNotFound = 11;   // no file of that name
-constexpr HelpTopic kReadHelp = 2;
-constexpr uint16_t kErrorNoMemory = 0x8009;
-constexpr uint16_t kErrorOpen = 0x804E;
-constexpr uint16_t kErrorRead = 0x8050;
-constexpr uint16_t kErrorClose = 0x8052;
 constexpr int16_t kError = 2;
 constexpr int16_t kWarning = 3;
 constexpr uint16_t kFileNameFlags = FieldUpperCase | FieldBlankAsUnderscore;
@@ -32,12 +25,13 @@ FileListState state;
 // After reading, a failing close loses nothing: it is only a warning.
 void CloseReadFile(int16_t handle, const char* name) {
   if (DosClose(handle) != 0) {
-    ReportError(kErrorClose, LastDosError(), kWarning, {FormatArg::Text(name)});
+    ReportError(ErrorFileNotClosed, LastDosError(), kWarning, {FormatArg::Text(name)});
   }
 }
 
 void ReportReadError(const char* name) {
-  ReportError(kErrorRead, LastDosError(), kError, {FormatArg::Text(name), FormatArg::Word(0)});
+  ReportError(ErrorFileNotRead, LastDosError(), kError,
+              {FormatArg::Text(name), FormatArg::Word(0)});
 }
 
 // Reads until count bytes are in or the file ends: a read may give fewer
@@ -63,12 +57,12 @@ int16_t ReadText(int16_t handle, const char* name, char* text) {
     return -1;
   }
   if (size >= TextBufferSize) {
-    AlertBox(kTooLarge, 0, 0);
+    AlertBox(MessageFileTooLarge, 0, 0);
     return -1;
   }
   auto* buffer = static_cast<char*>(AllocateMemory(TextBufferSize));
   if (buffer == nullptr) {
-    ReportError(kErrorNoMemory, 0, kError, {FormatArg::Word(TextBufferSize)});
+    ReportError(ErrorNoMemory, 0, kError, {FormatArg::Word(TextBufferSize)});
     return -1;
   }
   std::memset(buffer, 0, TextBufferSize);
@@ -84,7 +78,7 @@ int16_t ReadText(int16_t handle, const char* name, char* text) {
   }
   if (more > 0) {
     FreeMemory(buffer);
-    AlertBox(kTooLarge, 0, 0);
+    AlertBox(MessageFileTooLarge, 0, 0);
     return -1;
   }
   buffer[got] = '\0';
@@ -120,16 +114,16 @@ void CrLfToLf(char* destination, const char* source) {
 int16_t CheckLoadName(int16_t result, char* name, const CallerWords&) {
   if (result & (FieldCancelled | FieldEmpty)) return 1;
   if (!FileMatches(name)) {
-    AlertBox(kNotFound, 0, 0);
+    AlertBox(MessageFileNotFound, 0, 0);
     return -1;
   }
   return 0;
 }
 
 int16_t LoadFile(char* name, char* text) {
-  PushHelpContext(kReadHelp);
+  PushHelpContext(TopicReadFile);
   const CallerWords words{};
-  int16_t answer = PromptBox(18, 0, 1, 40, InvalidMessage, kReadPrompt, name, FileNameLength,
+  int16_t answer = PromptBox(18, 0, 1, 40, InvalidMessage, MessageReadPrompt, name, FileNameLength,
                              kFileNameFlags, state.list, CheckLoadName, words);
   PopHelpContext();
   // Only an accepted name goes on; a prompt that could not be shown has
@@ -138,7 +132,7 @@ int16_t LoadFile(char* name, char* text) {
 
   int16_t handle = DosOpen(name, 0);
   if (handle < 0) {
-    ReportError(kErrorOpen, LastDosError(), kError, {FormatArg::Text(name)});
+    ReportError(ErrorFileNotOpened, LastDosError(), kError, {FormatArg::Text(name)});
     return -1;
   }
   int16_t loaded = ReadText(handle, name, text);

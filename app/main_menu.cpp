@@ -10,6 +10,7 @@
 #include "editor/edit_text.h"
 #include "help/help_file.h"
 #include "help/help_stack.h"
+#include "messages/numbers.h"
 #include "messages/report.h"
 #include "runtime/memory.h"
 #include "runtime/startup/quit.h"
@@ -18,20 +19,7 @@
 namespace orvane {
 namespace {
 
-// Built-in messages.
-constexpr MessageNumber kEditExistingText = 1;  // "Edit Existing File"
-constexpr MessageNumber kCreateNewText = 2;     // "Create New File"
-constexpr MessageNumber kQuitSubject = 4;       // "Edit?"
-constexpr MessageNumber kMenuTitle = 5;         // "Orvane Editor  F1 - Help"
-constexpr MessageNumber kEditTitle = 14;        // "Orvane Editor  -  Press F1 for Help"
-
 constexpr const char* kHelpFileName = "EDITHLP.HLP";
-constexpr HelpTopic kQuitHelp = 1;
-constexpr HelpTopic kMenuHelp = 0;
-constexpr HelpTopic kEditHelp = 3;
-
-constexpr uint16_t kErrorNoItem = 0x8008;
-constexpr uint16_t kErrorNoMemory = 0x8009;
 constexpr int16_t kFatal = 1;
 constexpr int16_t kError = 2;
 
@@ -55,11 +43,11 @@ void FreeTextBuffer() {
 }
 
 void AddMainMenuItem(MessageNumber text, int16_t value) {
-  if (AddMenuItem(text, value, NoHelpTopic) == nullptr) ReportError(kErrorNoItem, 0, kFatal);
+  if (AddMenuItem(text, value, NoHelpTopic) == nullptr) ReportError(ErrorItemNotAdded, 0, kFatal);
 }
 
 int16_t AskToQuit() {
-  PushHelpContext(kQuitHelp);
+  PushHelpContext(TopicQuit);
   int16_t confirmed = AskQuit();
   PopHelpContext();
   return confirmed == 1 ? 0 : -1;
@@ -68,7 +56,7 @@ int16_t AskToQuit() {
 int16_t EditChoice(int16_t value) {
   state.textBuffer = static_cast<char*>(AllocateMemory(TextBufferSize));
   if (state.textBuffer == nullptr) {
-    ReportError(kErrorNoMemory, 0, kError, {FormatArg::Word(TextBufferSize)});
+    ReportError(ErrorNoMemory, 0, kError, {FormatArg::Word(TextBufferSize)});
     return -1;
   }
   std::memset(state.textBuffer, 0, TextBufferSize);
@@ -77,9 +65,9 @@ int16_t EditChoice(int16_t value) {
     FreeTextBuffer();
     return -1;
   }
-  PushHelpContext(kEditHelp);
-  EditText(0, 0, kEditRows, kEditColumns, kEditTitle, state.textBuffer, TextBufferSize, SaveFile,
-           state.fileNameBuffer);
+  PushHelpContext(TopicEditWindow);
+  EditText(0, 0, kEditRows, kEditColumns, MessageEditTitle, state.textBuffer, TextBufferSize,
+           SaveFile, state.fileNameBuffer);
   PopHelpContext();
   FreeTextBuffer();
   return -1;
@@ -95,11 +83,11 @@ int16_t MainMenuAction(int16_t value, Item** /*current*/, const CallerWords& /*w
 
 int16_t RunMainMenu() {
   ResetItemList();
-  AddMainMenuItem(kEditExistingText, EditExistingFile);
-  AddMainMenuItem(kCreateNewText, CreateNewFile);
+  AddMainMenuItem(MessageEditExistingFile, EditExistingFile);
+  AddMainMenuItem(MessageCreateNewFile, CreateNewFile);
   const CallerWords words = {};
-  int16_t result = MenuBox(kMenuTitle, kMenuRow, kMenuColumn, kMenuFrame, nullptr, 0, kMenuHelp,
-                           MainMenuAction, words);
+  int16_t result = MenuBox(MessageMenuTitle, kMenuRow, kMenuColumn, kMenuFrame, nullptr, 0,
+                           TopicMainMenu, MainMenuAction, words);
   FreeItems();
   return result;
 }
@@ -108,8 +96,8 @@ int EditorMain() {
   EnableSystemHelp();
   InstallShutDownRelease(FreeCutBuffer);
   InstallFileList(PickExistingFile);
-  StartUp(kQuitSubject, kHelpFileName);
-  SetQuitHelpTopic(kQuitHelp);
+  StartUp(MessageQuitSubject, kHelpFileName);
+  SetQuitHelpTopic(TopicQuit);
   int16_t result = RunMainMenu();
   ShutDown();
   return result < 0 ? 1 : 0;

@@ -6,6 +6,7 @@
 #include "dialogs/choice_box.h"
 #include "fields/prompt_box.h"
 #include "help/help_stack.h"
+#include "messages/numbers.h"
 #include "messages/report.h"
 #include "runtime/dos.h"
 #include "runtime/memory.h"
@@ -13,16 +14,6 @@
 namespace orvane {
 namespace {
 
-constexpr MessageNumber kSavePrompt = 6;         // " Save File To: "
-constexpr MessageNumber kOverwriteQuestion = 9;  // "Overwrite existing file?"
-constexpr HelpTopic kSaveHelp = 7;
-constexpr HelpTopic kOverwriteHelp = 5;
-constexpr uint16_t kErrorNoMemory = 0x8009;
-constexpr uint16_t kErrorDelete = 0x804D;
-constexpr uint16_t kErrorCreate = 0x804F;
-constexpr uint16_t kErrorWrite = 0x8051;
-constexpr uint16_t kErrorClose = 0x8052;
-constexpr uint16_t kErrorRename = 0x8077;
 constexpr int16_t kError = 2;
 constexpr int16_t kWarning = 3;
 constexpr int16_t kTextKept = 0x01;  // the key loop's bit: changed, and the changes kept
@@ -90,7 +81,7 @@ int16_t WriteTemporaryFile(const char* text) {
   const FormatArg temporary = FormatArg::Text(TemporaryFileName);
   int16_t handle = DosCreate(TemporaryFileName, 0);
   if (handle < 0) {
-    ReportError(kErrorCreate, LastDosError(), kError, {temporary});
+    ReportError(ErrorFileNotCreated, LastDosError(), kError, {temporary});
     return -1;
   }
   int length = static_cast<int>(std::strlen(text));
@@ -98,7 +89,7 @@ int16_t WriteTemporaryFile(const char* text) {
   for (const char* p = text; *p != '\0'; ++p) size += *p == '\n';
   auto* buffer = static_cast<char*>(AllocateMemory(static_cast<std::size_t>(size)));
   if (buffer == nullptr) {
-    ReportError(kErrorNoMemory, 0, kError, {FormatArg::Word(static_cast<int16_t>(size))});
+    ReportError(ErrorNoMemory, 0, kError, {FormatArg::Word(static_cast<int16_t>(size))});
     DosClose(handle);
     return -1;
   }
@@ -108,15 +99,16 @@ int16_t WriteTemporaryFile(const char* text) {
   int written = WriteAll(handle, buffer, count);
   FreeMemory(buffer);
   if (written != count) {
-    ReportError(kErrorWrite, static_cast<int16_t>(written), kError,
+    ReportError(ErrorFileNotWritten, static_cast<int16_t>(written), kError,
                 {temporary, FormatArg::Word(static_cast<int16_t>(count))});
-    if (DosClose(handle) != 0) ReportError(kErrorClose, LastDosError(), kWarning, {temporary});
+    if (DosClose(handle) != 0)
+      ReportError(ErrorFileNotClosed, LastDosError(), kWarning, {temporary});
     return -1;
   }
   // The close commits the data: until it succeeds the text is not known to
   // be on the disk, and the old file must stay.
   if (DosClose(handle) != 0) {
-    ReportError(kErrorClose, LastDosError(), kError, {temporary});
+    ReportError(ErrorFileNotClosed, LastDosError(), kError, {temporary});
     return -1;
   }
   return 0;
@@ -135,8 +127,8 @@ void LfToCrLf(char* destination, const char* source) {
 int16_t CheckSaveName(int16_t result, char* name, const CallerWords& context) {
   if (result & (FieldCancelled | FieldEmpty)) return 1;
   if (!FileMatches(name)) return 0;
-  PushHelpContext(kOverwriteHelp);
-  int16_t answer = AskYesNo(kOverwriteQuestion, 18, 0, AnswerNo, nullptr, context);
+  PushHelpContext(TopicOverwrite);
+  int16_t answer = AskYesNo(MessageOverwriteQuestion, 18, 0, AnswerNo, nullptr, context);
   PopHelpContext();
   return answer == AnswerYes ? 0 : -1;
 }
@@ -145,9 +137,9 @@ int16_t SaveFile(int16_t result, char* text, void* context) {
   if (result < 0 || !(result & kTextKept)) return 0;
   auto* name = static_cast<char*>(context);
 
-  PushHelpContext(kSaveHelp);
+  PushHelpContext(TopicSaveFile);
   const CallerWords words{};
-  int16_t answer = PromptBox(10, 0, 1, 40, InvalidMessage, kSavePrompt, name, FileNameLength,
+  int16_t answer = PromptBox(10, 0, 1, 40, InvalidMessage, MessageSavePrompt, name, FileNameLength,
                              kFileNameFlags, FileList(), CheckSaveName, words);
   PopHelpContext();
   // Only a name the check accepted is saved to: a prompt that could not be
@@ -161,7 +153,7 @@ int16_t SaveFile(int16_t result, char* text, void* context) {
   // should the rename fail, the temporary file holds the text.
   if (FileMatches(name)) {
     if (int16_t code = DosDelete(name)) {
-      ReportError(kErrorDelete, code, kError, {FormatArg::Text(name)});
+      ReportError(ErrorFileNotDeleted, code, kError, {FormatArg::Text(name)});
       return -1;
     }
     // A name that reaches the temporary file some other way (from the root,
@@ -173,7 +165,7 @@ int16_t SaveFile(int16_t result, char* text, void* context) {
     }
   }
   if (int16_t code = DosRename(TemporaryFileName, name)) {
-    ReportError(kErrorRename, code, kError,
+    ReportError(ErrorFileNotRenamed, code, kError,
                 {FormatArg::Text(TemporaryFileName), FormatArg::Text(name)});
     return -1;
   }

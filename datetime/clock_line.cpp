@@ -6,6 +6,7 @@
 #include "datetime/date_time_format.h"
 #include "keyboard/keyboard.h"
 #include "keyboard/modes.h"
+#include "messages/numbers.h"
 #include "messages/report.h"
 #include "runtime/dos.h"
 #include "runtime/overlay.h"
@@ -14,7 +15,6 @@
 namespace orvane {
 namespace {
 
-constexpr uint16_t kTextsTooLong = 0x8162;
 constexpr int kLeftPartWidth = 36;  // what the two texts may take beside the clock
 constexpr int16_t kBandAttribute = 2;
 constexpr int kLineSize = DateTextSize + 2 + TimeTextSize;
@@ -106,7 +106,7 @@ int16_t OpenClockLine(MessageNumber first, MessageNumber second, int16_t kind) {
   CopyText(secondText, sizeof secondText, GetMessage(second));
   const int firstLength = static_cast<int>(std::strlen(firstText));
   const int secondLength = static_cast<int>(std::strlen(secondText));
-  if (firstLength + secondLength + 2 > kLeftPartWidth) ShowMessage(kTextsTooLong, 3);
+  if (firstLength + secondLength + 2 > kLeftPartWidth) ShowMessage(MessageClockTextsTooLong, 3);
   SelectWindow(band);
   WriteChars(0, 1, firstText, static_cast<int16_t>(firstLength));
   // Only the low byte of a column counts: a second text that would start

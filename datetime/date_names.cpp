@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "messages/numbers.h"
 #include "messages/report.h"
 #include "runtime/memory.h"
 
@@ -15,10 +16,10 @@ struct TableInfo {
 };
 
 constexpr TableInfo kTables[] = {
-    {FirstMonthName, 12, 1},
-    {FirstSecondMonthName, 12, 1},
-    {FirstWeekdayName, 7, 0},
-    {FirstTimeOfDayName, 2, 0},
+    {MessageFirstMonthName, 12, 1},
+    {MessageFirstSecondMonthName, 12, 1},
+    {MessageFirstWeekdayName, 7, 0},
+    {MessageFirstTimeOfDayName, 2, 0},
 };
 
 struct LoadFlags {
@@ -57,7 +58,7 @@ bool Load(LoadFlags& flags, const NameTable* tables, int tableCount) {
     }
   }
   if (!flags.available) {
-    ReportError(NoMemoryError, 0, 2, {FormatArg::Word(static_cast<int16_t>(failedSize))});
+    ReportError(ErrorNoMemory, 0, 2, {FormatArg::Word(static_cast<int16_t>(failedSize))});
   }
   return flags.available;
 }

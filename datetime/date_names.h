@@ -9,13 +9,6 @@
 
 namespace orvane {
 
-constexpr MessageNumber FirstMonthName = 0x802E;        // January .. December
-constexpr MessageNumber FirstSecondMonthName = 0x8197;  // the second set, January ..
-constexpr MessageNumber FirstWeekdayName = 0x803A;      // Sunday .. Saturday
-constexpr MessageNumber FirstTimeOfDayName = 0x8107;    // before noon, from noon
-
-constexpr uint16_t NoMemoryError = 0x8009;  // argument: the bytes asked for
-
 enum NameTable { MonthNames, SecondMonthNames, WeekdayNames, TimeOfDayNames };
 
 // Loads the month and weekday names if not yet done. False when one of them

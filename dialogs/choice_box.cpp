@@ -5,6 +5,7 @@
 
 #include "dialogs/list_box.h"
 #include "dialogs/note.h"
+#include "messages/numbers.h"
 #include "messages/report.h"
 #include "runtime/memory.h"
 #include "windows/frame.h"
@@ -12,12 +13,6 @@
 
 namespace orvane {
 namespace {
-
-constexpr uint16_t kErrorWindowNotOpened = 0x8000;
-constexpr uint16_t kErrorWindowDoesNotFit = 0x8001;
-constexpr uint16_t kErrorListNotSaved = 0x8004;
-constexpr uint16_t kErrorListNotRestored = 0x8005;
-constexpr uint16_t kErrorNoMemoryForItem = 0x8008;
 
 constexpr uint16_t kChoiceKeys = ListLeave | ListChoose;
 constexpr int kMaxOuterSize = 255;  // a window's size is a byte
@@ -89,7 +84,7 @@ int16_t ChoiceBox(MessageNumber question, int16_t rowPlace, int16_t columnPlace,
                              : PlaceWindow(rowPlace, columnPlace, static_cast<int16_t>(rows),
                                            static_cast<int16_t>(width), &top, &left);
   if (placed != 0) {
-    ReportError(kErrorWindowDoesNotFit, placed, 2, {Word(rows), Word(width)});
+    ReportError(ErrorWindowDoesNotFit, placed, 2, {Word(rows), Word(width)});
     return AnswerFailed;
   }
 
@@ -101,7 +96,7 @@ int16_t ChoiceBox(MessageNumber question, int16_t rowPlace, int16_t columnPlace,
                  static_cast<int16_t>(rows - (asked ? 4 : 2)), static_cast<int16_t>(width - 2), 1,
                  asked ? title : nullptr, 1, 2, 1, 0, 0);
   if (box < 0) {
-    ReportError(kErrorWindowNotOpened, box, 2, {Word(rows), Word(width)});
+    ReportError(ErrorWindowNotOpened, box, 2, {Word(rows), Word(width)});
     SetScrollWidth(callerScroll);
     return AnswerFailed;
   }
@@ -145,15 +140,15 @@ int16_t ChoiceBox(MessageNumber question, int16_t rowPlace, int16_t columnPlace,
 int16_t AskYesNo(MessageNumber question, int16_t rowPlace, int16_t columnPlace, int16_t preselect,
                  ChoiceCallback callback, const CallerWords& words) {
   if (PushItemList() == 0) {
-    ReportError(kErrorListNotSaved, 0, 2);
+    ReportError(ErrorListNotSaved, 0, 2);
     return AnswerFailed;
   }
   ResetItemList();
   int16_t result = AnswerFailed;
-  Item* yes = AddChoice(YesMessage, AnswerYes);
-  Item* no = yes != nullptr ? AddChoice(NoMessage, AnswerNo) : nullptr;
+  Item* yes = AddChoice(MessageYes, AnswerYes);
+  Item* no = yes != nullptr ? AddChoice(MessageNo, AnswerNo) : nullptr;
   if (no == nullptr) {
-    ReportError(kErrorNoMemoryForItem, 0, 2);
+    ReportError(ErrorItemNotAdded, 0, 2);
   } else {
     const WindowHandle caller = SaveFocus();
     result = ChoiceBox(question, rowPlace, columnPlace, preselect == 1 ? yes : no, callback, words);
@@ -161,7 +156,7 @@ int16_t AskYesNo(MessageNumber question, int16_t rowPlace, int16_t columnPlace, 
   }
   // Also after a failed AddChoice: the yes item must not outlive the list.
   FreeItems();
-  if (PopItemList() == 0) ReportError(kErrorListNotRestored, 0, 1);
+  if (PopItemList() == 0) ReportError(ErrorListNotRestored, 0, 1);
   return result;
 }
 

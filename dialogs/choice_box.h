@@ -18,10 +18,6 @@ constexpr int16_t AnswerNo = 0;
 constexpr int16_t AnswerLeft = -1;    // the user pressed KeyLeave
 constexpr int16_t AnswerFailed = -2;  // the box could not be shown (reported)
 
-// The texts of the two answers.
-constexpr MessageNumber YesMessage = 0x800E;
-constexpr MessageNumber NoMessage = 0x8009;
-
 // Called with -1 after KeyLeave or the value of the chosen item after
 // KeyReturn, while the box stays on the screen (dimmed). -1 keeps the box
 // open; anything else ends it with that result.

@@ -6,6 +6,7 @@
 #include "dialogs/collate.h"
 #include "dialogs/note.h"
 #include "keyboard/keyboard.h"
+#include "messages/numbers.h"
 #include "messages/report.h"
 #include "runtime/dos.h"
 #include "runtime/overlay.h"
@@ -15,11 +16,6 @@
 
 namespace orvane {
 namespace {
-
-constexpr uint16_t kErrorWindowNotOpened = 0x8000;
-constexpr uint16_t kErrorWindowDoesNotFit = 0x8001;
-constexpr uint16_t kErrorNoWindow = 0x801A;
-constexpr MessageNumber kItemNotInList = 0x80B6;
 
 // Entries of the overlay's line characters.
 constexpr int kVerticalLine = 2;
@@ -171,7 +167,7 @@ int PageRow(const Box& box, Item* anchor, Item** current, int oldRow) {
   const int ci = Position(*current);
   const int ai = anchor != nullptr ? Position(anchor) : ci;
   if (ci < 0 || ai < 0) {
-    ShowMessage(kItemNotInList, 3, {FormatArg::Text("")});
+    ShowMessage(MessageItemNotInList, 3, {FormatArg::Text("")});
     if (ci < 0) *current = FirstItem();
     return 0;
   }
@@ -471,7 +467,7 @@ int16_t ListLoop(uint16_t flags, int16_t* offset, Item** current, ListLineRoutin
 
   Loop loop{};
   if (!CurrentBox(&loop.box)) {
-    ReportError(kErrorNoWindow, NoWindow, 2);
+    ReportError(ErrorNoWindow, NoWindow, 2);
     RestoreEnabledKeys(savedKeys);
     return 1;
   }
@@ -570,7 +566,7 @@ int16_t ListBox(MessageNumber title, int16_t rowPlace, int16_t columnPlace, int1
                              : PlaceWindow(rowPlace, columnPlace, static_cast<int16_t>(outerRows),
                                            static_cast<int16_t>(outerWidth), &top, &left);
   if (placed != 0) {
-    ReportError(kErrorWindowDoesNotFit, placed, 2, {Word(outerRows), Word(outerWidth)});
+    ReportError(ErrorWindowDoesNotFit, placed, 2, {Word(outerRows), Word(outerWidth)});
     return 1;
   }
 
@@ -582,7 +578,7 @@ int16_t ListBox(MessageNumber title, int16_t rowPlace, int16_t columnPlace, int1
       static_cast<int16_t>(outerRows - (titled ? 4 : 2)), static_cast<int16_t>(outerWidth - 2), 1,
       titled ? GetMessage(title) : nullptr, 1, 2, 1, 0, 0);
   if (box < 0) {
-    ReportError(kErrorWindowNotOpened, box, 2, {Word(outerRows), Word(outerWidth)});
+    ReportError(ErrorWindowNotOpened, box, 2, {Word(outerRows), Word(outerWidth)});
     SetScrollWidth(callerScroll);
     return 1;
   }

@@ -9,6 +9,7 @@
 #include "dialogs/note.h"
 #include "help/help_stack.h"
 #include "keyboard/keyboard.h"
+#include "messages/numbers.h"
 #include "messages/report.h"
 #include "runtime/dos.h"
 #include "runtime/memory.h"
@@ -19,7 +20,6 @@
 namespace orvane {
 namespace {
 
-constexpr uint16_t kErrorWindowNotOpened = 0x8000;
 constexpr int16_t kBlank = ' ';
 constexpr int kHorizontalLine = 0;  // positions in the overlay's line characters
 constexpr int kVerticalLine = 2;
@@ -385,7 +385,7 @@ int16_t MenuBox(MessageNumber title, int16_t rowPlace, int16_t columnPlace, int1
   if (outerHeight > kMaxPlace || outerWidth > kMaxPlace ||
       PlaceWindow(rowPlace, columnPlace, static_cast<int16_t>(outerHeight),
                   static_cast<int16_t>(outerWidth), &top, &left) != 0) {
-    ShowMessage(MenuTooBigMessage, 2);
+    ShowMessage(MessageMenuTooBig, 2);
     return MenuCannotShow;
   }
   WindowHandle window =
@@ -393,7 +393,7 @@ int16_t MenuBox(MessageNumber title, int16_t rowPlace, int16_t columnPlace, int1
                  static_cast<int16_t>(rows), static_cast<int16_t>(width), 1,
                  titled ? titleText : nullptr, 1, frameStyle, 1, 0, 0);
   if (window < 0) {
-    ReportError(kErrorWindowNotOpened, window, 2,
+    ReportError(ErrorWindowNotOpened, window, 2,
                 {FormatArg::Word(static_cast<int16_t>(outerHeight)),
                  FormatArg::Word(static_cast<int16_t>(outerWidth))});
     return MenuCannotShow;

@@ -53,9 +53,6 @@ constexpr uint16_t MenuNoRefresh = 0x0200;      // the caller brings the window 
 constexpr int16_t MenuCannotShow = -2;  // the window does not fit or did not open
 constexpr int16_t MenuEmpty = -3;       // the list has no item
 
-// The message reported when the menu does not fit on the screen.
-constexpr MessageNumber MenuTooBigMessage = 0x81A4;
-
 // Called with the chosen item's value after KeyReturn, or -1 after
 // KeyLeave. It may change the current item through current. -1 keeps the
 // menu open; anything else ends it and becomes MenuBox's result.

@@ -9,6 +9,7 @@
 #include "dialogs/window_text.h"
 #include "keyboard/keyboard.h"
 #include "keyboard/modes.h"
+#include "messages/numbers.h"
 #include "messages/report.h"
 #include "runtime/dos.h"
 #include "windows/attributes.h"
@@ -18,9 +19,6 @@
 namespace orvane {
 namespace {
 
-constexpr MessageNumber kContinueLine = 0x801B;
-constexpr uint16_t kErrorWindowNotOpened = 0x8000;
-constexpr uint16_t kErrorWindowDoesNotFit = 0x8001;
 constexpr int kTextSize = 400;  // the formatted text, its newline and the NUL
 constexpr int kCutCost = 200;   // what cutting a word costs a shape
 constexpr int16_t kBlank = ' ';
@@ -53,7 +51,7 @@ void WriteShifted(std::string_view text, int limit, int shift) {
 int16_t MessageBox(MessageNumber title, int16_t wait, int16_t rowPlace, int16_t columnPlace,
                    int16_t attributeSet, MessageNumber message, std::span<const FormatArg> args) {
   const bool waits = wait != 0;
-  const int n = waits ? static_cast<int>(std::strlen(Text(kContinueLine))) : 0;
+  const int n = waits ? static_cast<int>(std::strlen(Text(MessageContinueLine))) : 0;
 
   char text[kTextSize] = "";
   int width = n, textLines = 0;  // the text's shape; no text: the continue line alone
@@ -115,14 +113,14 @@ int16_t MessageBox(MessageNumber title, int16_t wait, int16_t rowPlace, int16_t 
   uint8_t top = 0, left = 0;
   if (PlaceWindow(rowPlace, columnPlace, static_cast<int16_t>(height),
                   static_cast<int16_t>(inner + 2), &top, &left) != 0) {
-    ReportError(kErrorWindowDoesNotFit, -1, 2);
+    ReportError(ErrorWindowDoesNotFit, -1, 2);
   } else {
     WindowHandle box =
         OpenWindow(top, left, static_cast<int16_t>(height), static_cast<int16_t>(inner + 2),
                    static_cast<int16_t>(rows), static_cast<int16_t>(inner), 1, titleText,
                    kTextAttribute, 1, kTextAttribute, 0, 0);
     if (box < 0) {
-      ReportError(kErrorWindowNotOpened, box, 2);
+      ReportError(ErrorWindowNotOpened, box, 2);
       result = box;
     } else {
       SelectWindow(box);
@@ -135,7 +133,7 @@ int16_t MessageBox(MessageNumber title, int16_t wait, int16_t rowPlace, int16_t 
         WriteLines(0, 1, text, kTextAttribute);
       }
       if (waits) {
-        const char* continueLine = Text(kContinueLine);
+        const char* continueLine = Text(MessageContinueLine);
         WriteText(static_cast<int16_t>(textLines), static_cast<int16_t>((inner - n) / 2),
                   continueLine, kTextAttribute, static_cast<int16_t>(n));
       }

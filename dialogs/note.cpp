@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "messages/message_library.h"
+#include "messages/numbers.h"
 #include "messages/report.h"
 #include "runtime/overlay.h"
 #include "windows/frame.h"
@@ -11,9 +12,6 @@
 namespace orvane {
 namespace {
 
-constexpr MessageNumber kNoteText = 0x800D;
-constexpr uint16_t kErrorWindowNotOpened = 0x8000;
-constexpr uint16_t kErrorWindowDoesNotFit = 0x8001;
 constexpr int16_t kBlank = ' ';
 
 struct NoteState {
@@ -22,7 +20,7 @@ struct NoteState {
 NoteState note;
 
 const char* NoteText() {
-  const char* text = GetMessage(kNoteText);
+  const char* text = GetMessage(MessagePleaseWait);
   return text != nullptr ? text : "";
 }
 
@@ -30,17 +28,18 @@ const char* NoteText() {
 
 void ShowNote(int16_t rowPlace, int16_t columnPlace, int16_t style, int16_t attribute) {
   if (note.window != NoWindow) return;
-  auto k = static_cast<int16_t>(std::strlen(NoteText()));
-  const auto height = static_cast<int16_t>(5), width = static_cast<int16_t>(k + 4);
+  const auto k = static_cast<int16_t>(std::strlen(NoteText()));
+  const int16_t height = 5;
+  const auto width = static_cast<int16_t>(k + 4);
   uint8_t top = 0, left = 0;
   if (PlaceWindow(rowPlace, columnPlace, height, width, &top, &left) != 0) {
-    ReportError(kErrorWindowDoesNotFit, -1, 3);
+    ReportError(ErrorWindowDoesNotFit, -1, 3);
     return;
   }
   WindowHandle handle = OpenWindow(top, left, height, width, 3, static_cast<int16_t>(k + 2), 1,
                                    nullptr, style, 1, style, 0, 0);
   if (handle < 0) {
-    ReportError(kErrorWindowNotOpened, handle, 3);
+    ReportError(ErrorWindowNotOpened, handle, 3);
     note.window = NoWindow;
     return;
   }

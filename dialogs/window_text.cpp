@@ -3,22 +3,19 @@
 #include <string_view>
 
 #include "dialogs/line_breaking.h"
+#include "messages/numbers.h"
 #include "messages/report.h"
 #include "windows/window.h"
 
 namespace orvane {
-namespace {
-
-constexpr uint16_t kErrorNoWindow = 0x801A;
-
-}  // namespace
+namespace {}  // namespace
 
 int16_t WriteLines(int16_t row, int16_t column, const char* text, int16_t attribute) {
   if (text == nullptr || text[0] == '\0') return row;
   Window* w = nullptr;
   WindowHandle current = CurrentWindow(&w);
   if (current == NoWindow) {
-    ReportError(kErrorNoWindow, current, 2);
+    ReportError(ErrorNoWindow, current, 2);
     return -2;
   }
   // Lines run to the right edge of what the window can hold: its virtual

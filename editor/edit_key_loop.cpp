@@ -9,6 +9,7 @@
 #include "editor/edit_display.h"
 #include "help/help_stack.h"
 #include "keyboard/keyboard.h"
+#include "messages/numbers.h"
 #include "messages/report.h"
 #include "runtime/overlay.h"
 #include "windows/window.h"
@@ -24,7 +25,6 @@ constexpr uint8_t kEditorKeys[] = {
     KeyBottom,    KeyLineStart, KeyLineEnd,    KeyPageUp,   KeyPageDown, KeyWordLeft,
     KeyWordRight, KeyTab,       KeyInsertMode, EndOfKeyList};
 
-constexpr uint16_t kNoMemoryError = 0x8009;
 constexpr int kTabStop = 5;  // tab stops every 5 columns of the display line
 
 // A primitive's failure code and the message box it calls for.
@@ -120,7 +120,7 @@ void Leave(Loop& loop) {
   }
   int16_t answer = (loop.flags & EditKeepsSilently) != 0
                        ? int16_t{1}
-                       : Ask(loop, KeepChangesQuestion, KeepChangesHelpTopic);
+                       : Ask(loop, MessageKeepChangesQuestion, TopicKeepChanges);
   if (answer == 1) {
     DrawWhole(loop);
     CopyBack(loop);
@@ -136,11 +136,11 @@ int16_t Restore(Loop& loop) {
   if (!loop.changed) return -1;
   int16_t answer = (loop.flags & EditRestoresSilently) != 0
                        ? int16_t{1}
-                       : Ask(loop, RestoreTextQuestion, RestoreTextHelpTopic);
+                       : Ask(loop, MessageRestoreQuestion, TopicRestoreText);
   if (answer != 1) return -1;
   // A text that was left out at the start (EditStartsEmpty) may not fit.
   if (RestartEditBuffer(&loop.record, loop.callerText) != 0) {
-    ShowMessage(TextTooLongMessage, 2);
+    ShowMessage(MessageTextTooLong, 2);
     return -1;
   }
   Reflow();
@@ -176,9 +176,8 @@ int16_t TypeCharacter(Loop& loop, uint8_t ch) {
       b.memory[b.gapEnd] != kLineFeed) {
     Edited(loop, DeleteChar(), {});
   }
-  return Edited(
-      loop, InsertChar(ch),
-      {{-2, NoRoomMessage, NoRoomHelpTopic}, {-1, BlockMarkedMessage, BlockMarkedHelpTopic}});
+  return Edited(loop, InsertChar(ch),
+                {{-2, MessageNoRoom, TopicNoRoom}, {-1, MessageBlockMarked, TopicBlockMarked}});
 }
 
 // A move to the top or the bottom sets the cursor's row outright: the
@@ -200,7 +199,7 @@ int16_t Command(Loop& loop, uint8_t key) {
     case KeyBackspace:
       if (readOnly) return -1;
       if (b.markActive) {
-        Alert(loop, BlockMarkedMessage, BlockMarkedHelpTopic);
+        Alert(loop, MessageBlockMarked, TopicBlockMarked);
         return -1;
       }
       if (MoveLeft() != 0) return -1;
@@ -208,19 +207,18 @@ int16_t Command(Loop& loop, uint8_t key) {
     case KeyInsert:
       if (readOnly) return -1;
       return Edited(loop, PasteBlock(),
-                    {{-3, BlockMarkedMessage, BlockMarkedHelpTopic},
-                     {-2, NoRoomMessage, NoRoomHelpTopic},
-                     {-1, NothingCutMessage, NothingCutHelpTopic}});
+                    {{-3, MessageBlockMarked, TopicBlockMarked},
+                     {-2, MessageNoRoom, TopicNoRoom},
+                     {-1, MessageNothingCut, TopicNothingCut}});
     case KeyDelete:
       if (readOnly) return -1;
       return Edited(loop, DeleteChar(),
-                    {{-3, EmptyBlockMessage, EmptyBlockHelpTopic},
-                     {-2, NoMemoryForCutMessage, NoMemoryForCutHelpTopic}});
+                    {{-3, MessageEmptyBlock, TopicEmptyBlock},
+                     {-2, MessageNoMemoryForCut, TopicNoMemoryForCut}});
     case KeyReturn:
       if (readOnly) return -1;
-      return Edited(
-          loop, InsertChar(kLineFeed),
-          {{-2, NoRoomMessage, NoRoomHelpTopic}, {-1, BlockMarkedMessage, BlockMarkedHelpTopic}});
+      return Edited(loop, InsertChar(kLineFeed),
+                    {{-2, MessageNoRoom, TopicNoRoom}, {-1, MessageBlockMarked, TopicBlockMarked}});
     case KeyMark:
       if (readOnly) return -1;
       ToggleMark();
@@ -287,7 +285,7 @@ int16_t EditKeyLoop(int16_t rowPlace, int16_t columnPlace, char* text, int size,
     n = 0;
   }
   if (size < 1 || n > static_cast<std::size_t>(size - 1)) {
-    ShowMessage(TextTooLongMessage, 2);
+    ShowMessage(MessageTextTooLong, 2);
     return EditTooLong;
   }
 
@@ -295,12 +293,12 @@ int16_t EditKeyLoop(int16_t rowPlace, int16_t columnPlace, char* text, int size,
   const int columns = window->descriptor.virtualColumns;
   int16_t started = StartEditBuffer(&loop.record, startsEmpty ? "" : text, size, columns, rows - 1);
   if (started == -1) {
-    ReportError(kNoMemoryError, 0, 2, {FormatArg::Word(static_cast<int16_t>(size))});
+    ReportError(ErrorNoMemory, 0, 2, {FormatArg::Word(static_cast<int16_t>(size))});
     return EditNoMemory;
   }
   if (started != 0) {
     // A size or a window the buffer cannot work with.
-    ShowMessage(TextTooLongMessage, 2);
+    ShowMessage(MessageTextTooLong, 2);
     return EditTooLong;
   }
   SetCurrentEditBuffer(&loop.record);

@@ -32,23 +32,6 @@ constexpr int16_t EditNoMemory = -1;  // the work buffer cannot be had (reported
 constexpr int16_t EditTooLong = -2;   // the caller's text is longer than size - 1 (reported)
 constexpr int16_t EditNoWindow = -3;  // there is no current window to edit in
 
-// The messages the key loop shows, and the help topics pushed meanwhile.
-constexpr MessageNumber TextTooLongMessage = 0x804F;
-constexpr MessageNumber RestoreTextQuestion = 0x8050;
-constexpr MessageNumber KeepChangesQuestion = 0x8051;
-constexpr MessageNumber NothingCutMessage = 0x8052;
-constexpr MessageNumber NoRoomMessage = 0x8053;
-constexpr MessageNumber BlockMarkedMessage = 0x8054;
-constexpr MessageNumber NoMemoryForCutMessage = 0x8055;
-constexpr MessageNumber EmptyBlockMessage = 0x8056;
-constexpr HelpTopic KeepChangesHelpTopic = 0x8017;
-constexpr HelpTopic RestoreTextHelpTopic = 0x8018;
-constexpr HelpTopic BlockMarkedHelpTopic = 0x8019;
-constexpr HelpTopic NothingCutHelpTopic = 0x801A;
-constexpr HelpTopic NoRoomHelpTopic = 0x801B;
-constexpr HelpTopic NoMemoryForCutHelpTopic = 0x801C;
-constexpr HelpTopic EmptyBlockHelpTopic = 0x801D;
-
 // Edits a copy of text (zero-terminated, room for size bytes) in the current
 // window, whose virtual rows and columns are the text area. rowPlace and
 // columnPlace place the questions and message boxes as PlaceWindow takes

@@ -4,14 +4,13 @@
 
 #include "dialogs/note.h"
 #include "editor/edit_key_loop.h"
+#include "messages/numbers.h"
 #include "messages/report.h"
 #include "windows/window.h"
 
 namespace orvane {
 namespace {
 
-constexpr uint16_t kWindowNotOpenedError = 0x8000;
-constexpr uint16_t kWindowDoesNotFitError = 0x8001;
 constexpr int16_t kNoWindowResult = 2;
 
 struct EditTextState {
@@ -19,7 +18,7 @@ struct EditTextState {
 };
 EditTextState state;
 
-int16_t Fail(uint16_t error, int16_t code, int height, int width) {
+int16_t Fail(ErrorNumber error, int16_t code, int height, int width) {
   ReportError(error, code, 2,
               {FormatArg::Word(static_cast<int16_t>(height)),
                FormatArg::Word(static_cast<int16_t>(width))});
@@ -46,12 +45,12 @@ int16_t EditText(int16_t rowPlace, int16_t columnPlace, int16_t rows, int16_t co
   uint8_t top = 0, left = 0;
   int16_t placed = PlaceWindow(rowPlace, columnPlace, static_cast<int16_t>(height),
                                static_cast<int16_t>(width), &top, &left);
-  if (placed != 0) return Fail(kWindowDoesNotFitError, placed, height, width);
+  if (placed != 0) return Fail(ErrorWindowDoesNotFit, placed, height, width);
   CloseNote();
   WindowHandle window =
       OpenWindow(top, left, static_cast<int16_t>(height), static_cast<int16_t>(width), rows,
                  columns, 1, titled ? titleText : nullptr, 1, 2, 1, 1, 1);
-  if (window < 0) return Fail(kWindowNotOpenedError, window, height, width);
+  if (window < 0) return Fail(ErrorWindowNotOpened, window, height, width);
   SelectWindow(window);
   RefreshWindow();
   ClearWindow();

@@ -6,6 +6,7 @@
 #include "fields/field_cursor.h"
 #include "help/help_stack.h"
 #include "keyboard/keyboard.h"
+#include "messages/numbers.h"
 #include "runtime/dos.h"
 #include "runtime/memory.h"
 
@@ -15,8 +16,8 @@ namespace {
 
 struct CancelSettings {
   int16_t ask = 0;
-  MessageNumber question = DefaultCancelQuestion;
-  HelpTopic helpTopic = DefaultCancelHelpTopic;
+  MessageNumber question = MessageKeepEntryQuestion;
+  HelpTopic helpTopic = TopicKeepEntry;
 };
 
 struct FieldEditorState {
@@ -130,7 +131,7 @@ void RunList(Edit& e) {
 }
 
 void RestoreEntryText(Edit& e) {
-  if (!e.changed || Ask(e, RestoreQuestion, RestoreHelpTopic) != 1) return;
+  if (!e.changed || Ask(e, MessageRestoreQuestion, TopicRestoreEntry) != 1) return;
   std::strcpy(e.work, e.callerText);
   e.length = static_cast<int>(std::strlen(e.work));
   e.changed = false;

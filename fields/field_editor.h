@@ -42,14 +42,9 @@ int16_t EditField(char* text, uint8_t maxlen, uint16_t flags, WindowHandle owner
                   FieldListRoutine list, const CallerWords& context);
 
 // The question asked before a changed field is left with KeyLeave, for the
-// next EditField call only: ask nonzero turns it on. Returns helpTopic.
-constexpr MessageNumber DefaultCancelQuestion = 0x8185;
-constexpr HelpTopic DefaultCancelHelpTopic = 0x801E;
+// next EditField call only: ask nonzero turns it on. Returns helpTopic. The
+// question is MessageKeepEntryQuestion with TopicKeepEntry until one is set.
 int16_t SetCancelQuestion(int16_t ask, MessageNumber question, HelpTopic helpTopic);
-
-// The question of KeyRestore and its help topic.
-constexpr MessageNumber RestoreQuestion = 0x8050;
-constexpr HelpTopic RestoreHelpTopic = 0x8016;
 
 // For tests: the cancel question at its defaults.
 void ResetFieldEditor();

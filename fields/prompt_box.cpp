@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "dialogs/note.h"
+#include "messages/numbers.h"
 #include "messages/report.h"
 #include "windows/frame.h"
 #include "windows/window.h"
@@ -11,9 +12,6 @@
 namespace orvane {
 namespace {
 
-constexpr uint16_t kErrorWindowNotOpened = 0x8000;
-constexpr uint16_t kErrorWindowDoesNotFit = 0x8001;
-constexpr uint16_t kErrorFieldFailed = 0x801C;
 constexpr int16_t kSeverity = 2;
 constexpr int16_t kAttribute = 1;
 constexpr int16_t kBlank = ' ';
@@ -74,7 +72,7 @@ FieldShape ShapeField(int frameTop, int frameLeft, bool titled, const PromptText
   return f;
 }
 
-void ReportWindow(uint16_t error, int code, int height, int width) {
+void ReportWindow(ErrorNumber error, int code, int height, int width) {
   ReportError(error, static_cast<int16_t>(code), kSeverity,
               {FormatArg::Word(static_cast<int16_t>(height)),
                FormatArg::Word(static_cast<int16_t>(width))});
@@ -107,7 +105,7 @@ int16_t PromptBox(int16_t rowPlace, int16_t columnPlace, uint8_t rows, uint8_t w
                          static_cast<int16_t>(outerWidth), &top, &left);
   }
   if (placed != 0) {
-    ReportWindow(kErrorWindowDoesNotFit, placed, height, outerWidth);
+    ReportWindow(ErrorWindowDoesNotFit, placed, height, outerWidth);
     return PromptFailed;
   }
 
@@ -117,7 +115,7 @@ int16_t PromptBox(int16_t rowPlace, int16_t columnPlace, uint8_t rows, uint8_t w
       static_cast<int16_t>(r), static_cast<int16_t>(w), 1,
       titleText.given ? titleText.chars : nullptr, kAttribute, kFrameStyle, kAttribute, 0, 0);
   if (frame < 0) {
-    ReportWindow(kErrorWindowNotOpened, frame, height, outerWidth);
+    ReportWindow(ErrorWindowNotOpened, frame, height, outerWidth);
     return PromptFailed;
   }
 
@@ -127,7 +125,7 @@ int16_t PromptBox(int16_t rowPlace, int16_t columnPlace, uint8_t rows, uint8_t w
       static_cast<int16_t>(f.columns), static_cast<int16_t>(f.virtualRows),
       static_cast<int16_t>(f.virtualColumns), 0, nullptr, 0, 0, 0, 0, 0);
   if (field < 0) {
-    ReportWindow(kErrorWindowNotOpened, field, height, outerWidth);
+    ReportWindow(ErrorWindowNotOpened, field, height, outerWidth);
     CloseWindow(frame);
     return PromptFailed;
   }
@@ -144,7 +142,7 @@ int16_t PromptBox(int16_t rowPlace, int16_t columnPlace, uint8_t rows, uint8_t w
   for (;;) {
     result = EditField(text, maxlen, flags, frame, list, context);
     if (result < 0) {
-      ReportError(kErrorFieldFailed, result, kSeverity);
+      ReportError(ErrorFieldFailed, result, kSeverity);
       result = PromptFailed;
     }
     if (check == nullptr) break;

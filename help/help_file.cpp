@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "help/help_stack.h"
+#include "messages/numbers.h"
 #include "messages/report.h"
 #include "runtime/dos.h"
 #include "runtime/library_header.h"
@@ -10,14 +11,6 @@
 
 namespace orvane {
 namespace {
-
-constexpr uint16_t kNotFound = 0x805B;
-constexpr uint16_t kUnreadable = 0x805C;
-constexpr uint16_t kWrongKind = 0x805D;
-constexpr uint16_t kSeekFailed = 0x8002;
-constexpr uint16_t kShortRead = 0x8003;
-constexpr uint16_t kNoMemory = 0x8009;
-constexpr uint16_t kCloseFailed = 0x800C;
 
 constexpr int kPageLinks = 8;                // next and previous offsets
 constexpr int kPageFixed = kPageLinks + 12;  // and the descriptor's twelve bytes
@@ -49,26 +42,26 @@ HelpFileRecord& FileOf(HelpTopic topic) {
 void CloseOne(HelpFileRecord& file) {
   if (file.handle == -1) return;
   if (DosClose(file.handle) != 0) {
-    ReportError(kCloseFailed, LastDosError(), 3, {FormatArg::Text(file.name)});
+    ReportError(ErrorHelpFileNotClosed, LastDosError(), 3, {FormatArg::Text(file.name)});
   }
   file.handle = -1;
 }
 
 // Opens the file named in the record; 0, or the warning's message number.
-uint16_t OpenOne(HelpFileRecord& file) {
+MessageNumber OpenOne(HelpFileRecord& file) {
   int16_t handle = OpenOnPath(file.name, 0);
-  if (handle == -1) return kNotFound;
+  if (handle == -1) return MessageHelpFileNotFound;
   file.handle = handle;
-  uint16_t failure = 0;
+  MessageNumber failure = 0;
   int32_t base = 0;
   int16_t header = ReadLibraryHeader(handle, LibraryKindHelp, 1, 0, &base);
   uint8_t count[2];
   if (header == -3) {
-    failure = kUnreadable;
+    failure = MessageHelpFileUnreadable;
   } else if (header != 0) {
-    failure = kWrongKind;
+    failure = MessageNotAHelpFile;
   } else if (DosSeek(handle, base, 0) != base || DosRead(handle, count, 2) != 2) {
-    failure = kUnreadable;
+    failure = MessageHelpFileUnreadable;
   }
   if (failure != 0) {
     CloseOne(file);
@@ -86,7 +79,7 @@ bool SeekTo(const HelpFileRecord& file, int64_t offset) {
   int32_t got = -1;
   if (want <= INT32_MAX) got = DosSeek(file.handle, static_cast<int32_t>(want), 0);
   if (got == want) return true;
-  ReportError(kSeekFailed, static_cast<int16_t>(got), 2, {FormatArg::Text(file.name)});
+  ReportError(ErrorSeekMissed, static_cast<int16_t>(got), 2, {FormatArg::Text(file.name)});
   return false;
 }
 
@@ -100,7 +93,7 @@ bool ReadWhole(const HelpFileRecord& file, void* buffer, uint16_t count) {
                           static_cast<uint16_t>(count - done > kMaxRead ? kMaxRead : count - done));
     if (got <= 0) {
       int16_t reported = got < 0 && done == 0 ? int16_t{-1} : static_cast<int16_t>(done);
-      ReportError(kShortRead, reported, 2,
+      ReportError(ErrorShortRead, reported, 2,
                   {FormatArg::Text(file.name), FormatArg::Word(static_cast<int16_t>(count))});
       return false;
     }
@@ -122,7 +115,7 @@ int16_t OpenHelpFiles(const char* applicationFileName) {
   int16_t result = 0;
   if (applicationFileName != nullptr && applicationFileName[0] != '\0') {
     // A longer name cannot be kept whole, and a cut one would name another file.
-    uint16_t failure = kNotFound;
+    MessageNumber failure = MessageHelpFileNotFound;
     if (std::strlen(applicationFileName) <= HelpFileNameMax) {
       std::strcpy(files.application.name, applicationFileName);
       failure = OpenOne(files.application);
@@ -134,7 +127,7 @@ int16_t OpenHelpFiles(const char* applicationFileName) {
   }
   if (files.systemHelp) {
     std::strcpy(files.system.name, SystemHelpFileName);
-    uint16_t failure = OpenOne(files.system);
+    MessageNumber failure = OpenOne(files.system);
     if (failure != 0) {
       ShowMessage(failure, 3, {FormatArg::Text(SystemHelpFileName)});
       result = result == -1 ? -3 : -2;
@@ -169,7 +162,7 @@ int16_t LookUpHelpTopic(HelpTopic topic, uint32_t* firstPage) {
   uint8_t entry[4];
   int16_t got = DosRead(file.handle, entry, 4);
   if (got != 4) {
-    ReportError(kShortRead, got, 2, {FormatArg::Text(file.name), FormatArg::Word(4)});
+    ReportError(ErrorShortRead, got, 2, {FormatArg::Text(file.name), FormatArg::Word(4)});
     return -1;
   }
   *firstPage = Little32(entry);
@@ -192,7 +185,7 @@ int16_t ReadHelpPage(uint32_t offset, HelpPage* page) {
   uint16_t textLength = static_cast<uint16_t>(length[0] | length[1] << 8);
   char* text = static_cast<char*>(AllocateMemory(textLength + 1u));
   if (text == nullptr) {
-    ReportError(kNoMemory, 0, 2, {FormatArg::Word(static_cast<int16_t>(textLength + 1))});
+    ReportError(ErrorNoMemory, 0, 2, {FormatArg::Word(static_cast<int16_t>(textLength + 1))});
     return -1;
   }
   if (!ReadWhole(file, text, textLength)) {

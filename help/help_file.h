@@ -7,12 +7,11 @@
 
 #include <cstdint>
 
+#include "messages/numbers.h"
 #include "windows/window.h"
 
 namespace orvane {
 
-// Bit 15 selects the system help file, bits 0 to 14 index its topics.
-using HelpTopic = uint16_t;
 constexpr HelpTopic NoHelpTopic = 0xFFFF;
 constexpr HelpTopic SystemHelpBit = 0x8000;
 

@@ -1,13 +1,10 @@
 #include "help/help_stack.h"
 
+#include "messages/numbers.h"
 #include "messages/report.h"
 
 namespace orvane {
 namespace {
-
-constexpr uint16_t kStackFull = 0x80BB;
-constexpr uint16_t kStackEmpty = 0x80BC;
-constexpr uint16_t kBeyondFile = 0x80BD;
 
 struct HelpContextStack {
   HelpTopic topics[HelpContextStackSize] = {};
@@ -23,7 +20,7 @@ HelpTopic Checked(HelpTopic topic) {
   int32_t count = HelpTopicCount(topic);
   if (count == -1) return NoHelpTopic;
   if ((topic & 0x7FFF) >= count) {
-    ShowMessage(kBeyondFile, 3,
+    ShowMessage(MessageTopicBeyondFile, 3,
                 {FormatArg::Word(static_cast<int16_t>(topic)),
                  FormatArg::Word(static_cast<int16_t>(count))});
     return NoHelpTopic;
@@ -37,7 +34,7 @@ int16_t PushHelpContext(HelpTopic topic) {
   topic = Checked(topic);
   if (stack.depth == HelpContextStackSize) {
     if (topic != NoHelpTopic)
-      ShowMessage(kStackFull, 3, {FormatArg::Word(static_cast<int16_t>(topic))});
+      ShowMessage(MessageHelpStackFull, 3, {FormatArg::Word(static_cast<int16_t>(topic))});
     ++stack.overflow;
   } else {
     stack.topics[stack.depth++] = topic;
@@ -51,7 +48,7 @@ int16_t PopHelpContext() {
   } else if (stack.depth > 0) {
     --stack.depth;
   } else {
-    ShowMessage(kStackEmpty, 3);
+    ShowMessage(MessageHelpStackEmpty, 3);
   }
   return 0;
 }

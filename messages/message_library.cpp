@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "messages/format.h"
+#include "messages/numbers.h"
 #include "messages/report.h"
 #include "runtime/dos.h"
 #include "runtime/library_header.h"
@@ -72,16 +73,17 @@ enum class Failure { InvalidNumber, SeekFailed, ShortRead, NoSuchMessage };
 void Report(Failure failure, int16_t got, int16_t expected) {
   switch (failure) {
     case Failure::InvalidNumber:
-      ShowMessage(0x806F, 3);
+      ShowMessage(MessageInvalidNumber, 3);
       break;
     case Failure::SeekFailed:
-      ReportError(0x8002, -1, 3, {FormatArg::Text(MessageLibraryName)});
+      ReportError(ErrorSeekMissed, -1, 3, {FormatArg::Text(MessageLibraryName)});
       break;
     case Failure::ShortRead:
-      ReportError(0x8003, got, 3, {FormatArg::Text(MessageLibraryName), FormatArg::Word(expected)});
+      ReportError(ErrorShortRead, got, 3,
+                  {FormatArg::Text(MessageLibraryName), FormatArg::Word(expected)});
       break;
     case Failure::NoSuchMessage:
-      ShowMessage(0x8070, 3);
+      ShowMessage(MessageNoText, 3);
       break;
   }
 }
@@ -172,7 +174,7 @@ const char* GetMessage(MessageNumber number) {
 
 void RegisterMessage(MessageNumber number, const char* text) {
   if (number < FirstRegisteredMessage || number > LastRegisteredMessage) {
-    ShowMessage(0x8058, 2, {FormatArg::Word(static_cast<int16_t>(number))});
+    ShowMessage(MessageNotRegistrable, 2, {FormatArg::Word(static_cast<int16_t>(number))});
     return;
   }
   library.registered[number - FirstRegisteredMessage] = text;

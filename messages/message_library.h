@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-namespace orvane {
+#include "messages/numbers.h"
 
-using MessageNumber = uint16_t;
+namespace orvane {
 
 constexpr MessageNumber FirstLibraryMessage = 0x8000;
 constexpr MessageNumber LastLibraryMessage = 0xFFF4;

@@ -24,23 +24,24 @@ void InstallReportRoutines(const ReportRoutines* routines) {
   reports.routines = routines;
 }
 
-void ReportError(uint16_t errorNumber, int16_t systemCode, int16_t severity,
+void ReportError(ErrorNumber errorNumber, int16_t systemCode, int16_t severity,
                  std::span<const FormatArg> args) {
   if (reports.routines == nullptr || reports.routines->reportError == nullptr) return;
   reports.routines->reportError(errorNumber, systemCode, severity, Bounded(args));
 }
 
-void ReportError(uint16_t errorNumber, int16_t systemCode, int16_t severity,
+void ReportError(ErrorNumber errorNumber, int16_t systemCode, int16_t severity,
                  std::initializer_list<FormatArg> args) {
   ReportError(errorNumber, systemCode, severity, std::span<const FormatArg>(args));
 }
 
-void ShowMessage(uint16_t messageNumber, int16_t severity, std::span<const FormatArg> args) {
+void ShowMessage(MessageNumber messageNumber, int16_t severity, std::span<const FormatArg> args) {
   if (reports.routines == nullptr || reports.routines->showMessage == nullptr) return;
   reports.routines->showMessage(messageNumber, severity, Bounded(args));
 }
 
-void ShowMessage(uint16_t messageNumber, int16_t severity, std::initializer_list<FormatArg> args) {
+void ShowMessage(MessageNumber messageNumber, int16_t severity,
+                 std::initializer_list<FormatArg> args) {
   ShowMessage(messageNumber, severity, std::span<const FormatArg>(args));
 }
 

@@ -9,30 +9,32 @@
 #include <span>
 
 #include "messages/format.h"
+#include "messages/numbers.h"
 
 namespace orvane {
 
 constexpr int MaxReportArgs = 12;  // argument words a report carries
 
 struct ReportRoutines {
-  void (*reportError)(uint16_t errorNumber, int16_t systemCode, int16_t severity,
+  void (*reportError)(ErrorNumber errorNumber, int16_t systemCode, int16_t severity,
                       std::span<const FormatArg> args);
-  void (*showMessage)(uint16_t messageNumber, int16_t severity, std::span<const FormatArg> args);
+  void (*showMessage)(MessageNumber messageNumber, int16_t severity,
+                      std::span<const FormatArg> args);
 };
 
 // Installs the routines that show reports; null drops every report.
 void InstallReportRoutines(const ReportRoutines* routines);
 
 // Shows error errorNumber of the error file with its system code.
-void ReportError(uint16_t errorNumber, int16_t systemCode, int16_t severity,
+void ReportError(ErrorNumber errorNumber, int16_t systemCode, int16_t severity,
                  std::initializer_list<FormatArg> args = {});
-void ReportError(uint16_t errorNumber, int16_t systemCode, int16_t severity,
+void ReportError(ErrorNumber errorNumber, int16_t systemCode, int16_t severity,
                  std::span<const FormatArg> args);
 
 // Shows library message messageNumber as a report.
-void ShowMessage(uint16_t messageNumber, int16_t severity,
+void ShowMessage(MessageNumber messageNumber, int16_t severity,
                  std::initializer_list<FormatArg> args = {});
-void ShowMessage(uint16_t messageNumber, int16_t severity, std::span<const FormatArg> args);
+void ShowMessage(MessageNumber messageNumber, int16_t severity, std::span<const FormatArg> args);
 
 // The shut-down that fatal errors run before the program exits; start-up
 // installs it. RunShutDown does nothing while none is installed.

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "messages/numbers.h"
 #include "messages/report.h"
 
 namespace orvane {
@@ -9,8 +10,6 @@ namespace {
 
 constexpr int kMaxSets = 127;  // the most a table's count byte may give
 constexpr uint8_t kPlain = 0x07;
-constexpr uint16_t kStackFull = 0x80C6;
-constexpr uint16_t kStackEmpty = 0x80C7;
 
 struct AttributeState {
   // A copy, so that the table outlives whatever block it came from.
@@ -45,7 +44,7 @@ void InstallAttributeSets(const uint8_t* table) {
 
 int16_t PushAttributeSet(int16_t set) {
   if (attributes.depth == AttributeStackDepth) {
-    ShowMessage(kStackFull, 3, {FormatArg::Word(set)});
+    ShowMessage(MessageAttributeStackFull, 3, {FormatArg::Word(set)});
     return -1;
   }
   attributes.stack[attributes.depth++] = attributes.current;
@@ -55,7 +54,7 @@ int16_t PushAttributeSet(int16_t set) {
 
 int16_t PopAttributeSet() {
   if (attributes.depth == 0) {
-    ShowMessage(kStackEmpty, 3);
+    ShowMessage(MessageAttributeStackEmpty, 3);
     return -1;
   }
   attributes.current = SetNumber(attributes.stack[--attributes.depth]);

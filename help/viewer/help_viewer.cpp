@@ -10,6 +10,7 @@
 #include "keyboard/keyboard.h"
 #include "keyboard/modes.h"
 #include "keyboard/timed_wait.h"
+#include "messages/numbers.h"
 #include "messages/report.h"
 #include "runtime/dos.h"
 #include "runtime/memory.h"
@@ -19,17 +20,6 @@
 
 namespace orvane {
 namespace {
-
-constexpr uint16_t kErrorWindowNotOpened = 0x8000;
-constexpr uint16_t kErrorWindowDoesNotFit = 0x8001;
-constexpr uint16_t kErrorPageNotOpened = 0x8021;
-constexpr uint16_t kErrorTextDoesNotFit = 0x8023;
-
-constexpr MessageNumber kNoHelpText = 0x805E;
-constexpr MessageNumber kFirstPage = 0x8061;
-constexpr MessageNumber kLastPage = 0x8062;
-constexpr MessageNumber kHelpKeysHeading = 0x8063;
-constexpr MessageNumber kContinueLine = 0x801B;
 
 constexpr int16_t kHelpSet = 2;   // the attribute set help draws in
 constexpr int16_t kHelpText = 2;  // and its attribute index
@@ -45,8 +35,10 @@ constexpr int16_t kNoHelpWidth = 40;
 constexpr int16_t kHelpKeysWidth = 50;
 
 // The summary's pairs of key name and meaning; the third is the KeyHelp line.
-constexpr MessageNumber kHelpKeyPairs[][2] = {
-    {0x8064, 0x8065}, {0x8066, 0x8067}, {0x8068, 0x8069}, {0x806A, 0x806B}};
+constexpr MessageNumber kHelpKeyPairs[][2] = {{MessageKeyPageUpName, MessageSummaryPageUp},
+                                              {MessageKeyPageDownName, MessageSummaryPageDown},
+                                              {MessageKeyHelpName, MessageSummaryHelp},
+                                              {MessageKeyLeaveName, MessageSummaryLeave}};
 constexpr int kHelpKeyLine = 2;
 
 // Opens a framed box of height x width centred on the screen, with a virtual
@@ -55,13 +47,13 @@ constexpr int kHelpKeyLine = 2;
 WindowHandle OpenCentredBox(int16_t height, int16_t width) {
   uint8_t top = 0, left = 0;
   if (PlaceWindow(0, 0, height, width, &top, &left) != 0) {
-    ReportError(kErrorWindowDoesNotFit, -1, 2, {FormatArg::Word(height), FormatArg::Word(width)});
+    ReportError(ErrorWindowDoesNotFit, -1, 2, {FormatArg::Word(height), FormatArg::Word(width)});
     return NoWindow;
   }
   WindowHandle box = OpenWindow(top, left, height, width, static_cast<int16_t>(height - 2),
                                 static_cast<int16_t>(width - 2), 1, nullptr, 0, 1, kHelpText, 0, 0);
   if (box < 0) {
-    ReportError(kErrorWindowNotOpened, box, 2);
+    ReportError(ErrorWindowNotOpened, box, 2);
     return NoWindow;
   }
   SelectWindow(box);
@@ -74,7 +66,7 @@ WindowHandle OpenCentredBox(int16_t height, int16_t width) {
 // warning, and what fitted stays shown.
 int16_t WriteHelpText(int16_t row, int16_t column, const char* text) {
   int16_t next = WriteLines(row, column, text, kHelpText);
-  if (next < 0) ReportError(kErrorTextDoesNotFit, next, 3);
+  if (next < 0) ReportError(ErrorTextDoesNotFit, next, 3);
   return next;
 }
 
@@ -101,11 +93,11 @@ PageMove ReadPageKey(WindowHandle window, bool hasPrevious, bool hasNext) {
         return PageMove::Cycle;
       case KeyPageUp:
         if (hasPrevious) return PageMove::Previous;
-        ShowBriefMessage(kFirstPage);
+        ShowBriefMessage(MessageFirstPage);
         return PageMove::Stay;
       case KeyPageDown:
         if (hasNext) return PageMove::Next;
-        ShowBriefMessage(kLastPage);
+        ShowBriefMessage(MessageLastPage);
         return PageMove::Stay;
       default:
         break;
@@ -133,7 +125,7 @@ void ShowHelpKeys(int16_t withHelpKey) {
   WindowHandle box = OpenCentredBox(height, kHelpKeysWidth);
   if (box == NoWindow) return;
 
-  int16_t row = WriteHelpText(0, 0, GetMessage(kHelpKeysHeading));
+  int16_t row = WriteHelpText(0, 0, GetMessage(MessageSummaryHeading));
   if (row >= 0) {
     ++row;  // a blank row under the heading
     for (int i = 0; i < 4; ++i) {
@@ -143,7 +135,7 @@ void ShowHelpKeys(int16_t withHelpKey) {
       if (row < 0) break;
     }
   }
-  const char* continueLine = GetMessage(kContinueLine);
+  const char* continueLine = GetMessage(MessageContinueLine);
   const int length = static_cast<int>(std::strlen(continueLine));
   WriteText(static_cast<int16_t>(height - 3),
             static_cast<int16_t>(std::max(0, (kHelpKeysWidth - 2 - length) / 2)), continueLine,
@@ -158,7 +150,7 @@ void ShowHelpKeys(int16_t withHelpKey) {
 void ShowNoHelp() {
   WindowHandle box = OpenCentredBox(kNoHelpHeight, kNoHelpWidth);
   if (box == NoWindow) return;
-  WriteHelpText(0, 0, GetMessage(kNoHelpText));
+  WriteHelpText(0, 0, GetMessage(MessageNoHelp));
   BringUp();
   for (;;) {
     PageMove move = ReadPageKey(box, false, false);
@@ -176,7 +168,7 @@ void ShowHelpTopic(uint32_t first) {
     // The page gives the window's shape; the viewer centres it.
     WindowDescriptor d = page.window;
     if (PlaceWindow(0, 0, d.height, d.width, &d.top, &d.left) != 0) {
-      ReportError(kErrorWindowDoesNotFit, -1, 2,
+      ReportError(ErrorWindowDoesNotFit, -1, 2,
                   {FormatArg::Word(d.height), FormatArg::Word(d.width)});
       FreeMemory(page.text);
       return;
@@ -184,7 +176,7 @@ void ShowHelpTopic(uint32_t first) {
     d.title = nullptr;
     WindowHandle window = OpenWindowFromDescriptor(&d);
     if (window < 0) {
-      ReportError(kErrorPageNotOpened, window, 2);
+      ReportError(ErrorPageNotOpened, window, 2);
       FreeMemory(page.text);
       return;
     }

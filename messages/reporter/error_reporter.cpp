@@ -11,6 +11,7 @@
 #include "keyboard/keyboard.h"
 #include "keyboard/modes.h"
 #include "messages/format.h"
+#include "messages/numbers.h"
 #include "messages/report.h"
 #include "runtime/dos.h"
 #include "runtime/library_header.h"
@@ -21,24 +22,6 @@
 
 namespace orvane {
 namespace {
-
-// Library messages of the error box.
-constexpr MessageNumber kWindowTitle = 0x8004;
-constexpr MessageNumber kFirstLineFormat = 0x810F;
-constexpr MessageNumber kErrorLabel = 0x8003;
-constexpr MessageNumber kDetailLabel = 0x8001;
-constexpr MessageNumber kSeverityLabel = 0x8006;
-constexpr MessageNumber kFatalLine = 0x8005;
-constexpr MessageNumber kErrorLine = 0x8008;
-constexpr MessageNumber kWarningLine = 0x8007;
-constexpr MessageNumber kContinueLine = 0x801B;
-constexpr MessageNumber kDefaultDetail = 0x8002;
-constexpr MessageNumber kUnreadableText = 0x8071;
-constexpr MessageNumber kNoEntry = 0x8072;
-
-// The errors the reporter gives its own file.
-constexpr uint16_t kSeekMissed = 0x8002;
-constexpr uint16_t kReadShort = 0x8003;
 
 constexpr uint16_t kListEnd = 0xFFFF;            // detail: the default detail
 constexpr uint16_t kListEndWithDetail = 0xFFFE;  // detail: the pair's code word
@@ -140,7 +123,7 @@ bool ReadWord(uint16_t* word, FileFault* fault) {
 }
 
 // The file's answer for the error, or false with the fault.
-bool LookUp(uint16_t errorNumber, int16_t systemCode, MessageNumber* detail, FileFault* fault) {
+bool LookUp(ErrorNumber errorNumber, int16_t systemCode, MessageNumber* detail, FileFault* fault) {
   int32_t n = errorNumber & 0x7FFF;
   // Past the index the bytes are texts, not offsets.
   if (reporter.handle != -1 && n >= reporter.indexEntries) {
@@ -170,7 +153,7 @@ bool LookUp(uint16_t errorNumber, int16_t systemCode, MessageNumber* detail, Fil
     uint16_t code, message;
     if (!ReadWord(&code, fault) || !ReadWord(&message, fault)) return false;
     if (message == kListEnd) {
-      *detail = kDefaultDetail;
+      *detail = MessageDefaultDetail;
       return true;
     }
     if (message == kListEndWithDetail) {
@@ -203,19 +186,19 @@ const char* Failed(const FileFault& fault, MessageNumber* detail) {
   const FormatArg name = FormatArg::Text(ErrorFileName);
   switch (fault.kind) {
     case Fault::NoEntry:
-      ShowReport(false, kNoEntry, 0, 3, {});
+      ShowReport(false, MessageNoErrorEntry, 0, 3, {});
       break;
     case Fault::SeekMissed:
-      ShowReport(true, kSeekMissed, fault.code, 2, {&name, 1});
+      ShowReport(true, ErrorSeekMissed, fault.code, 2, {&name, 1});
       break;
     case Fault::ReadShort: {
       const FormatArg args[] = {name, FormatArg::Word(fault.expected)};
-      ShowReport(true, kReadShort, fault.code, 2, args);
+      ShowReport(true, ErrorShortRead, fault.code, 2, args);
       break;
     }
   }
-  *detail = kDefaultDetail;
-  std::strncpy(reporter.text, Text(kUnreadableText), kTextRead);
+  *detail = MessageDefaultDetail;
+  std::strncpy(reporter.text, Text(MessageErrorTextUnreadable), kTextRead);
   reporter.text[kTextRead] = '\0';
   return reporter.text;
 }
@@ -246,9 +229,12 @@ void ShowBox(const char* firstLine, const char* detail, int16_t severity, const 
 
   // Every text is fetched before the window is touched: a lookup that
   // fails reports in this same window, and its box must not show through.
-  const Copied errorLabel(kErrorLabel), detailLabel(kDetailLabel), severityLabel(kSeverityLabel);
-  const Copied severityLine(severity == 1 ? kFatalLine : severity == 2 ? kErrorLine : kWarningLine);
-  const Copied continueLine(kContinueLine);
+  const Copied errorLabel(MessageErrorLabel), detailLabel(MessageDetailLabel),
+      severityLabel(MessageSeverityLabel);
+  const Copied severityLine(severity == 1   ? MessageFatalLine
+                            : severity == 2 ? MessageErrorLine
+                                            : MessageWarningLine);
+  const Copied continueLine(MessageContinueLine);
 
   SelectWindow(reporter.window);
   Window* w = nullptr;
@@ -312,7 +298,7 @@ void ShowReport(bool isError, uint16_t number, int16_t systemCode, int16_t sever
     char text[ErrorTextSize];
     std::memcpy(text, GetError(number, systemCode, &detail), ErrorTextSize);
     const FormatArg lineArgs[] = {FormatArg::Text(text), FormatArg::Word(systemCode)};
-    FormatText(firstLine, sizeof firstLine, Text(kFirstLineFormat), lineArgs);
+    FormatText(firstLine, sizeof firstLine, Text(MessageErrorFirstLine), lineArgs);
   }
   char detailText[kDetailSize];
   FormatText(detailText, sizeof detailText, Text(detail), args);
@@ -323,12 +309,13 @@ void ShowReport(bool isError, uint16_t number, int16_t systemCode, int16_t sever
   --reporter.depth;
 }
 
-void ReportErrorRoutine(uint16_t errorNumber, int16_t systemCode, int16_t severity,
+void ReportErrorRoutine(ErrorNumber errorNumber, int16_t systemCode, int16_t severity,
                         std::span<const FormatArg> args) {
   ShowReport(true, errorNumber, systemCode, severity, args);
 }
 
-void ShowMessageRoutine(uint16_t messageNumber, int16_t severity, std::span<const FormatArg> args) {
+void ShowMessageRoutine(MessageNumber messageNumber, int16_t severity,
+                        std::span<const FormatArg> args) {
   ShowReport(false, messageNumber, 0, severity, args);
 }
 
@@ -348,9 +335,9 @@ int16_t OpenErrorFile() {
   reporter.indexEntries = CountIndexEntries();
 
   PushAttributeSet(kErrorSet);
-  WindowHandle window = OpenWindow(kBoxRect.top, kBoxRect.left, kBoxRect.height, kBoxRect.width,
-                                   kVirtualRows, kVirtualColumns, 0, GetMessage(kWindowTitle),
-                                   kBoxAttribute, 2, kBoxAttribute, 0, 0);
+  WindowHandle window = OpenWindow(
+      kBoxRect.top, kBoxRect.left, kBoxRect.height, kBoxRect.width, kVirtualRows, kVirtualColumns,
+      0, GetMessage(MessageErrorWindowTitle), kBoxAttribute, 2, kBoxAttribute, 0, 0);
   PopAttributeSet();
   if (window < 0) {
     CloseErrorFile();
@@ -374,9 +361,9 @@ WindowHandle ErrorWindowHandle() {
   return reporter.window;
 }
 
-const char* GetError(uint16_t errorNumber, int16_t systemCode, MessageNumber* detail) {
+const char* GetError(ErrorNumber errorNumber, int16_t systemCode, MessageNumber* detail) {
   FileFault fault;
-  MessageNumber found = kDefaultDetail;
+  MessageNumber found = MessageDefaultDetail;
   if (!LookUp(errorNumber, systemCode, &found, &fault)) return Failed(fault, detail);
   *detail = found;
   return reporter.text;

@@ -28,10 +28,10 @@ WindowHandle ErrorWindowHandle();
 
 // The text of errorNumber (at most 41 characters, valid until the next
 // lookup) and, through detail, the message that explains systemCode. When
-// the file fails, the failure is reported first and the text of 0x8071 with
-// detail 0x8002 comes back; a failure while a failure is being reported ends
+// the file fails, the failure is reported first and the text of MessageErrorTextUnreadable
+// with detail MessageDefaultDetail comes back; a failure while a failure is being reported ends
 // the program.
-const char* GetError(uint16_t errorNumber, int16_t systemCode, MessageNumber* detail);
+const char* GetError(ErrorNumber errorNumber, int16_t systemCode, MessageNumber* detail);
 
 // --- For tests ---------------------------------------------------------------
 // Nested reports in progress (0 between reports).

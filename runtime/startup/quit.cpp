@@ -9,20 +9,20 @@
 #include "keyboard/keyboard.h"
 #include "keyboard/modes.h"
 #include "messages/format.h"
+#include "messages/numbers.h"
 #include "runtime/startup/startup.h"
 #include "windows/attributes.h"
 
 namespace orvane {
 namespace {
 
-constexpr MessageNumber kQuitQuestion = 0x8047;  // "Do you want to quit"
 constexpr MessageNumber kQuestionSlot = FirstRegisteredMessage;
 constexpr int kQuestionSize = 80;
 constexpr int16_t kQuestionSet = 4;
 
 struct QuitState {
   MessageNumber subject = InvalidMessage;
-  HelpTopic helpTopic = DefaultQuitHelpTopic;
+  HelpTopic helpTopic = TopicQuitDefault;
   char question[kQuestionSize] = {};  // the registered slot points here
 };
 QuitState quit;
@@ -48,7 +48,7 @@ int16_t AskQuit() {
   // Both halves may be library texts, which share one buffer: copy the
   // first before looking up the second.
   char first[MessageBufferSize];
-  std::strncpy(first, TextOrEmpty(GetMessage(kQuitQuestion)), sizeof first - 1);
+  std::strncpy(first, TextOrEmpty(GetMessage(MessageQuitQuestion)), sizeof first - 1);
   first[sizeof first - 1] = '\0';
   const FormatArg args[] = {FormatArg::Text(first),
                             FormatArg::Text(TextOrEmpty(GetMessage(quit.subject)))};

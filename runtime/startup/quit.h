@@ -10,9 +10,8 @@
 
 namespace orvane {
 
-// The help topic pushed while the question is shown (initially 0x801F, a
-// topic of the system help file).
-constexpr HelpTopic DefaultQuitHelpTopic = 0x801F;
+// The help topic pushed while the question is shown (initially
+// TopicQuitDefault, a topic of the system help file).
 void SetQuitHelpTopic(HelpTopic topic);
 
 // The message that completes the question "Do you want to quit ..."; also

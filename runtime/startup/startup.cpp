@@ -10,6 +10,7 @@
 #include "keyboard/keyboard.h"
 #include "keyboard/modes.h"
 #include "messages/format.h"
+#include "messages/numbers.h"
 #include "messages/report.h"
 #include "messages/reporter/error_reporter.h"
 #include "runtime/dos.h"
@@ -41,13 +42,6 @@ constexpr const char* kLibraryNotOpened =
 constexpr const char* kLibraryWrongVersion =
     "The system message library file \"%s\" is the wrong\n"
     "version for this utility.";
-
-// Overlay and error file failures, by result.
-constexpr MessageNumber kOverlayReadError = 0x806D;
-constexpr MessageNumber kOverlayNotFound = 0x800A;
-constexpr MessageNumber kOverlayWrongVersion = 0x806E;
-constexpr MessageNumber kErrorFileUnusable = 0x800F;
-constexpr MessageNumber kErrorWindowFailed = 0x8010;
 
 constexpr int16_t kStartUpSet = 1;
 
@@ -99,9 +93,9 @@ void OpenLibraryOrFail() {
 void LoadOverlayOrFail() {
   int16_t result = LoadOverlay(startup.prefix);
   if (result == 0) return;
-  MessageNumber message = result == -1   ? kOverlayReadError
-                          : result == -2 ? kOverlayNotFound
-                                         : kOverlayWrongVersion;
+  MessageNumber message = result == -1   ? MessageOverlayReadError
+                          : result == -2 ? MessageOverlayNotFound
+                                         : MessageOverlayWrongVersion;
   PrintFormatted(GetMessage(message), startup.prefix);
   Fail();
 }
@@ -124,7 +118,8 @@ void OpenErrorFileOrFail() {
   ClearWholeScreen();
   // Printed while the terminal is in use, the text is held until the
   // terminal is given back below, where the user can read it.
-  PrintFormatted(GetMessage(result == -1 ? kErrorFileUnusable : kErrorWindowFailed), ErrorFileName);
+  PrintFormatted(GetMessage(result == -1 ? MessageErrorFileUnusable : MessageErrorWindowNotOpened),
+                 ErrorFileName);
   OvlInputOff();
   OvlTerm();
   Fail();

@@ -14,6 +14,7 @@
 #include "dialogs/item_list.h"
 #include "fields/field_editor.h"
 #include "file_fixture.h"
+#include "messages/numbers.h"
 
 namespace orvane::test::files {
 namespace {
@@ -81,7 +82,7 @@ TEST_F(PickerTest, TheBoxListsTheDirectorysFilesSorted) {
   EXPECT_STREQ(field_, "OLD.TXT");
   ASSERT_EQ(world.sights.size(), 1u);
   const Sight& s = world.sights[0];
-  EXPECT_EQ(s.topic, 6);
+  EXPECT_EQ(s.topic, TopicFileList);
   EXPECT_EQ(s.rows[kTitleRow].substr(31, 18), "! Existing Files !");
   EXPECT_EQ(s.rows[kFirstItemRow - 3].substr(31, 18), "A================B");
   EXPECT_EQ(s.rows[kFirstItemRow + kItemRows].substr(31, 18), "C================D");
@@ -130,7 +131,7 @@ TEST_F(PickerTest, AnEmptyDirectoryShowsEmptyRows) {
   EXPECT_EQ(Pick("[Ret]|[F1][Esc]"), 0);
   EXPECT_STREQ(field_, "OLD.TXT");
   ASSERT_EQ(world.sights.size(), 1u);
-  EXPECT_EQ(world.sights[0].topic, 6);
+  EXPECT_EQ(world.sights[0].topic, TopicFileList);
   EXPECT_EQ(world.sights[0].rows[kTitleRow].substr(31, 18), "! Existing Files !");
   EXPECT_EQ(ItemRows(world.sights[0]), std::vector<std::string>(kItemRows, ""));
 }
@@ -167,7 +168,7 @@ TEST_F(PickerTest, TheReadFilePromptLoadsTheFileChosen) {
   EXPECT_STREQ(name, "SECOND.TXT");
   EXPECT_STREQ(text.data(), "two\n");
   ASSERT_EQ(world.sights.size(), 1u);
-  EXPECT_EQ(world.sights[0].topic, 2);
+  EXPECT_EQ(world.sights[0].topic, TopicReadFile);
   EXPECT_TRUE(world.sights[0].Shows(" Read File: SECOND.TXT "));
   EXPECT_FALSE(world.sights[0].Shows("Existing Files"));
   EXPECT_EQ(world.reports, std::vector<Report>{});
@@ -181,7 +182,7 @@ TEST_F(PickerTest, AListThatCannotBeSavedOrBuiltIsReported) {
   ASSERT_NE(AddItem("caller", nullptr), nullptr);
   for (int i = 0; i < ItemListStackSize; ++i) ASSERT_EQ(PushItemList(), 1);
   EXPECT_EQ(Pick("[F1][Ret]"), 0);
-  EXPECT_EQ(world.reports, (std::vector<Report>{{0x8004, 0, 2, {}}}));
+  EXPECT_EQ(world.reports, (std::vector<Report>{{ErrorListNotSaved, 0, 2, {}}}));
   EXPECT_TRUE(world.sights.empty());
   EXPECT_EQ(CurrentTexts(), std::vector<std::string>{"caller"});
   for (int i = 0; i < ItemListStackSize; ++i) ASSERT_EQ(PopItemList(), 1);
@@ -192,7 +193,7 @@ TEST_F(PickerTest, AListThatCannotBeSavedOrBuiltIsReported) {
     FailAllocationsAfter(succeed);
     EXPECT_EQ(Pick("[F1][Ret]"), 0);
     AllowAllocations();
-    EXPECT_EQ(world.reports, (std::vector<Report>{{0x8006, 0, 2, {}}}));
+    EXPECT_EQ(world.reports, (std::vector<Report>{{ErrorFileListNotBuilt, 0, 2, {}}}));
     EXPECT_TRUE(world.sights.empty());
     EXPECT_STREQ(field_, "OLD.TXT");
     EXPECT_EQ(CurrentTexts(), std::vector<std::string>{"caller"});
@@ -211,7 +212,7 @@ TEST_F(PickerTest, ALostCallerListIsFatal) {
     ResetItemListState();
   });
   EXPECT_EQ(PickExistingFile(field_, FileNameLength, words_), 0);
-  EXPECT_EQ(world.reports, (std::vector<Report>{{0x8005, 0, 1, {}}}));
+  EXPECT_EQ(world.reports, (std::vector<Report>{{ErrorListNotRestored, 0, 1, {}}}));
   // What the hot key took away was never the picker's to free.
   SetItemList(&picked);
   EXPECT_EQ(CurrentTexts(), std::vector<std::string>{"A.TXT"});

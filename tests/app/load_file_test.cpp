@@ -11,6 +11,7 @@
 
 #include "app/save_file.h"
 #include "file_fixture.h"
+#include "messages/numbers.h"
 
 namespace orvane::test::files {
 namespace {
@@ -114,9 +115,9 @@ TEST_F(LoadTest, ThePromptOffersTheNameAndTheListWithItsHelp) {
   EXPECT_EQ(Load("[F1][Ins][Ret]"), 0);
   EXPECT_EQ(Text(), "from the list");
   ASSERT_EQ(world.sights.size(), 2u);
-  EXPECT_EQ(world.sights[0].topic, 2);
+  EXPECT_EQ(world.sights[0].topic, TopicReadFile);
   EXPECT_EQ(world.sights[0].rows[18].substr(20, 21), " Read File: OLD.TXT  ");
-  EXPECT_EQ(world.sights[1].topic, 2);
+  EXPECT_EQ(world.sights[1].topic, TopicReadFile);
   EXPECT_EQ(CurrentHelpContext(), NoHelpTopic);
 }
 
@@ -132,7 +133,7 @@ TEST_F(LoadTest, NamesThatFindNoFile) {
   } cases[] = {
       {"missing.txt[Ret]|[F1][Esc]|[F1][Esc]", -1, {}},
       {"folder[Ret]|[F1][Esc]|[F1][Esc]", -1, {}},
-      {"r*.txt[Ret]", -1, {{0x804E, 2, 2, {"R*.TXT"}}}},
+      {"r*.txt[Ret]", -1, {{ErrorFileNotOpened, 2, 2, {"R*.TXT"}}}},
       {"[Ret]", -1, {}},
   };
   for (const Case& c : cases) {
@@ -172,18 +173,24 @@ TEST_F(LoadTest, FailuresAreReportedAndLeaveTheTextAlone) {
       {{"NOTES.TXT", DosCall::Read, 0, -1, 31},
        -1,
        kUnloaded,
-       {{0x8050, 31, 2, {"NOTES.TXT", "0"}}}},
+       {{ErrorFileNotRead, 31, 2, {"NOTES.TXT", "0"}}}},
       // The read after the file's end, that makes sure nothing was left.
-      {{"NOTES.TXT", DosCall::Read, 2, -1, 5}, -1, kUnloaded, {{0x8050, 5, 2, {"NOTES.TXT", "0"}}}},
+      {{"NOTES.TXT", DosCall::Read, 2, -1, 5},
+       -1,
+       kUnloaded,
+       {{ErrorFileNotRead, 5, 2, {"NOTES.TXT", "0"}}}},
       {{"NOTES.TXT", DosCall::Seek, 0, -1, 25},
        -1,
        kUnloaded,
-       {{0x8050, 25, 2, {"NOTES.TXT", "0"}}}},
+       {{ErrorFileNotRead, 25, 2, {"NOTES.TXT", "0"}}}},
       {{"NOTES.TXT", DosCall::Seek, 1, -1, 25},
        -1,
        kUnloaded,
-       {{0x8050, 25, 2, {"NOTES.TXT", "0"}}}},
-      {{"NOTES.TXT", DosCall::Close, 0, -1, 6}, 0, "some text\n", {{0x8052, 6, 3, {"NOTES.TXT"}}}},
+       {{ErrorFileNotRead, 25, 2, {"NOTES.TXT", "0"}}}},
+      {{"NOTES.TXT", DosCall::Close, 0, -1, 6},
+       0,
+       "some text\n",
+       {{ErrorFileNotClosed, 6, 3, {"NOTES.TXT"}}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << int(c.fault.call) << " after " << c.fault.skip);
@@ -203,7 +210,7 @@ TEST_F(LoadTest, AFailingCloseAfterARefusalWarns) {
   Write("big.txt", std::string(TextBufferSize, 'b'));
   InjectDosFault({"BIG.TXT", DosCall::Close, 0, -1, 6});
   EXPECT_EQ(Load("big.txt[Ret]|[Esc]"), -1);
-  EXPECT_EQ(world.reports, (std::vector<Report>{{0x8052, 6, 3, {"BIG.TXT"}}}));
+  EXPECT_EQ(world.reports, (std::vector<Report>{{ErrorFileNotClosed, 6, 3, {"BIG.TXT"}}}));
 }
 
 // A file that grows between the size and the read is refused rather than
@@ -226,7 +233,7 @@ TEST_F(LoadTest, NoMemoryForTheReadBuffer) {
   EXPECT_EQ(LoadFile(name_, text_.data()), -1);
   AllowAllocations();
   EXPECT_EQ(Text(), kUnloaded);
-  EXPECT_EQ(world.reports, (std::vector<Report>{{0x8009, 0, 2, {"8191"}}}));
+  EXPECT_EQ(world.reports, (std::vector<Report>{{ErrorNoMemory, 0, 2, {"8191"}}}));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "app/load_file.h"
 #include "file_fixture.h"
+#include "messages/numbers.h"
 
 namespace orvane::test::files {
 namespace {
@@ -30,7 +31,7 @@ TEST_F(MainMenuTest, NoTextBufferIsReportedWithItsSizeAndTheMenuGoesOn) {
     int16_t result = Choose(value, "");
     AllowAllocations();
     EXPECT_EQ(result, -1);
-    EXPECT_EQ(world.reports, (std::vector<Report>{{0x8009, 0, 2, {"8191"}}}));
+    EXPECT_EQ(world.reports, (std::vector<Report>{{ErrorNoMemory, 0, 2, {"8191"}}}));
     EXPECT_EQ(CurrentTextBuffer(), nullptr);
   }
 }

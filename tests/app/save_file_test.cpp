@@ -13,6 +13,7 @@
 
 #include "app/load_file.h"
 #include "file_fixture.h"
+#include "messages/numbers.h"
 
 namespace orvane::test::files {
 namespace {
@@ -62,7 +63,7 @@ TEST_F(SaveTest, ANewFileGetsTheTextWithCrLfLineEnds) {
   EXPECT_EQ(Text(), kText);
   EXPECT_EQ(world.reports, std::vector<Report>{});
   ASSERT_EQ(world.sights.size(), 1u);
-  EXPECT_EQ(world.sights[0].topic, 7);
+  EXPECT_EQ(world.sights[0].topic, TopicSaveFile);
   EXPECT_EQ(world.sights[0].rows[10].substr(20, 28), " Save File To: MY_NOTES.TXT ");
   EXPECT_EQ(CurrentHelpContext(), NoHelpTopic);
 }
@@ -94,10 +95,10 @@ TEST_F(SaveTest, AnExistingFileIsOverwrittenOnlyAfterYes) {
     EXPECT_EQ(Text(), kText);
     EXPECT_EQ(world.reports, std::vector<Report>{});
     ASSERT_GE(world.sights.size(), 1u);
-    EXPECT_EQ(world.sights[0].topic, 5);
+    EXPECT_EQ(world.sights[0].topic, TopicOverwrite);
     EXPECT_TRUE(world.sights[0].Shows("Overwrite existing file?"));
     if (world.sights.size() == 2) {
-      EXPECT_EQ(world.sights[1].topic, 7);
+      EXPECT_EQ(world.sights[1].topic, TopicSaveFile);
       EXPECT_TRUE(world.sights[1].Shows(" Save File To: OLD.TXT "));
       EXPECT_FALSE(world.sights[1].Shows("Overwrite"));
     }
@@ -151,27 +152,27 @@ TEST_F(SaveTest, FailuresOnTheDiskLeaveAWholeCopy) {
       {"a directory in the temporary file's place",
        [] { std::filesystem::create_directory("EDIT.$$$"); },
        "old.txt[Ret]|y[Ret]",
-       {{0x804F, 5, 2, {"EDIT.$$$"}}},
+       {{ErrorFileNotCreated, 5, 2, {"EDIT.$$$"}}},
        "<none>"},
       {"a read-only target",
        [] { std::filesystem::permissions("old.txt", std::filesystem::perms(0444)); },
        "old.txt[Ret]|y[Ret]",
-       {{0x804D, 5, 2, {"OLD.TXT"}}},
+       {{ErrorFileNotDeleted, 5, 2, {"OLD.TXT"}}},
        kOnDisk},
       {"a directory of the target's name",
        [] { std::filesystem::create_directory("new.txt"); },
        "new.txt[Ret]",
-       {{0x8077, 5, 2, {"EDIT.$$$", "NEW.TXT"}}},
+       {{ErrorFileNotRenamed, 5, 2, {"EDIT.$$$", "NEW.TXT"}}},
        kOnDisk},
       {"a directory on the way that does not exist",
        [] {},
        "nosuch/new.txt[Ret]",
-       {{0x8077, 3, 2, {"EDIT.$$$", "NOSUCH/NEW.TXT"}}},
+       {{ErrorFileNotRenamed, 3, 2, {"EDIT.$$$", "NOSUCH/NEW.TXT"}}},
        kOnDisk},
       {"a full disk",
        [] { std::filesystem::create_symlink("/dev/full", "edit.$$$"); },
        "old.txt[Ret]|y[Ret]",
-       {{0x8051, 0, 2, {"EDIT.$$$", std::to_string(kOnDiskLength)}}},
+       {{ErrorFileNotWritten, 0, 2, {"EDIT.$$$", std::to_string(kOnDiskLength)}}},
        "<none>"},
   };
   for (const Case& c : cases) {
@@ -204,11 +205,14 @@ TEST_F(SaveTest, InjectedFailuresLeaveTheOldFileWhole) {
     std::vector<DosFault> faults;
     std::vector<Report> reports;
   } cases[] = {
-      {{{"EDIT.$$$", DosCall::Write, 0, -1, 31}}, {{0x8051, -1, 2, {"EDIT.$$$", length}}}},
-      {{{"EDIT.$$$", DosCall::Write, 0, 7, 0}}, {{0x8051, 7, 2, {"EDIT.$$$", length}}}},
+      {{{"EDIT.$$$", DosCall::Write, 0, -1, 31}},
+       {{ErrorFileNotWritten, -1, 2, {"EDIT.$$$", length}}}},
+      {{{"EDIT.$$$", DosCall::Write, 0, 7, 0}},
+       {{ErrorFileNotWritten, 7, 2, {"EDIT.$$$", length}}}},
       {{{"EDIT.$$$", DosCall::Write, 0, 7, 0}, {"EDIT.$$$", DosCall::Close, 0, -1, 31}},
-       {{0x8051, 7, 2, {"EDIT.$$$", length}}, {0x8052, 31, 3, {"EDIT.$$$"}}}},
-      {{{"EDIT.$$$", DosCall::Close, 0, -1, 31}}, {{0x8052, 31, 2, {"EDIT.$$$"}}}},
+       {{ErrorFileNotWritten, 7, 2, {"EDIT.$$$", length}},
+        {ErrorFileNotClosed, 31, 3, {"EDIT.$$$"}}}},
+      {{{"EDIT.$$$", DosCall::Close, 0, -1, 31}}, {{ErrorFileNotClosed, 31, 2, {"EDIT.$$$"}}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reports.front());
@@ -230,7 +234,7 @@ TEST_F(SaveTest, NoMemoryForTheConvertedText) {
   BindHotKey(KeyEdit, [] { FailAllocationsAfter(0); });
   EXPECT_EQ(SaveFile(kKept, text_.data(), name_), -1);
   AllowAllocations();
-  EXPECT_EQ(world.reports, (std::vector<Report>{{0x8009, 0, 2, {"26"}}}));
+  EXPECT_EQ(world.reports, (std::vector<Report>{{ErrorNoMemory, 0, 2, {"26"}}}));
   EXPECT_EQ(Contents("new.txt"), "<none>");
   EXPECT_EQ(Text(), kText);
 }
@@ -252,7 +256,8 @@ TEST_F(SaveTest, ATargetOnAnotherFileSystem) {
   std::string target = std::string(other) + "/OLD.TXT";
   std::strcpy(name_, target.c_str());
   EXPECT_EQ(Save("[Ret]|y[Ret]"), -1);
-  EXPECT_EQ(world.reports, (std::vector<Report>{{0x8077, 17, 2, {"EDIT.$$$", target}}}));
+  EXPECT_EQ(world.reports,
+            (std::vector<Report>{{ErrorFileNotRenamed, 17, 2, {"EDIT.$$$", target}}}));
   EXPECT_EQ(Contents("edit.$$$"), kOnDisk);
   EXPECT_EQ(Text(), kText);
   std::filesystem::remove_all(other);

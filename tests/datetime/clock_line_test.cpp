@@ -9,6 +9,7 @@
 #include "date_time_fixture.h"
 #include "keyboard/keyboard.h"
 #include "keyboard/modes.h"
+#include "messages/numbers.h"
 #include "runtime/overlay.h"
 #include "runtime/screen.h"
 #include "windows/attributes.h"
@@ -262,7 +263,8 @@ TEST_F(ClockLineTest, TextsTooLongForTheLeftPartAreWarnedOfAndStillWritten) {
     RegisterMessage(kFirst, c.first);
     RegisterMessage(kSecond, c.second);
     ASSERT_EQ(OpenClockLine(kFirst, kSecond, 1), 0);
-    EXPECT_EQ(shown, c.warned ? std::vector<uint16_t>{0x8162} : std::vector<uint16_t>{});
+    EXPECT_EQ(shown,
+              c.warned ? std::vector<uint16_t>{MessageClockTextsTooLong} : std::vector<uint16_t>{});
     const std::string texts = std::string(c.first) + "  " + c.second;
     EXPECT_EQ(Row(1).substr(2, texts.size()), texts);
     CloseClockLine();

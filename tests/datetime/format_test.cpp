@@ -3,6 +3,7 @@
 #include "date_time_fixture.h"
 #include "datetime/country_formats.h"
 #include "datetime/date_time_format.h"
+#include "messages/numbers.h"
 
 namespace orvane::test {
 namespace {
@@ -102,7 +103,7 @@ TEST_F(FormatDateTest, NamesThatCannotBeCopiedGiveTheNumericFormOnce) {
   EXPECT_EQ(Date(1990, 1, 5, 3), "1/5/1990");
   EXPECT_EQ(Date(1990, 1, 5, 8), "1/5/1990");
   ASSERT_EQ(world.errors.size(), 1u);
-  EXPECT_EQ(world.errors[0].number, NoMemoryError);
+  EXPECT_EQ(world.errors[0].number, ErrorNoMemory);
   EXPECT_EQ(world.errors[0].severity, 2);
   EXPECT_EQ(world.errors[0].args, std::vector<int32_t>{6});  // "April" and its NUL
   AllowAllocations();
@@ -142,7 +143,7 @@ TEST_F(FormatTimeTest, ATimeOfDayNameThatCannotBeCopiedIsEmpty) {
   EXPECT_EQ(Time(13, 30, 0, 0), "1:30 ");
   EXPECT_EQ(Time(1, 30, 0, 0), "1:30 am");
   ASSERT_EQ(world.errors.size(), 1u);
-  EXPECT_EQ(world.errors[0].number, NoMemoryError);
+  EXPECT_EQ(world.errors[0].number, ErrorNoMemory);
   EXPECT_EQ(world.errors[0].args, std::vector<int32_t>{3});
 }
 

@@ -11,6 +11,7 @@
 #include "help/help_stack.h"
 #include "list_box_fixture.h"
 #include "messages/message_library.h"
+#include "messages/numbers.h"
 #include "runtime/memory.h"
 
 namespace orvane::test::lists {
@@ -18,7 +19,6 @@ namespace {
 
 using Rows = std::vector<std::string>;
 
-constexpr MessageNumber kOverwrite = 9;  // "Overwrite existing file?"
 constexpr MessageNumber kSlot = FirstRegisteredMessage;
 
 // Where the box stood and what it showed while it waited for a key.
@@ -90,7 +90,7 @@ TEST_F(ChoiceBoxTest, OverwriteQuestionOnTheScreen) {
   LookAtBox();
   Then([] { EXPECT_EQ(ScreenAttribute(2, 2), 0x10) << "the caller's frame is dimmed"; });
   Type("[Ret]");
-  EXPECT_EQ(AskYesNo(kOverwrite, 18, 0, 0, nullptr, CallerWords{}), AnswerNo);
+  EXPECT_EQ(AskYesNo(MessageOverwriteQuestion, 18, 0, 0, nullptr, CallerWords{}), AnswerNo);
 
   ASSERT_EQ(seen_.size(), 1u);
   EXPECT_EQ(seen_[0].top, 15);
@@ -141,7 +141,8 @@ TEST_F(ChoiceBoxTest, AnswersByKeys) {
     world.steps.clear();
     LookAtBox();
     Type(c.keys);
-    EXPECT_EQ(AskYesNo(kOverwrite, 0, 0, c.preselect, nullptr, CallerWords{}), c.answer);
+    EXPECT_EQ(AskYesNo(MessageOverwriteQuestion, 0, 0, c.preselect, nullptr, CallerWords{}),
+              c.answer);
     ASSERT_EQ(seen_.size(), 1u);
     ASSERT_EQ(seen_[0].view.innerAttributes.size(), 2u);
     EXPECT_EQ(seen_[0].view.innerAttributes[c.barRow].substr(2, 3), "222");
@@ -252,7 +253,7 @@ TEST_F(ChoiceBoxTest, CallbackRounds) {
 TEST_F(ChoiceBoxTest, KeyboardFailureIsNoAnswer) {
   const std::vector<uint8_t> before = Snapshot();
   SetIdleRoutine([]() -> int16_t { return -7; }, 1);
-  EXPECT_EQ(AskYesNo(kOverwrite, 0, 0, 1, nullptr, CallerWords{}), AnswerFailed);
+  EXPECT_EQ(AskYesNo(MessageOverwriteQuestion, 0, 0, 1, nullptr, CallerWords{}), AnswerFailed);
   ClearIdleRoutine();
   EXPECT_EQ(Snapshot(), before);
   EXPECT_EQ(CountItems(), 0);
@@ -269,14 +270,14 @@ TEST_F(ChoiceBoxTest, FailuresReportAndLeaveEverythingAsItWas) {
     bool fullListStack, fullWindowTable, longQuestion;
     Reported report;
   } cases[] = {
-      {"list stack full", -1, true, false, false, {0x8004, 0, 2}},
-      {"no memory for the yes value", 0, false, false, false, {0x8008, 0, 2}},
-      {"no memory for the yes item", 1, false, false, false, {0x8008, 0, 2}},
-      {"no memory for the no value", 2, false, false, false, {0x8008, 0, 2}},
-      {"no memory for the no item", 3, false, false, false, {0x8008, 0, 2}},
-      {"no memory for the window", 4, false, false, false, {0x8000, -2, 2}},
-      {"window table full", -1, false, true, false, {0x8000, -1, 2}},
-      {"question wider than the screen", -1, false, false, true, {0x8001, -1, 2}},
+      {"list stack full", -1, true, false, false, {ErrorListNotSaved, 0, 2}},
+      {"no memory for the yes value", 0, false, false, false, {ErrorItemNotAdded, 0, 2}},
+      {"no memory for the yes item", 1, false, false, false, {ErrorItemNotAdded, 0, 2}},
+      {"no memory for the no value", 2, false, false, false, {ErrorItemNotAdded, 0, 2}},
+      {"no memory for the no item", 3, false, false, false, {ErrorItemNotAdded, 0, 2}},
+      {"no memory for the window", 4, false, false, false, {ErrorWindowNotOpened, -2, 2}},
+      {"window table full", -1, false, true, false, {ErrorWindowNotOpened, -1, 2}},
+      {"question wider than the screen", -1, false, false, true, {ErrorWindowDoesNotFit, -1, 2}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -299,7 +300,8 @@ TEST_F(ChoiceBoxTest, FailuresReportAndLeaveEverythingAsItWas) {
     RegisterMessage(kSlot, kLong.c_str());
     const std::vector<uint8_t> before = Snapshot();
     if (c.allocations >= 0) FailAllocationsAfter(c.allocations);
-    EXPECT_EQ(AskYesNo(c.longQuestion ? kSlot : kOverwrite, 0, 0, 1, nullptr, CallerWords{}),
+    EXPECT_EQ(AskYesNo(c.longQuestion ? kSlot : MessageOverwriteQuestion, 0, 0, 1, nullptr,
+                       CallerWords{}),
               AnswerFailed);
     AllowAllocations();
     EXPECT_EQ(world.reports, std::vector<Reported>{c.report});
@@ -319,7 +321,7 @@ TEST_F(ChoiceBoxTest, ClosesTheNote) {
   ShowPlainNote(0, 0);
   ASSERT_NE(NoteWindow(), NoWindow);
   Type("[Esc]");
-  EXPECT_EQ(AskYesNo(kOverwrite, 0, 0, 1, nullptr, CallerWords{}), AnswerLeft);
+  EXPECT_EQ(AskYesNo(MessageOverwriteQuestion, 0, 0, 1, nullptr, CallerWords{}), AnswerLeft);
   EXPECT_EQ(NoteWindow(), NoWindow);
   EXPECT_EQ(Snapshot(), clean);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "list_box_fixture.h"
+#include "messages/numbers.h"
 
 namespace orvane::test::lists {
 namespace {
@@ -349,7 +350,7 @@ TEST_F(ListBoxTest, CallbackThatRemovesItems) {
   Type("[Esc]");
   EXPECT_EQ(Show(ListLeave | ListDelete, 4, 2, &current, InvalidMessage, 0, nullptr, true), 0);
   EXPECT_EQ(Text(current), "a");
-  EXPECT_EQ(world.reports, (std::vector<Reported>{{0x80B6, 0, 3}}));
+  EXPECT_EQ(world.reports, (std::vector<Reported>{{MessageItemNotInList, 0, 3}}));
   ASSERT_EQ(world.views.size(), 1u);
   EXPECT_EQ(world.views[0].inner, (Rows{" |a ", " |d ", " |  ", " |  "}));
   EXPECT_EQ(world.views[0].innerAttributes[0], "0022");
@@ -494,14 +495,15 @@ TEST_F(ListBoxTest, Failures) {
   // More rows than the screen has; a width that a byte cannot hold.
   EXPECT_EQ(Show(ListLeave, 30, 4), 1);
   EXPECT_EQ(Show(ListLeave, 3, 300), 1);
-  EXPECT_EQ(world.reports, (std::vector<Reported>{{0x8001, -1, 2}, {0x8001, -1, 2}}));
+  EXPECT_EQ(world.reports, (std::vector<Reported>{{ErrorWindowDoesNotFit, -1, 2},
+                                                  {ErrorWindowDoesNotFit, -1, 2}}));
 
   // No memory for the window.
   world.reports.clear();
   FailAllocationsAfter(0);
   EXPECT_EQ(Show(ListLeave, 3, 4), 1);
   AllowAllocations();
-  EXPECT_EQ(world.reports, (std::vector<Reported>{{0x8000, -2, 2}}));
+  EXPECT_EQ(world.reports, (std::vector<Reported>{{ErrorWindowNotOpened, -2, 2}}));
   EXPECT_EQ(SetScrollWidth(-1), 3);
   EXPECT_EQ(Snapshot(), before);
 
@@ -516,7 +518,7 @@ TEST_F(ListBoxTest, Failures) {
   EXPECT_EQ(ListLoop(ListLeave, &offset, &current, nullptr, &row), 1);
   SaveEnabledKeys(keysAfter);
   EXPECT_EQ(std::memcmp(keysBefore, keysAfter, EnabledKeyListSize), 0);
-  EXPECT_EQ(world.reports, (std::vector<Reported>{{0x801A, -1, 2}}));
+  EXPECT_EQ(world.reports, (std::vector<Reported>{{ErrorNoWindow, -1, 2}}));
 }
 
 int16_t FailingIdle() {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "menu_fixture.h"
+#include "messages/numbers.h"
 
 namespace orvane::test::menus {
 namespace {
@@ -57,8 +58,8 @@ TEST_F(MenuTest, AddMenuItemCutsTheTextAndAddsNothingWithoutMemory) {
 // The program's main menu from its built-in texts: sorted, framed in style 2,
 // titled, placed about row 9 and centred across.
 TEST_F(MenuTest, MainMenuShowsItsTwoItemsSortedUnderTheTitle) {
-  ASSERT_NE(AddMenuItem(1, 1, NoHelpTopic), nullptr);
-  ASSERT_NE(AddMenuItem(2, 2, NoHelpTopic), nullptr);
+  ASSERT_NE(AddMenuItem(MessageEditExistingFile, 1, NoHelpTopic), nullptr);
+  ASSERT_NE(AddMenuItem(MessageCreateNewFile, 2, NoHelpTopic), nullptr);
   Scribble();
   std::vector<uint8_t> before = Snapshot();
 
@@ -75,7 +76,8 @@ TEST_F(MenuTest, MainMenuShowsItsTwoItemsSortedUnderTheTitle) {
   };
   Type({Keys("[Down]"), Keys("[Down]"), Keys("[Ret]"), Keys("[Up][Ret]"), Keys("[Esc]")}, 6, 26, 6,
        28);
-  EXPECT_EQ(MenuBox(5, 9, 0, 2, nullptr, 0, 0, mainMenuAction, words_), 0);
+  EXPECT_EQ(MenuBox(MessageMenuTitle, 9, 0, 2, nullptr, 0, TopicMainMenu, mainMenuAction, words_),
+            0);
 
   EXPECT_EQ(world.waiting[0].chars,
             (Rows{"+==========================+", "# Orvane Editor  F1 - Help #",
@@ -411,8 +413,9 @@ TEST_F(MenuTest, MenuThatCannotBeShownLeavesEverythingAsItWas) {
   EXPECT_EQ(MenuBox(InvalidMessage, 0, 0, 2, nullptr, 0, 0, nullptr, words_), MenuCannotShow);
   AllowAllocations();
 
-  EXPECT_EQ(world.reports, (std::vector<std::pair<uint16_t, int16_t>>{
-                               {MenuTooBigMessage, 2}, {MenuTooBigMessage, 2}, {0x8000, 2}}));
+  EXPECT_EQ(world.reports,
+            (std::vector<std::pair<uint16_t, int16_t>>{
+                {MessageMenuTooBig, 2}, {MessageMenuTooBig, 2}, {ErrorWindowNotOpened, 2}}));
   EXPECT_EQ(Snapshot(), before);
   uint8_t keysAfter[EnabledKeyListSize];
   SaveEnabledKeys(keysAfter);

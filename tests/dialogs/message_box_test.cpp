@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "box_fixture.h"
+#include "messages/numbers.h"
 
 namespace orvane::test::boxes {
 namespace {
@@ -352,8 +353,9 @@ TEST_F(MessageBoxTest, WindowThatCannotOpenIsReported) {
   for (int i = 1; i < WindowTableSize; ++i) OpenWindow(0, 0, 3, 3, 1, 1, 0, nullptr, 0, 0, 0, 0, 0);
   EXPECT_EQ(InfoBox(0, 0, m), -1);
 
-  EXPECT_EQ(world.reports,
-            (std::vector<Reported>{{0x8000, -2, 2}, {0x8000, -2, 2}, {0x8000, -1, 2}}));
+  EXPECT_EQ(world.reports, (std::vector<Reported>{{ErrorWindowNotOpened, -2, 2},
+                                                  {ErrorWindowNotOpened, -2, 2},
+                                                  {ErrorWindowNotOpened, -1, 2}}));
   EXPECT_EQ(CurrentWindow(nullptr), under);
   EXPECT_EQ(CurrentAttributeSet(), 0);
   EXPECT_EQ(Snapshot(), before);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "box_fixture.h"
+#include "messages/numbers.h"
 
 namespace orvane::test::boxes {
 namespace {
@@ -76,7 +77,8 @@ TEST_F(NoteTest, FailuresAreWarnings) {
   ShowPlainNote(0, 0);
   AllowAllocations();
   EXPECT_EQ(NoteWindow(), NoWindow);
-  EXPECT_EQ(world.reports, (std::vector<Reported>{{0x8001, -1, 3}, {0x8000, -2, 3}}));
+  EXPECT_EQ(world.reports,
+            (std::vector<Reported>{{ErrorWindowDoesNotFit, -1, 3}, {ErrorWindowNotOpened, -2, 3}}));
   EXPECT_EQ(Snapshot(), before);
   // After a failure the next note shows.
   ShowPlainNote(0, 0);

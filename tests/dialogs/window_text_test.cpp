@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "box_fixture.h"
+#include "messages/numbers.h"
 
 namespace orvane::test::boxes {
 namespace {
@@ -105,7 +106,7 @@ TEST_F(WindowTextTest, DirectWindowWrapsAtItsInnerWidth) {
 TEST_F(WindowTextTest, NoCurrentWindowIsReported) {
   std::vector<uint8_t> before = Snapshot();
   EXPECT_EQ(WriteLines(0, 0, "text", kWritten), -2);
-  EXPECT_EQ(world.reports, (std::vector<Reported>{{0x801A, -1, 2}}));
+  EXPECT_EQ(world.reports, (std::vector<Reported>{{ErrorNoWindow, -1, 2}}));
   EXPECT_EQ(Snapshot(), before);
   // An empty text needs no window.
   EXPECT_EQ(WriteLines(4, 0, "", kWritten), 4);

@@ -8,6 +8,7 @@
 
 #include "edit_text_fixture.h"
 #include "editor/edit_buffer.h"
+#include "messages/numbers.h"
 #include "runtime/memory.h"
 
 namespace orvane::test::editing {
@@ -66,7 +67,7 @@ TEST_F(KeyLoopTest, FlagsShapeTheStartAndTheQuestions) {
     EXPECT_EQ(Loop(c.initial, c.keys, c.flags), c.result);
     EXPECT_EQ(Text(), c.text);
     int questions = 0;
-    for (const Sight& s : world.sights) questions += s.topic == KeepChangesHelpTopic;
+    for (const Sight& s : world.sights) questions += s.topic == TopicKeepChanges;
     EXPECT_EQ(questions, c.questions);
   }
 }
@@ -126,10 +127,10 @@ TEST_F(KeyLoopTest, FailuresAreReportedBeforeAnythingIsShown) {
   EXPECT_EQ(Snapshot(), screen);
   ASSERT_EQ(world.reports.size(), 2u);
   EXPECT_TRUE(world.reports[0].message);
-  EXPECT_EQ(world.reports[0].number, TextTooLongMessage);
+  EXPECT_EQ(world.reports[0].number, MessageTextTooLong);
   EXPECT_EQ(world.reports[0].severity, 2);
   EXPECT_FALSE(world.reports[1].message);
-  EXPECT_EQ(world.reports[1].number, 0x8009);
+  EXPECT_EQ(world.reports[1].number, ErrorNoMemory);
   EXPECT_EQ(world.reports[1].code, 0);
   EXPECT_EQ(world.reports[1].severity, 2);
   EXPECT_EQ(world.reports[1].args, (std::vector<int32_t>{7}));
@@ -146,7 +147,7 @@ TEST_F(KeyLoopTest, RestoreOfATextTooLongForTheBufferIsRefused) {
             EditChanged);
   EXPECT_EQ(Text(), "x");
   ASSERT_EQ(world.reports.size(), 1u);
-  EXPECT_EQ(world.reports[0].number, TextTooLongMessage);
+  EXPECT_EQ(world.reports[0].number, MessageTextTooLong);
 }
 
 }  // namespace

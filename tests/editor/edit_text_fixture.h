@@ -115,7 +115,7 @@ constexpr int kTextLeft = 1;
 constexpr int kTextRows = 21;
 constexpr int kTextColumns = 78;
 constexpr int kSize = 8191;
-constexpr MessageNumber kTitle = 14;
+constexpr MessageNumber kTitle = MessageEditTitle;
 
 class EditTextTest : public WindowFixture {
  protected:

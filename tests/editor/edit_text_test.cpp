@@ -10,6 +10,7 @@
 
 #include "edit_text_fixture.h"
 #include "editor/edit_key_loop.h"
+#include "messages/numbers.h"
 
 namespace orvane::test::editing {
 namespace {
@@ -122,7 +123,7 @@ TEST_F(EditTextTest, TypedAheadKeysRunBeforeOneRedraw) {
 TEST_F(EditTextTest, QuestionStandsOverTheTextTypedAhead) {
   EXPECT_EQ(Edit("", "abc[Esc][F1][Ret]"), 1);
   const Sight& s = world.sights.at(0);
-  EXPECT_EQ(s.topic, KeepChangesHelpTopic);
+  EXPECT_EQ(s.topic, TopicKeepChanges);
   EXPECT_EQ(Line(s, 0), "abc");
 }
 
@@ -150,13 +151,12 @@ TEST_F(EditTextTest, RefusedKeysShowTheirMessages) {
     MessageNumber message;
     const char* text;
   } cases[] = {
-      {"abc", "[F4][Right]x[F1][Esc][F4]y[Esc][Ret]", BlockMarkedHelpTopic, BlockMarkedMessage,
-       "aybc"},
-      {"abc", "[F4][Right][Ret][F1][Esc][Esc]", BlockMarkedHelpTopic, BlockMarkedMessage, "abc"},
-      {"abc", "[F4][Right][Bksp][F1][Esc][Esc]", BlockMarkedHelpTopic, BlockMarkedMessage, "abc"},
-      {"abc", "[F4][Right][Ins][F1][Esc][Esc]", BlockMarkedHelpTopic, BlockMarkedMessage, "abc"},
-      {"abc", "[Ins][F1][Esc][Esc]", NothingCutHelpTopic, NothingCutMessage, "abc"},
-      {"abc", "[F4][Del][F1][Esc][Esc]", EmptyBlockHelpTopic, EmptyBlockMessage, "abc"},
+      {"abc", "[F4][Right]x[F1][Esc][F4]y[Esc][Ret]", TopicBlockMarked, MessageBlockMarked, "aybc"},
+      {"abc", "[F4][Right][Ret][F1][Esc][Esc]", TopicBlockMarked, MessageBlockMarked, "abc"},
+      {"abc", "[F4][Right][Bksp][F1][Esc][Esc]", TopicBlockMarked, MessageBlockMarked, "abc"},
+      {"abc", "[F4][Right][Ins][F1][Esc][Esc]", TopicBlockMarked, MessageBlockMarked, "abc"},
+      {"abc", "[Ins][F1][Esc][Esc]", TopicNothingCut, MessageNothingCut, "abc"},
+      {"abc", "[F4][Del][F1][Esc][Esc]", TopicEmptyBlock, MessageEmptyBlock, "abc"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -181,7 +181,7 @@ TEST_F(EditTextTest, FullBufferRefusesEachCharacterUntilDeleteMakesRoom) {
   EXPECT_EQ(Edit(full, "x[F1][Esc]y[F1][Esc][Ret][F1][Esc][Del]zw[F1][Esc][Esc][Ret]"), 1);
   EXPECT_EQ(Text(), "z" + full.substr(1));
   ASSERT_EQ(world.sights.size(), 4u);
-  for (const Sight& s : world.sights) EXPECT_EQ(s.topic, NoRoomHelpTopic);
+  for (const Sight& s : world.sights) EXPECT_EQ(s.topic, TopicNoRoom);
 }
 
 // A cut block larger than the free space does not fit.
@@ -191,7 +191,7 @@ TEST_F(EditTextTest, PastingMoreThanTheFreeSpaceShowsNoRoom) {
   full.resize(kSize - 1);
   EXPECT_EQ(Edit(full, "[F4][WRight][WRight][Del][Ins][Ins][F1][Esc][Esc][Ret]"), 1);
   ASSERT_EQ(world.sights.size(), 1u);
-  EXPECT_EQ(world.sights[0].topic, NoRoomHelpTopic);
+  EXPECT_EQ(world.sights[0].topic, TopicNoRoom);
   EXPECT_EQ(Text(), full);
 }
 
@@ -203,7 +203,7 @@ TEST_F(EditTextTest, CutWithoutMemoryKeepsTheText) {
   EXPECT_EQ(Text(), "one two");
   EXPECT_EQ(CutBuffer(), nullptr);
   ASSERT_FALSE(world.reports.empty());
-  EXPECT_EQ(world.reports[0].topic, NoMemoryForCutHelpTopic);
+  EXPECT_EQ(world.reports[0].topic, TopicNoMemoryForCut);
 }
 
 // --- Leaving and restoring ----------------------------------------------------
@@ -229,10 +229,10 @@ TEST_F(EditTextTest, LeavingAsksWhetherToKeepAChangedText) {
     EXPECT_EQ(Text(), c.text);
     int questions = 0;
     for (const Sight& s : world.sights) {
-      EXPECT_TRUE(s.topic == KeepChangesHelpTopic || s.topic == NoHelpTopic) << s.topic;
-      if (s.topic != KeepChangesHelpTopic) continue;
+      EXPECT_TRUE(s.topic == TopicKeepChanges || s.topic == NoHelpTopic) << s.topic;
+      if (s.topic != TopicKeepChanges) continue;
       ++questions;
-      EXPECT_TRUE(Shows(s, GetMessage(KeepChangesQuestion)));
+      EXPECT_TRUE(Shows(s, GetMessage(MessageKeepChangesQuestion)));
     }
     EXPECT_EQ(questions, c.questions);
     EXPECT_EQ(HelpContextDepth(), 0);
@@ -257,7 +257,7 @@ TEST_F(EditTextTest, RestoreAsksAndBringsBackTheCallersText) {
     EXPECT_EQ(Edit("one two", c.keys), c.result);
     EXPECT_EQ(Text(), c.text);
     int questions = 0;
-    for (const Sight& s : world.sights) questions += s.topic == RestoreTextHelpTopic;
+    for (const Sight& s : world.sights) questions += s.topic == TopicRestoreText;
     EXPECT_EQ(questions, c.questions);
   }
 }
@@ -315,7 +315,7 @@ TEST_F(SaveRoutineTest, MinusOneSendsTheUserBackWithTheTextIntact) {
   EXPECT_EQ(Line(world.sights[0], 0), "one");
   EXPECT_EQ(Line(world.sights[0], 1), "two more");
   EXPECT_EQ(CursorAt(world.sights[0]), "0,0");
-  EXPECT_EQ(world.sights[1].topic, KeepChangesHelpTopic);
+  EXPECT_EQ(world.sights[1].topic, TopicKeepChanges);
 }
 
 // The save routine sees the loop's result whatever it is: unchanged, kept,
@@ -388,7 +388,7 @@ TEST_F(SaveRoutineTest, TextLongerThanTheBufferEndsAfterTheMessage) {
   EXPECT_EQ(saveCalls[0].result, EditTooLong);
   ASSERT_EQ(world.reports.size(), 1u);
   EXPECT_TRUE(world.reports[0].message);
-  EXPECT_EQ(world.reports[0].number, TextTooLongMessage);
+  EXPECT_EQ(world.reports[0].number, MessageTextTooLong);
   EXPECT_EQ(world.reports[0].severity, 2);
   EXPECT_STREQ(text_.data(), "abcdef");
 }
@@ -414,7 +414,7 @@ TEST_F(SaveRoutineTest, KeptChangesStillReachTheSaveRoutineWhenTheWindowCannotRe
   EXPECT_EQ(saveCalls[1].result, EditChanged);
   EXPECT_EQ(saveCalls[1].text, "xabc");
   ASSERT_EQ(world.reports.size(), 1u);
-  EXPECT_EQ(world.reports[0].number, 0x8009);
+  EXPECT_EQ(world.reports[0].number, ErrorNoMemory);
   EXPECT_EQ(world.reports[0].args, std::vector<int32_t>{kSize});
 }
 
@@ -423,7 +423,7 @@ TEST_F(SaveRoutineTest, KeptChangesStillReachTheSaveRoutineWhenTheWindowCannotRe
 TEST_F(EditTextTest, OptionsReachTheKeyLoopAndAreSpentByOneCall) {
   SetEditModified();
   EXPECT_EQ(Edit("abc", "[Esc][F1][Ret]"), 1);  // counted as changed: the question comes
-  EXPECT_EQ(world.sights.at(0).topic, KeepChangesHelpTopic);
+  EXPECT_EQ(world.sights.at(0).topic, TopicKeepChanges);
   EXPECT_EQ(EditOptions(), 0);
   SetEditOptions(EditReadOnly);
   EXPECT_EQ(Edit("abc", "xy[Ret][Del][Tab][F4][Ins][Esc]"), 0);
@@ -441,10 +441,10 @@ TEST_F(EditTextTest, WindowThatCannotBeShownIsReported) {
   EXPECT_EQ(EditText(0, 0, 10, 20, InvalidMessage, text_.data(), kSize, nullptr, nullptr), 2);
   AllowAllocations();
   ASSERT_EQ(world.reports.size(), 2u);
-  EXPECT_EQ(world.reports[0].number, 0x8001);
+  EXPECT_EQ(world.reports[0].number, ErrorWindowDoesNotFit);
   EXPECT_EQ(world.reports[0].severity, 2);
   EXPECT_EQ(world.reports[0].args, (std::vector<int32_t>{34, 80}));
-  EXPECT_EQ(world.reports[1].number, 0x8000);
+  EXPECT_EQ(world.reports[1].number, ErrorWindowNotOpened);
   EXPECT_EQ(world.reports[1].code, -2);
   EXPECT_EQ(world.reports[1].args, (std::vector<int32_t>{12, 22}));
   EXPECT_STREQ(text_.data(), "abc");

@@ -10,6 +10,7 @@
 #include "field_fixture.h"
 #include "keyboard/keyboard.h"
 #include "messages/message_library.h"
+#include "messages/numbers.h"
 #include "runtime/memory.h"
 #include "runtime/screen.h"
 
@@ -207,7 +208,8 @@ TEST_F(FieldTest, ListKeyWithoutRoutineBeeps) {
 // while a question asked with the owner current is open.
 constexpr int kOwnerTop = 3, kOwnerLeft = 5;
 constexpr const char* kRestoreText = "Restore the text as it was before your changes?";
-constexpr const char* kKeepText = "Keep the changes you made to the text?";  // message 0x8051
+constexpr const char* kKeepText =
+    "Keep the changes you made to the text?";  // MessageKeepChangesQuestion
 
 // What the help key found while a question box was open.
 struct Question {
@@ -330,7 +332,8 @@ TEST_F(FieldQuestions, CancelQuestion) {
     if (c.failing) {
       while (PushItemList() == 1) ++pushed;
     }
-    EXPECT_EQ(SetCancelQuestion(c.ask, 0x8051, 0x8044), static_cast<int16_t>(0x8044));
+    EXPECT_EQ(SetCancelQuestion(c.ask, MessageKeepChangesQuestion, 0x8044),
+              static_cast<int16_t>(0x8044));
     char text[31] = "abc";
     EXPECT_EQ(Edit(text, c.keys, owner_), c.result);
     for (; pushed > 0; --pushed) PopItemList();
@@ -344,7 +347,7 @@ TEST_F(FieldQuestions, CancelQuestion) {
 // A setting holds for one call; the next one asks the default question only
 // when armed again.
 TEST_F(FieldQuestions, CancelQuestionIsSpentByOneCall) {
-  SetCancelQuestion(1, 0x8051, 0x8044);
+  SetCancelQuestion(1, MessageKeepChangesQuestion, 0x8044);
   char text[31] = "abc";
   EXPECT_EQ(Edit(text, "x[Esc][F1][Esc][Ret]", owner_), 5);
   ASSERT_EQ(questions.size(), 1u);
@@ -356,7 +359,7 @@ TEST_F(FieldQuestions, CancelQuestionIsSpentByOneCall) {
 
   SelectWindow(field_);
   ClearWindow();
-  SetCancelQuestion(1, DefaultCancelQuestion, DefaultCancelHelpTopic);
+  SetCancelQuestion(1, MessageKeepEntryQuestion, TopicKeepEntry);
   EXPECT_EQ(Edit(text, "y[Esc][F1]n[Ret]", owner_), 2);
   ASSERT_EQ(questions.size(), 2u);
   EXPECT_EQ(questions[1].text, "Keep the changes to this entry?");
@@ -365,7 +368,7 @@ TEST_F(FieldQuestions, CancelQuestionIsSpentByOneCall) {
 // Without an owner the questions are centred on the field itself, with the
 // field current.
 TEST_F(FieldQuestions, WithoutOwnerTheFieldIsCentreAndCurrent) {
-  SetCancelQuestion(1, DefaultCancelQuestion, DefaultCancelHelpTopic);
+  SetCancelQuestion(1, MessageKeepEntryQuestion, TopicKeepEntry);
   char text[31] = "abc";
   EXPECT_EQ(Edit(text, "x[Esc][F1][Ret]", NoWindow), 5);
   ASSERT_EQ(questions.size(), 1u);
@@ -380,12 +383,12 @@ TEST_F(FieldQuestions, WithoutOwnerTheFieldIsCentreAndCurrent) {
 TEST_F(FieldQuestions, PushesTheQuestionsHelpTopics) {
   EnableSystemHelp();
   ASSERT_EQ(OpenHelpFiles(nullptr), 0);
-  SetCancelQuestion(1, DefaultCancelQuestion, DefaultCancelHelpTopic);
+  SetCancelQuestion(1, MessageKeepEntryQuestion, TopicKeepEntry);
   char text[31] = "abc";
   EXPECT_EQ(Edit(text, "x[F2][F1]n[Ret][Esc][F1]n[Ret]", owner_), 2);
   ASSERT_EQ(questions.size(), 2u);
-  EXPECT_EQ(questions[0].topic, 0x8016);
-  EXPECT_EQ(questions[1].topic, 0x801E);
+  EXPECT_EQ(questions[0].topic, TopicRestoreEntry);
+  EXPECT_EQ(questions[1].topic, TopicKeepEntry);
   EXPECT_EQ(HelpContextDepth(), 0);
   ResetHelpFiles();
 }

@@ -15,6 +15,7 @@
 #include "dialogs/box_fixture.h"
 #include "dialogs/note.h"
 #include "field_fixture.h"
+#include "messages/numbers.h"
 #include "messages/report.h"
 #include "runtime/dos.h"
 #include "runtime/memory.h"
@@ -156,13 +157,13 @@ class PromptTest : public FieldTest {
     char dir[] = "/tmp/orvane-prompt-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     dir_ = dir;
-    std::vector<uint8_t> library = boxes::MessageLibrary({{0x8009, "No"},
-                                                          {0x800D, "Working..."},
-                                                          {0x800E, "Yes"},
+    std::vector<uint8_t> library = boxes::MessageLibrary({{MessageNo, "No"},
+                                                          {MessagePleaseWait, "Working..."},
+                                                          {MessageYes, "Yes"},
                                                           {kReadPrompt, kReadText},
                                                           {kSavePrompt, kSaveText},
                                                           {kTitle, kTitleText},
-                                                          {DefaultCancelQuestion, "Keep?"}});
+                                                          {MessageKeepEntryQuestion, "Keep?"}});
     std::ofstream(dir_ / "SYS$MSG.DAT", std::ios::binary)
         .write(reinterpret_cast<const char*>(library.data()),
                static_cast<std::streamsize>(library.size()));
@@ -476,7 +477,7 @@ TEST_F(PromptTest, ListRoutineFillsTheField) {
 // A question armed before the prompt is asked in the first edit only: the
 // first Esc brings the box, answered no; the second cancels at once.
 TEST_F(PromptTest, CancelQuestionOnlyInTheFirstEdit) {
-  SetCancelQuestion(1, DefaultCancelQuestion, DefaultCancelHelpTopic);
+  SetCancelQuestion(1, MessageKeepEntryQuestion, TopicKeepEntry);
   world.answers = {-1, 0};
   StartScript({Keys("x[Esc]n[Ret]y[Esc]")});
   char text[61] = "";
@@ -522,11 +523,51 @@ TEST_F(PromptTest, FailuresAreReportedAndGiveTwo) {
     Report report;
     std::vector<int16_t> checked;  // results the check routine was given
   } cases[] = {
-      {"the frame does not fit", 90, 0, -1, "", Check, 2, {0x8001, -1, 2, {3, 92}}, {}},
-      {"a frame wider than a byte", 254, 0, -1, "", Check, 2, {0x8001, -1, 2, {3, 256}}, {}},
-      {"no slot for the frame", 40, 50, -1, "", Check, 2, {0x8000, -1, 2, {3, 42}}, {}},
-      {"no memory for the frame", 40, 0, 0, "", Check, 2, {0x8000, -2, 2, {3, 42}}, {}},
-      {"no slot for the field", 40, 49, -1, "", Check, 2, {0x8000, -1, 2, {3, 42}}, {}},
+      {"the frame does not fit",
+       90,
+       0,
+       -1,
+       "",
+       Check,
+       2,
+       {ErrorWindowDoesNotFit, -1, 2, {3, 92}},
+       {}},
+      {"a frame wider than a byte",
+       254,
+       0,
+       -1,
+       "",
+       Check,
+       2,
+       {ErrorWindowDoesNotFit, -1, 2, {3, 256}},
+       {}},
+      {"no slot for the frame",
+       40,
+       50,
+       -1,
+       "",
+       Check,
+       2,
+       {ErrorWindowNotOpened, -1, 2, {3, 42}},
+       {}},
+      {"no memory for the frame",
+       40,
+       0,
+       0,
+       "",
+       Check,
+       2,
+       {ErrorWindowNotOpened, -2, 2, {3, 42}},
+       {}},
+      {"no slot for the field",
+       40,
+       49,
+       -1,
+       "",
+       Check,
+       2,
+       {ErrorWindowNotOpened, -1, 2, {3, 42}},
+       {}},
       {"an entry longer than maxlen, no check",
        40,
        0,
@@ -534,7 +575,7 @@ TEST_F(PromptTest, FailuresAreReportedAndGiveTwo) {
        "abcdefghijk",
        nullptr,
        2,
-       {0x801C, FieldTooLong, 2, {}},
+       {ErrorFieldFailed, FieldTooLong, 2, {}},
        {}},
       {"an entry longer than maxlen, checked",
        40,
@@ -543,7 +584,7 @@ TEST_F(PromptTest, FailuresAreReportedAndGiveTwo) {
        "abcdefghijk",
        Check,
        0,
-       {0x801C, FieldTooLong, 2, {}},
+       {ErrorFieldFailed, FieldTooLong, 2, {}},
        {2}},
   };
   for (const Case& c : cases) {

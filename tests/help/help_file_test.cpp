@@ -7,6 +7,8 @@
 #include <optional>
 
 #include "help_fixture.h"
+#include "messages/numbers.h"
+#include "tests/messages/numbers_in_use.h"
 
 namespace orvane::test {
 namespace {
@@ -64,20 +66,41 @@ TEST_F(HelpTest, OpenResultsAndWarnings) {
     std::vector<Report> reports;
   } cases[] = {
       {"both good", good, good, 0, {}},
-      {"application file missing", kMissing, good, -1, {{'M', 0x805B, 0, 3, {kApp}}}},
-      {"system file missing", good, kMissing, -2, {{'M', 0x805B, 0, 3, {kSys}}}},
+      {"application file missing",
+       kMissing,
+       good,
+       -1,
+       {{'M', MessageHelpFileNotFound, 0, 3, {kApp}}}},
+      {"system file missing", good, kMissing, -2, {{'M', MessageHelpFileNotFound, 0, 3, {kSys}}}},
       {"both missing",
        kMissing,
        kMissing,
        -3,
-       {{'M', 0x805B, 0, 3, {kApp}}, {'M', 0x805B, 0, 3, {kSys}}}},
-      {"an error file", HelpBytes(errorKind), good, -1, {{'M', 0x805D, 0, 3, {kApp}}}},
-      {"version 1.1", good, HelpBytes(newer), -2, {{'M', 0x805D, 0, 3, {kSys}}}},
-      {"version 0.0", HelpBytes(older), good, -1, {{'M', 0x805D, 0, 3, {kApp}}}},
-      {"no header at all", std::vector<uint8_t>(500, 'x'), good, -1, {{'M', 0x805D, 0, 3, {kApp}}}},
-      {"an empty file", std::vector<uint8_t>{}, good, -1, {{'M', 0x805C, 0, 3, {kApp}}}},
-      {"ends after the header", good, cut(base), -2, {{'M', 0x805C, 0, 3, {kSys}}}},
-      {"ends inside the topic count", cut(base + 1), good, -1, {{'M', 0x805C, 0, 3, {kApp}}}},
+       {{'M', MessageHelpFileNotFound, 0, 3, {kApp}},
+        {'M', MessageHelpFileNotFound, 0, 3, {kSys}}}},
+      {"an error file", HelpBytes(errorKind), good, -1, {{'M', MessageNotAHelpFile, 0, 3, {kApp}}}},
+      {"version 1.1", good, HelpBytes(newer), -2, {{'M', MessageNotAHelpFile, 0, 3, {kSys}}}},
+      {"version 0.0", HelpBytes(older), good, -1, {{'M', MessageNotAHelpFile, 0, 3, {kApp}}}},
+      {"no header at all",
+       std::vector<uint8_t>(500, 'x'),
+       good,
+       -1,
+       {{'M', MessageNotAHelpFile, 0, 3, {kApp}}}},
+      {"an empty file",
+       std::vector<uint8_t>{},
+       good,
+       -1,
+       {{'M', MessageHelpFileUnreadable, 0, 3, {kApp}}}},
+      {"ends after the header",
+       good,
+       cut(base),
+       -2,
+       {{'M', MessageHelpFileUnreadable, 0, 3, {kSys}}}},
+      {"ends inside the topic count",
+       cut(base + 1),
+       good,
+       -1,
+       {{'M', MessageHelpFileUnreadable, 0, 3, {kApp}}}},
       {"ends after the topic count", cut(base + 2), good, 0, {}},
   };
   EnableSystemHelp();
@@ -123,7 +146,8 @@ TEST_F(HelpTest, WhatIsOpenedFollowsTheNameAndTheSwitch) {
   EXPECT_EQ(OpenHelpFiles(longest.c_str()), 0);
   EXPECT_EQ(FirstPageText(0).value_or("?"), " long");
   EXPECT_EQ(OpenHelpFiles((longest + "X").c_str()), -1);
-  EXPECT_EQ(Reports(), (std::vector<Report>{{'M', 0x805B, 0, 3, {longest + "X"}}}));
+  EXPECT_EQ(Reports(),
+            (std::vector<Report>{{'M', MessageHelpFileNotFound, 0, 3, {longest + "X"}}}));
   EXPECT_EQ(HelpTopicCount(0), -1);
 }
 
@@ -162,7 +186,8 @@ TEST_F(HelpTest, AFailedCloseIsReportedWithTheFileName) {
   ASSERT_GE(handle, 0);
   ::close(handle);  // pulled from under the help files: their close fails
   CloseHelpFiles();
-  EXPECT_EQ(Reports(), (std::vector<Report>{{'E', 0x800C, DosErrorInvalidHandle, 3, {kSys}}}));
+  EXPECT_EQ(Reports(),
+            (std::vector<Report>{{'E', ErrorHelpFileNotClosed, DosErrorInvalidHandle, 3, {kSys}}}));
   EXPECT_EQ(HelpTopicCount(0x8000), -1);
 }
 
@@ -257,19 +282,23 @@ TEST_F(HelpTest, DamagedFilesFailWithTheirReports) {
     Step failsAt;
     Report report;
   } cases[] = {
-      {"no index entry", base + 2, 0, LookUp, {'E', 0x8003, 0, 2, {kApp, "4"}}},
-      {"half an index entry", base + 4, 0, LookUp, {'E', 0x8003, 2, 2, {kApp, "4"}}},
-      {"ends in the links", base + 6 + 5, 0, Read, {'E', 0x8003, 5, 2, {kApp, "20"}}},
-      {"ends in the descriptor", base + 6 + 19, 0, Read, {'E', 0x8003, 19, 2, {kApp, "20"}}},
-      {"ends in the title", base + 6 + 21, 0, Read, {'E', 0x8003, 1, 2, {kApp, "2"}}},
-      {"ends in the length", base + 6 + 23, 0, Read, {'E', 0x8003, 1, 2, {kApp, "2"}}},
-      {"ends in the text", base + 6 + 26, 0, Read, {'E', 0x8003, 2, 2, {kApp, "4"}}},
-      {"page past the end", whole.size(), 0x10000, Read, {'E', 0x8003, 0, 2, {kApp, "20"}}},
+      {"no index entry", base + 2, 0, LookUp, {'E', ErrorShortRead, 0, 2, {kApp, "4"}}},
+      {"half an index entry", base + 4, 0, LookUp, {'E', ErrorShortRead, 2, 2, {kApp, "4"}}},
+      {"ends in the links", base + 6 + 5, 0, Read, {'E', ErrorShortRead, 5, 2, {kApp, "20"}}},
+      {"ends in the descriptor",
+       base + 6 + 19,
+       0,
+       Read,
+       {'E', ErrorShortRead, 19, 2, {kApp, "20"}}},
+      {"ends in the title", base + 6 + 21, 0, Read, {'E', ErrorShortRead, 1, 2, {kApp, "2"}}},
+      {"ends in the length", base + 6 + 23, 0, Read, {'E', ErrorShortRead, 1, 2, {kApp, "2"}}},
+      {"ends in the text", base + 6 + 26, 0, Read, {'E', ErrorShortRead, 2, 2, {kApp, "4"}}},
+      {"page past the end", whole.size(), 0x10000, Read, {'E', ErrorShortRead, 0, 2, {kApp, "20"}}},
       {"page past what DOS addresses",
        whole.size(),
        0xFFFFFFF0,
        Read,
-       {'E', 0x8002, -1, 2, {kApp}}},
+       {'E', ErrorSeekMissed, -1, 2, {kApp}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -301,7 +330,7 @@ TEST_F(HelpTest, NoMemoryForThePageText) {
   HelpPage page;
   EXPECT_EQ(ReadHelpPage(first, &page), -1);
   AllowAllocations();
-  EXPECT_EQ(Reports(), (std::vector<Report>{{'E', 0x8009, 0, 2, {"5"}}}));
+  EXPECT_EQ(Reports(), (std::vector<Report>{{'E', ErrorNoMemory, 0, 2, {"5"}}}));
   // The failure left the file where the next request can read it.
   EXPECT_EQ(FirstPageText(0).value_or("?"), " abc");
 }
@@ -324,14 +353,7 @@ TEST_F(HelpTest, BuiltFilesHavePagesForEveryTopicInUse) {
   SetDosSearchDirectories(ORVANE_BUILD_DIR, "");
   EnableSystemHelp();
   ASSERT_EQ(OpenHelpFiles("EDITHLP.HLP"), 0);
-  const HelpTopic kInUse[] = {
-      // main menu, quit question, Read File, edit window, overwrite question,
-      // file list, Save File
-      1, 2, 3, 5, 6, 7, 0,
-      // the questions of the edit window and the field editor, and the
-      // run-time's own quit topic
-      0x8016, 0x8017, 0x8018, 0x8019, 0x801A, 0x801B, 0x801C, 0x801D, 0x801E, 0x801F};
-  for (HelpTopic topic : kInUse) {
+  for (HelpTopic topic : test::kTopicsInUse) {
     SCOPED_TRACE(testing::Message() << std::hex << topic);
     PushHelpContext(topic);
     EXPECT_EQ(CurrentHelpContext(), topic);

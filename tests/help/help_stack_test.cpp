@@ -1,6 +1,7 @@
 #include "help/help_stack.h"
 
 #include "help_fixture.h"
+#include "messages/numbers.h"
 
 namespace orvane::test {
 namespace {
@@ -23,9 +24,9 @@ class HelpStackTest : public HelpTest {
 };
 
 Report Full(HelpTopic topic) {
-  return {'M', 0x80BB, 0, 3, {std::to_string(int16_t(topic))}};
+  return {'M', MessageHelpStackFull, 0, 3, {std::to_string(int16_t(topic))}};
 }
-const Report kEmpty = {'M', 0x80BC, 0, 3, {}};
+const Report kEmpty = {'M', MessageHelpStackEmpty, 0, 3, {}};
 
 TEST_F(HelpStackTest, PushesBeyondTheTwentyFifthAreCountedAndPairWithPops) {
   for (HelpTopic extra : {HelpTopic{0x8016}, NoHelpTopic}) {
@@ -70,8 +71,11 @@ TEST_F(HelpStackTest, TopicsAreCheckedAgainstTheirFiles) {
   } cases[] = {
       {7, true, 7, {}},            // the last of 8, without help: the viewer says so
       {0x801F, true, 0x801F, {}},  // the last of 0x20
-      {8, true, NoHelpTopic, {{'M', 0x80BD, 0, 3, {"8", "8"}}}},
-      {0x8020, true, NoHelpTopic, {{'M', 0x80BD, 0, 3, {std::to_string(int16_t(0x8020)), "32"}}}},
+      {8, true, NoHelpTopic, {{'M', MessageTopicBeyondFile, 0, 3, {"8", "8"}}}},
+      {0x8020,
+       true,
+       NoHelpTopic,
+       {{'M', MessageTopicBeyondFile, 0, 3, {std::to_string(int16_t(0x8020)), "32"}}}},
       {0x8005, false, NoHelpTopic, {}},  // its file is closed: silently no help
       {NoHelpTopic, true, NoHelpTopic, {}},
   };

@@ -2,6 +2,7 @@
 // meaning, in pages over the screen below the reserved rows.
 #include <algorithm>
 
+#include "messages/numbers.h"
 #include "viewer_fixture.h"
 
 namespace orvane::test::viewer {
@@ -81,13 +82,13 @@ TEST_F(ViewerTest, TheKeyListsKeysTurnPagesAndShowTheSummaryWithoutTheHelpKey) {
   ShowKeyList();
 
   ASSERT_EQ(looks.size(), 9u);
-  EXPECT_TRUE(Shows(looks[1], std::string(GetMessage(0x8061)).substr(0, 16)));
+  EXPECT_TRUE(Shows(looks[1], std::string(GetMessage(MessageFirstPage)).substr(0, 16)));
   EXPECT_NE(looks[2].cells, looks[0].cells);
-  EXPECT_TRUE(Shows(looks[3], std::string(GetMessage(0x8062)).substr(0, 16)));
+  EXPECT_TRUE(Shows(looks[3], std::string(GetMessage(MessageLastPage)).substr(0, 16)));
   EXPECT_EQ(looks[4].cells, looks[0].cells);
   EXPECT_EQ(looks[5].cells, looks[2].cells);
   EXPECT_EQ(looks[6].cells, looks[0].cells);
-  EXPECT_TRUE(Shows(looks[7], std::string(GetMessage(0x80B3)).substr(0, 16)));
+  EXPECT_TRUE(Shows(looks[7], std::string(GetMessage(MessageNoFurtherHelp)).substr(0, 16)));
   EXPECT_EQ(Area(looks[8], 7, 15, 11, 50), (std::vector<std::string>{
                                                "a------------------------------------------------b",
                                                "|Keys you can use here:                          |",
@@ -111,7 +112,7 @@ TEST_F(ViewerTest, AKeyListThatCannotOpenIsReported) {
   }
   Type({});
   ShowKeyList();
-  EXPECT_EQ(Reports(), (std::vector<Report>{{'E', 0x8000, -1, 2, {}}}));
+  EXPECT_EQ(Reports(), (std::vector<Report>{{'E', ErrorWindowNotOpened, -1, 2, {}}}));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // The no-help box: where the stack gives no topic, or the topic no pages.
+#include "messages/numbers.h"
 #include "viewer_fixture.h"
 
 namespace orvane::test::viewer {
@@ -51,8 +52,8 @@ TEST_F(ViewerTest, TheNoHelpBoxTakesTheKeysOfAPage) {
   EXPECT_EQ(DialogReads(), "c78");
   ASSERT_EQ(looks.size(), 6u);
   EXPECT_EQ(looks[1].cells, looks[0].cells) << "Tab and F1 do nothing";
-  EXPECT_TRUE(Shows(looks[2], std::string(GetMessage(0x8062)).substr(0, 16)));
-  EXPECT_TRUE(Shows(looks[3], std::string(GetMessage(0x8061)).substr(0, 16)));
+  EXPECT_TRUE(Shows(looks[2], std::string(GetMessage(MessageLastPage)).substr(0, 16)));
+  EXPECT_TRUE(Shows(looks[3], std::string(GetMessage(MessageFirstPage)).substr(0, 16)));
   EXPECT_TRUE(Shows(looks[4], "Keys you can use here:"));
   EXPECT_TRUE(Shows(looks[4], "Help is already shown"));
   EXPECT_EQ(looks[5].cells, looks[0].cells);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "messages/numbers.h"
 #include "runtime/memory.h"
 #include "viewer_fixture.h"
 
@@ -47,7 +48,7 @@ TEST_F(ViewerTest, TheFirstPageShowsInItsOwnCentredWindowAndLeavesNoTrace) {
 // What a look shows: the text on the page's first row, or "#8062" when the
 // brief message of that number stands over the page.
 std::string PageOrBrief(const Look& look) {
-  for (MessageNumber m : {0x8061, 0x8062}) {
+  for (MessageNumber m : {MessageFirstPage, MessageLastPage}) {
     std::string start = std::string(GetMessage(m)).substr(0, 16);
     char name[8];
     std::snprintf(name, sizeof name, "#%04X", m);
@@ -116,7 +117,7 @@ TEST_F(ViewerTest, ABriefMessageStandsThreeSecondsOrUntilEscWhichDoesNotLeaveHel
   EXPECT_EQ(DialogReads(), "c78");
   ASSERT_EQ(looks.size(), 3u);
   EXPECT_EQ(PageOrBrief(looks[1]), "#8061") << "still shown after two seconds";
-  EXPECT_TRUE(Shows(looks[1], GetMessage(0x8061))) << "whole, over the page's frame";
+  EXPECT_TRUE(Shows(looks[1], GetMessage(MessageFirstPage))) << "whole, over the page's frame";
   EXPECT_EQ(looks[2].cells, looks[0].cells) << "gone after three, the page as it was";
   EXPECT_EQ(ClockSeconds(), start + 3);
 
@@ -170,9 +171,13 @@ TEST_F(ViewerTest, APageThatCannotBeShownIsReportedAndEndsHelp) {
     int allocations;     // allowed before every further one fails; -1: all
     std::vector<Report> reports;
   } cases[] = {
-      {"taller than the screen", Page("Big", 30, 20), -1, -1, {{'E', 0x8001, -1, 2, {"30", "20"}}}},
-      {"the window table is full", Page("Small"), 0, -1, {{'E', 0x8021, -1, 2, {}}}},
-      {"no memory for its window", Page("Small"), -1, 1, {{'E', 0x8021, -2, 2, {}}}},
+      {"taller than the screen",
+       Page("Big", 30, 20),
+       -1,
+       -1,
+       {{'E', ErrorWindowDoesNotFit, -1, 2, {"30", "20"}}}},
+      {"the window table is full", Page("Small"), 0, -1, {{'E', ErrorPageNotOpened, -1, 2, {}}}},
+      {"no memory for its window", Page("Small"), -1, 1, {{'E', ErrorPageNotOpened, -2, 2, {}}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -241,7 +246,7 @@ TEST_F(ViewerTest, ATextLongerThanItsPageIsAWarningAndWhatFitsIsShown) {
                                                "|three             |",
                                                "c------------------d",
                                            }));
-  EXPECT_EQ(Reports(), (std::vector<Report>{{'E', 0x8023, -1, 3, {}}}));
+  EXPECT_EQ(Reports(), (std::vector<Report>{{'E', ErrorTextDoesNotFit, -1, 3, {}}}));
 }
 
 TEST_F(ViewerTest, TheBuiltHelpFilesShowTheirTopics) {
@@ -250,7 +255,7 @@ TEST_F(ViewerTest, TheBuiltHelpFilesShowTheirTopics) {
   struct Case {
     HelpTopic topic;
     const char* firstLine;
-  } cases[] = {{0x0000, " The main menu"}, {0x8016, " Restore the entry?"}};
+  } cases[] = {{TopicMainMenu, " The main menu"}, {TopicRestoreEntry, " Restore the entry?"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.firstLine);
     ClearHelpContext();

@@ -1,4 +1,5 @@
 // After help the interrupted dialog reads on as if nothing had happened.
+#include "messages/numbers.h"
 #include "viewer_fixture.h"
 
 namespace orvane::test::viewer {
@@ -96,7 +97,7 @@ TEST_F(ViewerTest, AFullAttributeSetStackKeepsTheCallersSets) {
   Type({"[F1]", "[Esc]x"});
   EXPECT_EQ(DialogReads(), "c78");
   EXPECT_EQ(CurrentAttributeSet(), current);
-  EXPECT_EQ(Reports(), (std::vector<Report>{{'M', 0x80C6, 0, 3, {"2"}}}));
+  EXPECT_EQ(Reports(), (std::vector<Report>{{'M', MessageAttributeStackFull, 0, 3, {"2"}}}));
   // The help did not pop one of the caller's pushes.
   for (int i = AttributeStackDepth; i-- > 0;) {
     ASSERT_EQ(PopAttributeSet(), 0);

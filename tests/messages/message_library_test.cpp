@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "messages/numbers.h"
 #include "messages/report.h"
 #include "runtime/dos.h"
 
@@ -157,7 +158,7 @@ TEST_F(MessageLibraryTest, RegisteringOutsideTheSlotsIsReported) {
     ASSERT_EQ(recorder.reports.size(), 1u);
     const Report& r = recorder.reports[0];
     EXPECT_EQ(r.kind, 'M');
-    EXPECT_EQ(r.number, 0x8058);
+    EXPECT_EQ(r.number, MessageNotRegistrable);
     EXPECT_EQ(r.severity, 2);
     EXPECT_EQ(r.args, std::vector<std::string>{std::to_string(static_cast<int16_t>(number))});
   }
@@ -187,9 +188,9 @@ TEST_F(MessageLibraryTest, FailedLookupsReportAndGiveAnEmptyText) {
     uint16_t number;
     Report expected;
   } cases[] = {
-      {0x8002, {'M', 0x8070, 0, 3, {}}},  // index entry 0
-      {0x9000, {'M', 0x8070, 0, 3, {}}},  // past the index: no bytes taken for an entry
-      {0xFFFF, {'M', 0x806F, 0, 3, {}}},
+      {0x8002, {'M', MessageNoText, 0, 3, {}}},  // index entry 0
+      {0x9000, {'M', MessageNoText, 0, 3, {}}},  // past the index: no bytes taken for an entry
+      {0xFFFF, {'M', MessageInvalidNumber, 0, 3, {}}},
   };
   for (const Case& c : cases) {
     recorder.reports.clear();
@@ -216,7 +217,7 @@ TEST_F(MessageLibraryTest, ShortReadsAndSeeks) {
   ASSERT_EQ(recorder.reports.size(), 1u);
   Report r = recorder.reports[0];
   EXPECT_EQ(r.kind, 'E');
-  EXPECT_EQ(r.number, 0x8003);
+  EXPECT_EQ(r.number, ErrorShortRead);
   EXPECT_EQ(r.code, 1);
   EXPECT_EQ(r.severity, 3);
   EXPECT_EQ(r.args, (std::vector<std::string>{"SYS$MSG.DAT", "2"}));
@@ -228,7 +229,7 @@ TEST_F(MessageLibraryTest, ShortReadsAndSeeks) {
   EXPECT_STREQ(GetMessage(0x8000), "");
   ASSERT_EQ(recorder.reports.size(), 1u);
   r = recorder.reports[0];
-  EXPECT_EQ(r.number, 0x8003);
+  EXPECT_EQ(r.number, ErrorShortRead);
   EXPECT_EQ(r.code, 3);
   EXPECT_EQ(r.args, (std::vector<std::string>{"SYS$MSG.DAT", "4"}));
 
@@ -238,7 +239,7 @@ TEST_F(MessageLibraryTest, ShortReadsAndSeeks) {
   EXPECT_STREQ(GetMessage(0x8000), "");
   ASSERT_EQ(recorder.reports.size(), 1u);
   r = recorder.reports[0];
-  EXPECT_EQ(r.number, 0x8002);
+  EXPECT_EQ(r.number, ErrorSeekMissed);
   EXPECT_EQ(r.code, -1);
   EXPECT_EQ(r.args, std::vector<std::string>{"SYS$MSG.DAT"});
 }
@@ -269,12 +270,12 @@ TEST_F(MessageLibraryTest, ReportsAreDroppedWithoutAnErrorWindow) {
 
 TEST_F(MessageLibraryTest, AReportFetchesItsTextInsideTheFailedLookup) {
   recorder.fetchTexts = true;
-  Write(Library({{0x8001, "one"}, {0x8070, "No such message."}}));
+  Write(Library({{0x8001, "one"}, {MessageNoText, "No such message."}}));
   ASSERT_EQ(OpenMessageLibrary(), 0);
   EXPECT_STREQ(GetMessage(0x8000), "");
   ASSERT_EQ(recorder.reports.size(), 1u);
-  EXPECT_EQ(recorder.reports[0].number, 0x8070);
-  EXPECT_STREQ(GetMessage(0x8070), "No such message.");
+  EXPECT_EQ(recorder.reports[0].number, MessageNoText);
+  EXPECT_STREQ(GetMessage(MessageNoText), "No such message.");
 }
 
 void PrintShutDown() {

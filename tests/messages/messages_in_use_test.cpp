@@ -1,5 +1,6 @@
 // The built SYS$MSG.DAT holds a text for every library message the program
-// asks for, and each text takes the arguments its caller passes.
+// asks for, and each text takes the arguments its caller passes; the
+// built-in texts the program names exist too.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -57,22 +58,29 @@ class BuiltMessageLibrary : public ::testing::Test {
 };
 
 TEST_F(BuiltMessageLibrary, EveryNumberInUseHasAText) {
-  for (uint16_t number : test::kLibraryMessagesInUse) {
+  auto expectText = [](MessageNumber number) {
     const char* text = GetMessage(number);
-    ASSERT_NE(text, nullptr);
+    ASSERT_NE(text, nullptr) << std::hex << number;
     EXPECT_GT(std::strlen(text), 0u) << std::hex << number;
+  };
+  for (const test::MessageInUse& m : test::kMessagesInUse) {
+    if (m.first < FirstLibraryMessage) {
+      EXPECT_LE(m.first + m.count, BuiltInMessageCount) << m.first;
+    }
+    for (int i = 0; i < m.count; ++i) expectText(static_cast<MessageNumber>(m.first + i));
   }
+  for (const test::DetailInUse& d : test::kErrorDetails) expectText(d.number);
 }
 
 TEST_F(BuiltMessageLibrary, TextsTakeTheArgumentsTheirCallersPass) {
-  for (const test::MessageArgs& m : test::kMessageArguments) {
-    EXPECT_EQ(ConversionKinds(GetMessage(m.number)), m.kinds) << std::hex << m.number;
+  for (const test::MessageInUse& m : test::kMessagesInUse) {
+    for (int i = 0; i < m.count; ++i) {
+      const auto number = static_cast<MessageNumber>(m.first + i);
+      EXPECT_EQ(ConversionKinds(GetMessage(number)), m.kinds) << std::hex << number;
+    }
   }
-  // The two lists name the same numbers.
-  for (uint16_t number : test::kLibraryMessagesInUse) {
-    bool listed = false;
-    for (const test::MessageArgs& m : test::kMessageArguments) listed |= m.number == number;
-    EXPECT_TRUE(listed) << std::hex << number;
+  for (const test::DetailInUse& d : test::kErrorDetails) {
+    EXPECT_EQ(ConversionKinds(GetMessage(d.number)), d.kinds) << std::hex << d.number;
   }
 }
 

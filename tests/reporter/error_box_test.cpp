@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "messages/numbers.h"
 #include "reporter_fixture.h"
 
 namespace orvane::test::reporter {
@@ -51,7 +52,7 @@ TEST_F(ErrorBoxTest, BoxCellsForErrorsAndMessages) {
   // clang-format off
   const std::vector<Case> cases = {
       {"error with a listed code, severity 2",
-       [] { ReportError(0x800C, 5, 2, {FormatArg::Text("EDITHLP.HLP")}); },
+       [] { ReportError(ErrorHelpFileNotClosed, 5, 2, {FormatArg::Text("EDITHLP.HLP")}); },
        {" Error:",
         "    A help file could not be closed (code 5)",
         "",
@@ -62,7 +63,7 @@ TEST_F(ErrorBoxTest, BoxCellsForErrorsAndMessages) {
         " Severity:",
         "    Error: the action was not carried out."}},
       {"error with its own default detail, severity 3",
-       [] { ReportError(0x8009, 0, 3, {FormatArg::Word(8191)}); },
+       [] { ReportError(ErrorNoMemory, 0, 3, {FormatArg::Word(8191)}); },
        {" Error:",
         "    There is not enough memory (code 0)",
         "",
@@ -72,7 +73,7 @@ TEST_F(ErrorBoxTest, BoxCellsForErrorsAndMessages) {
         " Severity:",
         "    Warning: you can go on working."}},
       {"error whose code is not listed, severity 2",
-       [] { ReportError(0x8000, -7, 2); },
+       [] { ReportError(ErrorWindowNotOpened, -7, 2); },
        {" Error:",
         "    A window could not be opened (code -7)",
         "",
@@ -82,7 +83,7 @@ TEST_F(ErrorBoxTest, BoxCellsForErrorsAndMessages) {
         " Severity:",
         "    Error: the action was not carried out."}},
       {"message, severity 3",
-       [] { ShowMessage(0x8072, 3); },
+       [] { ShowMessage(MessageNoErrorEntry, 3); },
        {" Details:",
         "    The system error file has no entry for the error being",
         "    reported.",
@@ -142,7 +143,7 @@ TEST_F(ErrorBoxTest, FocusAndHelpTopicComeBackAfterTheBox) {
   ScreenCursor cursor = GetScreenCursor();
   const uint8_t frameByte = ScreenAttribute(0, 0);
 
-  Typed("\x1b", [] { ReportError(0x8009, 0, 2, {FormatArg::Word(10)}); });
+  Typed("\x1b", [] { ReportError(ErrorNoMemory, 0, 2, {FormatArg::Word(10)}); });
 
   ASSERT_EQ(typist.looks.size(), 1u);
   const Look& look = typist.looks[0];
@@ -191,7 +192,7 @@ TEST_F(ErrorBoxTest, ATextFailingInsideTheBoxShowsItsBoxFirst) {
   ASSERT_EQ(OpenMessageLibrary(), 0);
   ASSERT_EQ(OpenErrorFile(), 0);
 
-  Typed("\x1b\x1b", [] { ReportError(0x8009, 0, 2, {FormatArg::Word(5)}); });
+  Typed("\x1b\x1b", [] { ReportError(ErrorNoMemory, 0, 2, {FormatArg::Word(5)}); });
   ASSERT_EQ(typist.looks.size(), 2u);
   EXPECT_EQ(typist.looks[0].depth, 2);
   EXPECT_EQ(
@@ -207,7 +208,7 @@ TEST_F(ErrorBoxTest, ATextFailingInsideTheBoxShowsItsBoxFirst) {
 }
 
 void ReportFromHelp() {
-  ShowMessage(0x8072, 3);
+  ShowMessage(MessageNoErrorEntry, 3);
 }
 
 TEST_F(ErrorBoxTest, ABoxWaitingForItsKeyComesBackAfterAReportMadeMeanwhile) {
@@ -217,7 +218,8 @@ TEST_F(ErrorBoxTest, ABoxWaitingForItsKeyComesBackAfterAReportMadeMeanwhile) {
   Scribble();
   std::vector<uint8_t> before = Snapshot();
   // F1 while the error's box waits reports; Esc closes that report, Esc the error.
-  Typed(std::string("\0\x3b\x1b\x1b", 4), [] { ReportError(0x8009, 0, 2, {FormatArg::Word(5)}); });
+  Typed(std::string("\0\x3b\x1b\x1b", 4),
+        [] { ReportError(ErrorNoMemory, 0, 2, {FormatArg::Word(5)}); });
   ASSERT_EQ(typist.looks.size(), 4u);
   EXPECT_EQ(typist.looks[2].depth, 2);
   EXPECT_EQ(BoxLines(typist.looks[2].screen)[1],
@@ -257,8 +259,8 @@ TEST_F(ErrorBoxTest, ReportsAreDroppedWhileTheWindowIsClosed) {
     Scribble();
     std::vector<uint8_t> before = Snapshot();
     std::string output = Typed("\x1b", [] {
-      ReportError(0x8009, 0, 2, {FormatArg::Word(1)});
-      ShowMessage(0x8072, 3);
+      ReportError(ErrorNoMemory, 0, 2, {FormatArg::Word(1)});
+      ShowMessage(MessageNoErrorEntry, 3);
     });
     EXPECT_TRUE(typist.looks.empty());
     EXPECT_EQ(output, "");
@@ -290,7 +292,7 @@ TEST_F(ErrorBoxTest, SeverityOneEndsTheProgramAfterTheKey) {
   ASSERT_EQ(OpenErrorFile(), 0);
   InstallShutDown(PrintWhatWasSeen);
   const std::vector<std::function<void()>> reports = {
-      [] { ReportError(0x8005, 0, 1); },
+      [] { ReportError(ErrorListNotRestored, 0, 1); },
       [] { ShowMessage(0x8207, 1); },
   };
   for (const auto& report : reports) {

@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "messages/numbers.h"
 #include "reporter_fixture.h"
 #include "runtime/memory.h"
+#include "tests/messages/numbers_in_use.h"
 
 namespace orvane::test::reporter {
 namespace {
@@ -81,13 +83,13 @@ TEST_F(ErrorFileTest, CodeListsAreSearchedInOrder) {
       {{{2, 0x8050}, {5, 0x8051}, {0x8099, 0xFFFE}}, 2, 0x8050},
       {{{2, 0x8050}, {5, 0x8051}, {0x8099, 0xFFFE}}, 3, 0x8099},
       {{{7, 0x8060}, {0, 0xFFFF}}, 7, 0x8060},
-      {{{7, 0x8060}, {0, 0xFFFF}}, 9, 0x8002},
-      {{{7, 0x8060}, {0, 0xFFFF}}, 0, 0x8002},  // an end pair's code is no match
+      {{{7, 0x8060}, {0, 0xFFFF}}, 9, MessageDefaultDetail},
+      {{{7, 0x8060}, {0, 0xFFFF}}, 0, MessageDefaultDetail},  // an end pair's code is no match
       {{{0xFFFF, 0x8061}, {0xFFFE, 0x8062}, {0, 0xFFFF}}, -1, 0x8061},
       {{{0xFFFF, 0x8061}, {0xFFFE, 0x8062}, {0, 0xFFFF}}, -2, 0x8062},
       {{{4, 0x8063}, {4, 0x8064}, {0, 0xFFFF}}, 4, 0x8063},  // the first match wins
       {{{0x8065, 0xFFFE}, {3, 0x8066}}, 3, 0x8065},          // nothing after the end counts
-      {{{0, 0xFFFF}}, 0, 0x8002, long50, std::string(41, 'x')},
+      {{{0, 0xFFFF}}, 0, MessageDefaultDetail, long50, std::string(41, 'x')},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("code " + std::to_string(c.code) + " detail " + std::to_string(c.detail));
@@ -210,7 +212,7 @@ TEST_F(ErrorFileTest, AFailureWhileAFailureIsReportedEndsTheProgram) {
       {
         dup2(2, 1);
         ASSERT_EQ(truncate("SYS$ERR.DAT", 10), 0);
-        ReportError(0x8009, 0, 2, {FormatArg::Word(4)});
+        ReportError(ErrorNoMemory, 0, 2, {FormatArg::Word(4)});
       },
       ::testing::ExitedWithCode(1), expected);
 
@@ -229,17 +231,15 @@ TEST_F(ErrorFileTest, AFailureWhileAFailureIsReportedEndsTheProgram) {
 }
 
 TEST_F(ErrorFileTest, EveryErrorNumberInUseHasAnEntry) {
-  const uint16_t inUse[] = {0x8000, 0x8001, 0x8002, 0x8003, 0x8004, 0x8005, 0x8006,
-                            0x8008, 0x8009, 0x800C, 0x801A, 0x801C, 0x8021, 0x8023,
-                            0x804D, 0x804E, 0x804F, 0x8050, 0x8051, 0x8052, 0x8077};
   ASSERT_EQ(OpenErrorFile(), 0);
-  for (uint16_t number : inUse) {
+  for (const test::ErrorInUse& e : test::kErrorsInUse) {
+    const ErrorNumber number = e.number;
     SCOPED_TRACE(number);
     MessageNumber detail = 0;
     std::string text = GetError(number, 0, &detail);
     EXPECT_TRUE(typist.looks.empty()) << "the lookup reported a failure";
     EXPECT_FALSE(text.empty());
-    EXPECT_NE(text, GetMessage(0x8071));
+    EXPECT_NE(text, GetMessage(MessageErrorTextUnreadable));
   }
 }
 

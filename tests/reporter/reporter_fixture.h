@@ -102,9 +102,9 @@ inline CraftedFile ErrorFile(const std::vector<CraftedError>& errors, uint8_t ki
 // The two errors the reporter gives its own file's failures, as the built
 // file has them.
 inline const CraftedError kSeekError = {
-    0x8002, "A data file could not be positioned", {{0x8203, 0xFFFE}}};
+    ErrorSeekMissed, "A data file could not be positioned", {{0x8203, 0xFFFE}}};
 inline const CraftedError kReadError = {
-    0x8003, "A data file could not be read whole", {{0xFFFF, 0x8204}, {0x8205, 0xFFFE}}};
+    ErrorShortRead, "A data file could not be read whole", {{0xFFFF, 0x8204}, {0x8205, 0xFFFE}}};
 
 // --- The typist ----------------------------------------------------------------
 

@@ -17,6 +17,7 @@
 #include "keyboard/modes.h"
 #include "keyboard/scripted_input.h"
 #include "messages/message_library.h"
+#include "messages/numbers.h"
 #include "messages/report.h"
 #include "messages/reporter/error_reporter.h"
 #include "runtime/memory.h"
@@ -30,7 +31,6 @@
 namespace orvane::test {
 namespace {
 
-constexpr MessageNumber kEditSubject = 4;  // "Edit?"
 const std::string kAltX = Bytes({0, 0x2D});
 
 int releases = 0;
@@ -98,7 +98,7 @@ class StartUpTest : public ::testing::Test {
     StartScript(std::move(keys));
     EnableSystemHelp();
     InstallShutDownRelease(CountRelease);
-    StartUp(kEditSubject, "EDITHLP.HLP");
+    StartUp(MessageQuitSubject, "EDITHLP.HLP");
   }
 };
 
@@ -183,7 +183,7 @@ TEST_F(StartUpTest, QuitQuestionNotConfirmedReturnsToTheRead) {
     EXPECT_EQ(ReadKey(&byte), 0);
     EXPECT_EQ(byte, 'a');
     EXPECT_GT(questionsSeen, 0);
-    EXPECT_EQ(topicWhileAsking, c.quitTopic != 0 ? c.quitTopic : DefaultQuitHelpTopic);
+    EXPECT_EQ(topicWhileAsking, c.quitTopic != 0 ? c.quitTopic : TopicQuitDefault);
     EXPECT_EQ(ScreenCells() == before, true);
     EXPECT_EQ(CurrentHelpContext(), 3);
     EXPECT_EQ(HelpContextDepth(), 1);
@@ -215,8 +215,8 @@ TEST_F(StartUpTest, QuestionCompletedByItsSubject) {
     const char* question;
   };
   const Case cases[] = {
-      {kEditSubject, "Do you want to quit Edit?"},
-      {0x8004, "Do you want to quit System Message"},
+      {MessageQuitSubject, "Do you want to quit Edit?"},
+      {MessageErrorWindowTitle, "Do you want to quit System Message"},
   };
   for (const Case& c : cases) {
     Start({Bytes({0x1B})});
@@ -237,6 +237,21 @@ TEST_F(StartUpTest, QuestionThatCannotBeShownCountsAsConfirmed) {
   AllowAllocations();
   EXPECT_EQ(confirmed, 1);
   EXPECT_EQ(KeyState(KeyQuit), KeyHot);
+}
+
+// The overlay, below the message layer, names the texts of its refusals
+// itself; start-up prints them, so they must be the header's.
+TEST(TerminalRefusals, NameTheTextsOfTheirReasons) {
+  const struct {
+    int16_t result;
+    MessageNumber message;
+  } cases[] = {{OvlNotATerminal, MessageNotATerminal},
+               {OvlTerminalTooSmall, MessageTerminalTooSmall},
+               {OvlUnknownTerminal, MessageUnknownTerminal},
+               {OvlCursorNotPlaceable, MessageCursorNotPlaceable},
+               {0, 0},  // no refusal
+               {-5, 0}};
+  for (const auto& c : cases) EXPECT_EQ(OvlRefusalMessage(c.result), c.message) << c.result;
 }
 
 }  // namespace

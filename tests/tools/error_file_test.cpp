@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "messages/numbers.h"
 #include "tests/messages/numbers_in_use.h"
 #include "tests/tools/datafile_checks.h"
 #include "tools/datafiles/datafile.h"
@@ -23,37 +24,6 @@ ErrorFile BuiltErrors() {
   return file;
 }
 
-// Every error number the program reports, with the argument kinds that its
-// callers pass with it ('s' text, 'd' word). Where callers differ, the
-// fewest: a detail text may take at most these.
-struct ErrorInUse {
-  uint16_t number;
-  const char* arguments;
-};
-constexpr ErrorInUse kErrorsInUse[] = {
-    {0x8000, ""},    // window cannot be opened (some callers add rows, columns)
-    {0x8001, ""},    // window does not fit (the note passes nothing)
-    {0x8002, "s"},   // seek in a library file missed: file name
-    {0x8003, "sd"},  // short read: file name, bytes expected
-    {0x8004, ""},    // item list stack full
-    {0x8005, ""},    // saved item list lost
-    {0x8006, ""},    // file name not added to the list
-    {0x8008, ""},    // menu or choice item not added
-    {0x8009, "d"},   // no memory: bytes asked for
-    {0x800C, "s"},   // help file close failed: file name
-    {0x801A, ""},    // no current window for the text
-    {0x801C, ""},    // field editor failed
-    {0x8021, ""},    // help page window not opened
-    {0x8023, ""},    // text longer than its window
-    {0x804D, "s"},   // old file not deleted: target name
-    {0x804E, "s"},   // file to read not opened: name
-    {0x804F, "s"},   // temporary file not created: its name
-    {0x8050, "sd"},  // read failed: name, 0
-    {0x8051, "sd"},  // short write: temporary name, bytes to write
-    {0x8052, "s"},   // close failed: name
-    {0x8077, "ss"},  // rename failed: temporary name, target name
-};
-
 TEST(ErrorFile, BuiltFileRoundTripsByteForByte) {
   ExpectBuiltFileRoundTrips("SYS$ERR.DAT");
 }
@@ -63,19 +33,16 @@ TEST(ErrorFile, EveryErrorInUseHasAnEntryWhoseDetailsExistAndTakeTheArgumentsPas
   MessageFile messages;
   Diagnostic error;
   ASSERT_TRUE(ReadMessages(ReadBuiltFile("SYS$MSG.DAT"), messages, error)) << error.ToString();
-  for (const ErrorInUse& e : kErrorsInUse) {
+  for (const test::ErrorInUse& e : test::kErrorsInUse) {
     auto it = errors.errors.find(e.number);
     ASSERT_NE(it, errors.errors.end()) << std::hex << e.number;
     EXPECT_FALSE(it->second.text.empty());
     for (const CodePair& pair : it->second.codes) {
       uint16_t detail = pair.message == CodeListEndWithDetail ? pair.code
-                        : pair.message == CodeListEnd         ? DefaultDetailMessage
+                        : pair.message == CodeListEnd         ? MessageDefaultDetail
                                                               : pair.message;
       EXPECT_EQ(messages.texts.count(detail), 1u) << std::hex << e.number << " " << detail;
-      const char* kinds = nullptr;
-      for (const test::MessageArgs& m : test::kMessageArguments) {
-        if (m.number == detail) kinds = m.kinds;
-      }
+      const char* kinds = test::ArgumentKinds(detail);
       ASSERT_NE(kinds, nullptr) << std::hex << detail << " is not in numbers_in_use.h";
       EXPECT_TRUE(std::string_view(e.arguments).starts_with(kinds))
           << std::hex << e.number << ": detail " << detail << " takes '" << kinds
@@ -90,19 +57,20 @@ TEST(ErrorFile, CodeListsGiveTheirOwnDetails) {
     return DetailMessage(errors.errors.at(number), code);
   };
   // The window manager's -1 (table full) and -2 (no memory) are told apart.
-  for (uint16_t number : {0x8000, 0x8021}) {
-    EXPECT_NE(detail(number, 0xFFFF), DefaultDetailMessage);
-    EXPECT_NE(detail(number, 0xFFFE), DefaultDetailMessage);
+  for (ErrorNumber number : {ErrorWindowNotOpened, ErrorPageNotOpened}) {
+    EXPECT_NE(detail(number, 0xFFFF), MessageDefaultDetail);
+    EXPECT_NE(detail(number, 0xFFFE), MessageDefaultDetail);
     EXPECT_NE(detail(number, 0xFFFF), detail(number, 0xFFFE));
   }
   // Each DOS error a file call can give has a detail of its own.
-  for (uint16_t number : {0x800C, 0x804D, 0x804E, 0x804F, 0x8050, 0x8052}) {
+  for (ErrorNumber number : {ErrorHelpFileNotClosed, ErrorFileNotDeleted, ErrorFileNotOpened,
+                             ErrorFileNotCreated, ErrorFileNotRead, ErrorFileNotClosed}) {
     uint16_t other = detail(number, 0x7777);
     for (uint16_t dos : {2, 3, 4, 5, 6, 15, 17, 18, 31}) {
       EXPECT_NE(detail(number, dos), other) << std::hex << number << " DOS " << dos;
     }
   }
-  EXPECT_NE(detail(0x8077, 5), detail(0x8077, 17));
+  EXPECT_NE(detail(ErrorFileNotRenamed, 5), detail(ErrorFileNotRenamed, 17));
 }
 
 TEST(ErrorFile, CompiledLayoutAndTheListRule) {
@@ -133,7 +101,7 @@ TEST(ErrorFile, CompiledLayoutAndTheListRule) {
   const ErrorEntry& e = file.errors.at(0x8001);
   EXPECT_EQ(DetailMessage(e, 5), 0x8051);
   EXPECT_EQ(DetailMessage(e, 3), 0x8099);
-  EXPECT_EQ(DetailMessage(file.errors.at(0x8002), 3), DefaultDetailMessage);
+  EXPECT_EQ(DetailMessage(file.errors.at(0x8002), 3), MessageDefaultDetail);
 }
 
 TEST(ErrorFile, BadSourcesAreRefusedWithLineAndReason) {

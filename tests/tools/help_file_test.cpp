@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "messages/numbers.h"
+#include "tests/messages/numbers_in_use.h"
 #include "tests/tools/datafile_checks.h"
 #include "tools/datafiles/datafile.h"
 #include "tools/datafiles/text_layout.h"
@@ -14,26 +16,24 @@
 namespace orvane::datafiles {
 namespace {
 
-// The topics the program pushes, by file, as indexes within the file.
+// The topics the program pushes, by file (bit 15 picks the system help
+// file), as indexes within the file.
 struct HelpFileInUse {
   const char* name;
   std::vector<uint16_t> topics;
 };
-const HelpFileInUse kHelpFiles[] = {
-    // main menu, quit question, Read File, edit window, overwrite question,
-    // file list, Save File
-    {"EDITHLP.HLP", {0, 1, 2, 3, 5, 6, 7}},
-    // the questions and messages of the edit window and the field editor,
-    // and the default quit topic
-    {"sys$help.dat", {0x16, 0x17, 0x18, 0x19, 0x1A, 0x1B, 0x1C, 0x1D, 0x1E, 0x1F}},
-};
+std::vector<HelpFileInUse> HelpFilesInUse() {
+  std::vector<HelpFileInUse> files = {{"EDITHLP.HLP", {}}, {"sys$help.dat", {}}};
+  for (HelpTopic topic : test::kTopicsInUse) files[topic >> 15].topics.push_back(topic & 0x7FFF);
+  return files;
+}
 
 TEST(HelpFile, BuiltFilesRoundTripByteForByte) {
-  for (const HelpFileInUse& f : kHelpFiles) ExpectBuiltFileRoundTrips(f.name);
+  for (const HelpFileInUse& f : HelpFilesInUse()) ExpectBuiltFileRoundTrips(f.name);
 }
 
 TEST(HelpFile, EveryTopicInUseHasPagesThatFitTheirWindows) {
-  for (const HelpFileInUse& f : kHelpFiles) {
+  for (const HelpFileInUse& f : HelpFilesInUse()) {
     HelpFile file;
     Diagnostic error;
     ASSERT_TRUE(ReadHelp(ReadBuiltFile(f.name), file, error)) << f.name << ": " << error.reason;
@@ -68,7 +68,7 @@ TEST(HelpFile, EveryTopicInUseHasPagesThatFitTheirWindows) {
   HelpFile edit;
   Diagnostic error;
   ASSERT_TRUE(ReadHelp(ReadBuiltFile("EDITHLP.HLP"), edit, error));
-  EXPECT_GE(edit.topics.at(3).size(), 4u);
+  EXPECT_GE(edit.topics.at(TopicEditWindow).size(), 4u);
 }
 
 TEST(HelpFile, LinesBreakAsTheWindowWriterBreaksThem) {

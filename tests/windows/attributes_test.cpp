@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "messages/numbers.h"
 #include "messages/report.h"
 
 namespace orvane {
@@ -85,7 +86,7 @@ TEST_F(AttributeSetTest, PushAndPopChangeOnlyTheCurrentNumber) {
     EXPECT_EQ(CurrentAttributeSet(), s.current);
     EXPECT_EQ(Active(), 1);
   }
-  EXPECT_EQ(shown, (std::vector<Shown>{{0x80C7, 3, {}}}));
+  EXPECT_EQ(shown, (std::vector<Shown>{{MessageAttributeStackEmpty, 3, {}}}));
 }
 
 TEST_F(AttributeSetTest, StackHoldsTwentyNumbers) {
@@ -99,7 +100,7 @@ TEST_F(AttributeSetTest, StackHoldsTwentyNumbers) {
   int16_t top = CurrentAttributeSet();
   EXPECT_EQ(PushAttributeSet(7), -1);
   EXPECT_EQ(CurrentAttributeSet(), top);
-  EXPECT_EQ(shown, (std::vector<Shown>{{0x80C6, 3, {7}}}));
+  EXPECT_EQ(shown, (std::vector<Shown>{{MessageAttributeStackFull, 3, {7}}}));
 
   for (int i = AttributeStackDepth - 1; i >= 0; --i) {
     ASSERT_EQ(PopAttributeSet(), 0) << i;

@@ -141,11 +141,11 @@ bool ReadCodeList(const ByteReader& reader, uint64_t at, uint16_t number, ErrorE
 
 uint16_t DetailMessage(const ErrorEntry& entry, uint16_t code) {
   for (const CodePair& p : entry.codes) {
-    if (p.message == CodeListEnd) return DefaultDetailMessage;
+    if (p.message == CodeListEnd) return MessageDefaultDetail;
     if (p.message == CodeListEndWithDetail) return p.code;
     if (p.code == code) return p.message;
   }
-  return DefaultDetailMessage;
+  return MessageDefaultDetail;
 }
 
 bool CompileErrors(const Source& source, std::vector<uint8_t>& out, Diagnostic& error) {
@@ -326,7 +326,7 @@ bool SummariseErrors(std::span<const uint8_t> bytes, std::string& summary, Diagn
   for (const auto& [number, entry] : file.errors) {
     for (const CodePair& p : entry.codes) {
       details.insert(p.message == CodeListEndWithDetail ? p.code
-                     : p.message == CodeListEnd         ? DefaultDetailMessage
+                     : p.message == CodeListEnd         ? MessageDefaultDetail
                                                         : p.message);
     }
   }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "messages/numbers.h"
 #include "tools/datafiles/source_text.h"
 
 namespace orvane::datafiles {
@@ -16,9 +17,8 @@ namespace orvane::datafiles {
 constexpr std::size_t MaxErrorTextLength = 41;  // the reporter reads 41 bytes of a text
 
 // Message words of a code list's end pairs.
-constexpr uint16_t CodeListEnd = 0xFFFF;            // detail 0x8002, the default detail
+constexpr uint16_t CodeListEnd = 0xFFFF;            // detail MessageDefaultDetail
 constexpr uint16_t CodeListEndWithDetail = 0xFFFE;  // the pair's code word is the detail
-constexpr uint16_t DefaultDetailMessage = 0x8002;
 
 struct CodePair {
   uint16_t code;

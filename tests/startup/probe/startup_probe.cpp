@@ -13,13 +13,12 @@
 
 #include "help/help_file.h"
 #include "keyboard/keyboard.h"
+#include "messages/numbers.h"
 #include "runtime/overlay.h"
 #include "runtime/startup/startup.h"
 
 namespace orvane {
 namespace {
-
-constexpr MessageNumber kEditSubject = 4;  // the built-in "Edit?"
 
 void Report(const std::string& line) {
   std::string text = line + "\n";
@@ -37,7 +36,7 @@ const InputSource kEscapeKeys = {EscapeKeys, nullptr};
 int Run(bool scripted) {
   if (scripted) SetInputSource(&kEscapeKeys);
   EnableSystemHelp();
-  StartUp(kEditSubject, "EDITHLP.HLP");
+  StartUp(MessageQuitSubject, "EDITHLP.HLP");
   if (scripted) {
     std::fputs("started\n", stdout);
     std::fflush(stdout);
