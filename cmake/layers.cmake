@@ -34,7 +34,8 @@ set(ORVANE_LAYERS
   "orvane_app             orvane_startup orvane_editor orvane_fields orvane_dialogs orvane_help
                           orvane_messages orvane_runtime"
   "orvane                 orvane_app"
-  # The data file tool reads and writes the library files the run-time reads.
-  "orvane_datafiles       orvane_runtime"
+  # The data file tool reads and writes the library files the run-time reads,
+  # with the default detail message of the program's numbers.
+  "orvane_datafiles       orvane_messages orvane_runtime"
   "orvane_datatool        orvane_datafiles"
 )
