@@ -28,6 +28,8 @@ constexpr uint16_t kErrorTextDoesNotFit = 0x8023;
 constexpr MessageNumber kNoHelpText = 0x805E;
 constexpr MessageNumber kFirstPage = 0x8061;
 constexpr MessageNumber kLastPage = 0x8062;
+// PgUp and PgDn in the no-help box: it has no other page, and Tab does nothing there.
+constexpr MessageNumber kNoOtherPage = 0x8060;
 constexpr MessageNumber kHelpKeysHeading = 0x8063;
 constexpr MessageNumber kContinueLine = 0x801B;
 
@@ -86,10 +88,10 @@ void BringUp() {
 // What the keys of a page or of the no-help box asked for.
 enum class PageMove { Stay, Leave, Previous, Next, Cycle };
 
-// One key read in a page (or, without pages, in the no-help box): the brief
+// One key read in a page (or, with no topic, in the no-help box): the brief
 // messages at either end and the key summary are shown here, with window
 // current again afterwards.
-PageMove ReadPageKey(WindowHandle window, bool hasPrevious, bool hasNext) {
+PageMove ReadPageKey(WindowHandle window, bool inTopic, bool hasPrevious, bool hasNext) {
   uint8_t byte = 0;
   if (ReadKey(&byte) == 1) {
     switch (byte) {
@@ -101,11 +103,11 @@ PageMove ReadPageKey(WindowHandle window, bool hasPrevious, bool hasNext) {
         return PageMove::Cycle;
       case KeyPageUp:
         if (hasPrevious) return PageMove::Previous;
-        ShowBriefMessage(kFirstPage);
+        ShowBriefMessage(inTopic ? kFirstPage : kNoOtherPage);
         return PageMove::Stay;
       case KeyPageDown:
         if (hasNext) return PageMove::Next;
-        ShowBriefMessage(kLastPage);
+        ShowBriefMessage(inTopic ? kLastPage : kNoOtherPage);
         return PageMove::Stay;
       default:
         break;
@@ -161,7 +163,7 @@ void ShowNoHelp() {
   WriteHelpText(0, 0, GetMessage(kNoHelpText));
   BringUp();
   for (;;) {
-    PageMove move = ReadPageKey(box, false, false);
+    PageMove move = ReadPageKey(box, false, false, false);
     if (move == PageMove::Leave) break;
   }
   CloseWindow(box);
@@ -195,7 +197,8 @@ void ShowHelpTopic(uint32_t first) {
     FreeMemory(page.text);
 
     PageMove move = PageMove::Stay;
-    while (move == PageMove::Stay) move = ReadPageKey(window, page.previous != 0, page.next != 0);
+    while (move == PageMove::Stay)
+      move = ReadPageKey(window, true, page.previous != 0, page.next != 0);
     CloseWindow(window);
     switch (move) {
       case PageMove::Previous:

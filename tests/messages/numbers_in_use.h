@@ -69,6 +69,7 @@ inline constexpr uint16_t kLibraryMessagesInUse[] = {
     0x80BD,  // topic beyond its file: %X topic, %u topic count
     // Help viewer: no-help box, brief messages, help key summary, key list
     0x805E,  // no-help box text: no arguments
+    0x8060,  // brief message, PgUp or PgDn in the no-help box: no arguments
     0x8061,  // brief message, first page: no arguments
     0x8062,  // brief message, last page: no arguments
     0x8063,  // help key summary heading: no arguments
@@ -293,6 +294,7 @@ inline constexpr MessageArgs kMessageArguments[] = {
     {0x80BD, "dd"},
     // Help viewer
     {0x805E, ""},
+    {0x8060, ""},
     {0x8061, ""},
     {0x8062, ""},
     {0x8063, ""},
