@@ -182,6 +182,25 @@ TEST_F(StartUpFailure, StartsWithEveryFileOrWithoutTheHelpFiles) {
   EXPECT_EQ(outcome.exitCode, 0);
 }
 
+// An overlay whose attribute tables hold no sets (each table its count byte
+// 0 alone) starts, in light grey on black.
+TEST_F(StartUpFailure, StartsWithAnOverlayWhoseTablesHoldNoSets) {
+  std::vector<char> bytes = ReadBytes(dir_ / "$RUN.OVL");
+  std::size_t base = 0;
+  while (base < bytes.size() && bytes[base] != 0x1A) ++base;
+  base += 7;  // Ctrl-Z, 3 signature bytes, kind, major, minor
+  ASSERT_LT(base + 2, bytes.size());
+  const std::size_t tables =
+      base + (static_cast<uint8_t>(bytes[base]) | static_cast<uint8_t>(bytes[base + 1]) << 8);
+  ASSERT_LT(tables + 1, bytes.size());
+  bytes[tables] = 0;      // table A
+  bytes[tables + 1] = 0;  // table B, right after A's count
+  WriteBytes(dir_ / "$RUN.OVL", bytes);
+  Outcome outcome = RunProbe(dir_, {"scripted"}, {});
+  EXPECT_EQ(outcome.output, "started\n");
+  EXPECT_EQ(outcome.exitCode, 0);
+}
+
 // The files are found along ORVANE_PATH as well as in the current directory.
 TEST_F(StartUpFailure, FindsTheFilesAlongThePath) {
   fs::path empty = dir_ / "empty";
