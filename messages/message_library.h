@@ -18,10 +18,20 @@ constexpr int MessageBufferSize = 256;
 
 constexpr const char* MessageLibraryName = "SYS$MSG.DAT";
 
+// The highest library number the program asks for: a library whose index
+// stops short of it would end the program at the first text it lacks.
+constexpr MessageNumber HighestMessageInUse = 0x8242;
+
 // 0 opened; -1 header unreadable; -2 file did not open; -3 not a message
 // library of version 1.0.
 int16_t OpenMessageLibrary();
 void CloseMessageLibrary();
+
+// True when the open library's index holds an entry for every number up to
+// highest and every text it names lies in the file with its NUL (or runs on
+// for a whole buffer, which GetMessage cuts). Start-up refuses a library
+// that is not whole, as one of the wrong version.
+bool MessageLibraryIsWhole(MessageNumber highest);
 
 // The text of number. A library text lives in a shared buffer, valid until
 // another library number is asked for. Failures give an empty text, after

@@ -2,6 +2,7 @@
 // asks for, and each text takes the arguments its caller passes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -62,6 +63,15 @@ TEST_F(BuiltMessageLibrary, EveryNumberInUseHasAText) {
     ASSERT_NE(text, nullptr);
     EXPECT_GT(std::strlen(text), 0u) << std::hex << number;
   }
+}
+
+// Start-up refuses a library whose index stops short of the highest number
+// in use; that number must follow the list.
+TEST_F(BuiltMessageLibrary, IsWholeUpToTheHighestNumberInUse) {
+  uint16_t highest = 0;
+  for (uint16_t number : test::kLibraryMessagesInUse) highest = std::max(highest, number);
+  EXPECT_EQ(HighestMessageInUse, highest);
+  EXPECT_TRUE(MessageLibraryIsWhole(HighestMessageInUse));
 }
 
 TEST_F(BuiltMessageLibrary, TextsTakeTheArgumentsTheirCallersPass) {
