@@ -150,14 +150,15 @@ bool MessageLibraryIsWhole(MessageNumber highest) {
   const int64_t last = HighestTextOffset();
   if (size < 0 || last < 0) return false;
   if (last == 0) return true;
-  // Every other text starts before the last one, so it ends at the last
-  // one's NUL or sooner, or has a whole buffer of bytes to be cut at.
+  // A lookup needs 2 bytes of a text. Every other text starts before the
+  // last one, so it has them, and ends at the last one's NUL or sooner, or
+  // has a whole buffer of bytes to be cut at.
   const int64_t at = int64_t{library.base} + last;
   if (at >= size) return false;
   if (DosSeek(library.handle, static_cast<int32_t>(at), 0) != at) return false;
   int16_t got = DosRead(library.handle, library.buffer, MessageBufferSize);
   if (got == MessageBufferSize) return true;
-  return got > 0 && std::memchr(library.buffer, '\0', static_cast<std::size_t>(got)) != nullptr;
+  return got >= 2 && std::memchr(library.buffer, '\0', static_cast<std::size_t>(got)) != nullptr;
 }
 
 void CloseMessageLibrary() {

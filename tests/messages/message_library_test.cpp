@@ -283,6 +283,8 @@ TEST_F(MessageLibraryTest, WholeOnlyWhenTheIndexReachesTheNumberAndTheTextsLieIn
       {"cut inside the texts", cut(textsAt + 3), 0x8000, false},
       {"cut inside the last text", cut(good.size() - 2), 0x8003, false},
       {"cut after the last text's NUL", good, 0x8000, true},
+      {"an empty last text, its NUL the file's last byte",
+       Library({{0x8000, "zero"}, {0x8001, ""}}), 0x8001, false},
       {"a text offset past the end", pastTheEnd, 0x8000, false},
       {"a last text without a NUL for a whole buffer", longLast, 0x8003, true},
   };
