@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (orvane::LoadOverlay(prefix) == 0) {
     // Everything a reader may touch: both tables whole, every label to its NUL.
     for (const uint8_t* table : {orvane::OverlayTableA(), orvane::OverlayTableB()}) {
-      if (table == nullptr || table[0] == 0 || table[0] > orvane::OverlayMaxSets) std::abort();
+      if (table == nullptr || table[0] > orvane::OverlayMaxSets) std::abort();
       volatile uint8_t sum = 0;
       for (int i = 0; i < 1 + table[0] * orvane::OverlaySetSize; ++i) sum = sum + table[i];
     }

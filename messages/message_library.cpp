@@ -1,5 +1,6 @@
 #include "messages/message_library.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "messages/format.h"
@@ -68,6 +69,25 @@ int32_t CountIndexEntries() {
   }
 }
 
+uint32_t Little32(const uint8_t* b) {
+  return b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24;
+}
+
+// The highest text offset the index names, from base; 0 when it names none,
+// -1 when the index cannot be read again.
+int64_t HighestTextOffset() {
+  if (DosSeek(library.handle, library.base, 0) != library.base) return -1;
+  uint8_t chunk[kIndexChunk];
+  int64_t highest = 0;
+  for (int32_t left = library.indexEntries; left > 0;) {
+    int32_t want = left < kIndexChunk / 4 ? left : kIndexChunk / 4;
+    if (DosRead(library.handle, chunk, static_cast<uint16_t>(4 * want)) != 4 * want) return -1;
+    for (int i = 0; i < want; ++i) highest = std::max<int64_t>(highest, Little32(chunk + 4 * i));
+    left -= want;
+  }
+  return highest;
+}
+
 enum class Failure { InvalidNumber, SeekFailed, ShortRead, NoSuchMessage };
 
 void Report(Failure failure, int16_t got, int16_t expected) {
@@ -122,6 +142,25 @@ int16_t OpenMessageLibrary() {
   }
   library.indexEntries = CountIndexEntries();
   return 0;
+}
+
+bool MessageLibraryIsWhole(MessageNumber highest) {
+  if (library.handle == -1) return false;
+  library.cached = -1;  // the buffer is used below
+  if (library.indexEntries <= (highest & 0x7FFF)) return false;
+  const int32_t size = DosSeek(library.handle, 0, 2);
+  const int64_t last = HighestTextOffset();
+  if (size < 0 || last < 0) return false;
+  if (last == 0) return true;
+  // A lookup needs 2 bytes of a text. Every other text starts before the
+  // last one, so it has them, and ends at the last one's NUL or sooner, or
+  // has a whole buffer of bytes to be cut at.
+  const int64_t at = int64_t{library.base} + last;
+  if (at >= size) return false;
+  if (DosSeek(library.handle, static_cast<int32_t>(at), 0) != at) return false;
+  int16_t got = DosRead(library.handle, library.buffer, MessageBufferSize);
+  if (got == MessageBufferSize) return true;
+  return got >= 2 && std::memchr(library.buffer, '\0', static_cast<std::size_t>(got)) != nullptr;
 }
 
 void CloseMessageLibrary() {

@@ -23,6 +23,12 @@ constexpr const char* MessageLibraryName = "SYS$MSG.DAT";
 int16_t OpenMessageLibrary();
 void CloseMessageLibrary();
 
+// True when the open library's index holds an entry for every number up to
+// highest and every text it names lies in the file with its NUL (or runs on
+// for a whole buffer, which GetMessage cuts). Start-up refuses a library
+// that is not whole, as one of the wrong version.
+bool MessageLibraryIsWhole(MessageNumber highest);
+
 // The text of number. A library text lives in a shared buffer, valid until
 // another library number is asked for. Failures give an empty text, after
 // a report; an unfilled registered slot gives null.

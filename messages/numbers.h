@@ -106,6 +106,8 @@ constexpr MessageNumber MessageTopicBeyondFile = 0x80BD;  // the topic, the file
 constexpr MessageNumber MessageNoHelp = 0x805E;  // the no-help box
 constexpr MessageNumber MessageFirstPage = 0x8061;
 constexpr MessageNumber MessageLastPage = 0x8062;
+// PgUp and PgDn in the no-help box: it has no other page, and Tab does nothing there.
+constexpr MessageNumber MessageNoOtherPage = 0x8060;
 constexpr MessageNumber MessageNoFurtherHelp = 0x80B3;  // the help key in the key list
 
 // The help key summary: its heading and what each key does in help; the key
@@ -232,5 +234,12 @@ constexpr HelpTopic TopicNoMemoryForCut = 0x801C;
 constexpr HelpTopic TopicEmptyBlock = 0x801D;
 constexpr HelpTopic TopicKeepEntry = 0x801E;    // the field editor's question on leaving
 constexpr HelpTopic TopicQuitDefault = 0x801F;  // the quit question until one is named
+
+// --- The highest of each library, which its index must reach ------------------------
+
+// A library or error file whose index stops short of these would end the
+// program at the first text or error it lacks; start-up refuses it instead.
+inline constexpr MessageNumber HighestMessageInUse = MessageCursorNotPlaceable;
+inline constexpr ErrorNumber HighestErrorInUse = ErrorFileNotRenamed;
 
 }  // namespace orvane

@@ -35,8 +35,12 @@ void Sleep(int ms) {
 
 OverlayInitResult OvlInit(const uint8_t* tableA, const uint8_t* tableB) {
   bool colour = !NoColorRequested() && (!TerminalActive() || TerminalColours() >= 8);
+  // A table that is missing or holds no sets gives way to the other one;
+  // with neither holding a set, every attribute stays light grey on black.
+  auto hasSets = [](const uint8_t* t) { return t != nullptr && t[0] > 0; };
   const uint8_t* table = colour ? tableA : tableB;
-  if (table == nullptr) table = colour ? tableB : tableA;
+  const uint8_t* other = colour ? tableB : tableA;
+  if (!hasSets(table)) table = other;
   // The terminal rests in the colours of normal text: set 0, attribute index 0.
   uint8_t normal = table != nullptr && table[0] > 0 ? table[1] : 0x07;
   SetTerminalColourMode(colour && table == tableA, normal);

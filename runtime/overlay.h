@@ -19,8 +19,9 @@ constexpr int16_t ScrollDown = 7;
 // What OvlInit hands back: the attribute-set table chosen (count byte,
 // then 6-byte sets) and the animation's delay preset (0 = calibrate).
 // OvlInit takes table A (colour) unless NO_COLOR is set and not empty or the
-// terminal has fewer than 8 colours, then table B (monochrome); a null
-// table gives the other. Its delay preset is never 0.
+// terminal has fewer than 8 colours, then table B (monochrome); a table
+// that is null or holds no sets gives the other, and with no sets in either
+// every attribute is 0x07. Its delay preset is never 0.
 struct OverlayInitResult {
   const uint8_t* attributeTable;
   int16_t delayPreset;

@@ -70,15 +70,17 @@ bool ReadAt(int16_t handle, int32_t position, void* into, uint32_t count) {
 }
 
 // One attribute-set table from the current position: its count byte, then
-// the sets. A table without sets or with more than 127 is none we can use.
+// the sets. A count of 0 is a table without sets (OvlInit then takes the
+// other one); more than 127 is none we can use.
 int16_t ReadTable(int16_t handle, uint8_t** table) {
   uint8_t count;
   if (!ReadWhole(handle, &count, 1)) return kNotReadWhole;
-  if (count == 0 || count > OverlayMaxSets) return kNotAnOverlay;
+  if (count > OverlayMaxSets) return kNotAnOverlay;
   auto* block = static_cast<uint8_t*>(AllocateMemory(1 + OverlaySetSize * count));
   if (block == nullptr) return kNotReadWhole;
   *table = block;
   block[0] = count;
+  if (count == 0) return 0;
   return ReadWhole(handle, block + 1, OverlaySetSize * count) ? 0 : kNotReadWhole;
 }
 

@@ -78,10 +78,10 @@ void BringUp() {
 // What the keys of a page or of the no-help box asked for.
 enum class PageMove { Stay, Leave, Previous, Next, Cycle };
 
-// One key read in a page (or, without pages, in the no-help box): the brief
+// One key read in a page (or, with no topic, in the no-help box): the brief
 // messages at either end and the key summary are shown here, with window
 // current again afterwards.
-PageMove ReadPageKey(WindowHandle window, bool hasPrevious, bool hasNext) {
+PageMove ReadPageKey(WindowHandle window, bool inTopic, bool hasPrevious, bool hasNext) {
   uint8_t byte = 0;
   if (ReadKey(&byte) == 1) {
     switch (byte) {
@@ -93,11 +93,11 @@ PageMove ReadPageKey(WindowHandle window, bool hasPrevious, bool hasNext) {
         return PageMove::Cycle;
       case KeyPageUp:
         if (hasPrevious) return PageMove::Previous;
-        ShowBriefMessage(MessageFirstPage);
+        ShowBriefMessage(inTopic ? MessageFirstPage : MessageNoOtherPage);
         return PageMove::Stay;
       case KeyPageDown:
         if (hasNext) return PageMove::Next;
-        ShowBriefMessage(MessageLastPage);
+        ShowBriefMessage(inTopic ? MessageLastPage : MessageNoOtherPage);
         return PageMove::Stay;
       default:
         break;
@@ -153,7 +153,7 @@ void ShowNoHelp() {
   WriteHelpText(0, 0, GetMessage(MessageNoHelp));
   BringUp();
   for (;;) {
-    PageMove move = ReadPageKey(box, false, false);
+    PageMove move = ReadPageKey(box, false, false, false);
     if (move == PageMove::Leave) break;
   }
   CloseWindow(box);
@@ -187,7 +187,8 @@ void ShowHelpTopic(uint32_t first) {
     FreeMemory(page.text);
 
     PageMove move = PageMove::Stay;
-    while (move == PageMove::Stay) move = ReadPageKey(window, page.previous != 0, page.next != 0);
+    while (move == PageMove::Stay)
+      move = ReadPageKey(window, true, page.previous != 0, page.next != 0);
     CloseWindow(window);
     switch (move) {
       case PageMove::Previous:

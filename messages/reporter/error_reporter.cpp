@@ -88,6 +88,40 @@ int32_t CountIndexEntries() {
   return entries;
 }
 
+// --- Checking the file whole ------------------------------------------------------
+
+bool ReadAt(int64_t position, void* buffer, int count, int16_t* got) {
+  if (position > INT32_MAX ||
+      DosSeek(reporter.handle, static_cast<int32_t>(position), 0) != position) {
+    return false;
+  }
+  *got = DosRead(reporter.handle, buffer, static_cast<uint16_t>(count));
+  return *got >= 0;
+}
+
+// A lookup reads 41 bytes of the text and needs 2; a shorter text ends at its NUL.
+bool TextIsWhole(uint32_t offset) {
+  char text[kTextRead];
+  int16_t got = 0;
+  if (!ReadAt(int64_t{reporter.base} + offset, text, kTextRead, &got) || got < 2) return false;
+  return got == kTextRead || std::memchr(text, '\0', static_cast<std::size_t>(got)) != nullptr;
+}
+
+// Every pair up to the one that ends the list, so that a code the list
+// does not name is answered too.
+bool CodeListIsWhole(uint32_t offset) {
+  uint8_t pairs[64 * 4];
+  for (int64_t at = int64_t{reporter.base} + offset;; at += sizeof pairs) {
+    int16_t got = 0;
+    if (!ReadAt(at, pairs, sizeof pairs, &got)) return false;
+    for (int i = 0; i + 4 <= got; i += 4) {
+      uint16_t message = Little16(pairs + i + 2);
+      if (message == kListEnd || message == kListEndWithDetail) return true;
+    }
+    if (got < static_cast<int16_t>(sizeof pairs)) return false;
+  }
+}
+
 // --- Looking an error up -------------------------------------------------------
 
 enum class Fault { NoEntry, SeekMissed, ReadShort };
@@ -355,6 +389,22 @@ void CloseErrorFile() {
   reporter.window = NoWindow;
   if (reporter.handle != -1) DosClose(reporter.handle);
   reporter.handle = -1;
+}
+
+bool ErrorFileIsWhole(uint16_t highest) {
+  if (reporter.handle == -1 || reporter.indexEntries <= (highest & 0x7FFF)) return false;
+  for (int32_t n = 0; n < reporter.indexEntries; ++n) {
+    uint8_t entry[kEntrySize];
+    int16_t got = 0;
+    if (!ReadAt(int64_t{reporter.base} + kEntrySize * n, entry, kEntrySize, &got) ||
+        got != kEntrySize) {
+      return false;
+    }
+    uint32_t text = Little32(entry), list = Little32(entry + 4);
+    if (text == 0 || list == 0) continue;  // no such error: a lookup says so
+    if (!TextIsWhole(text) || !CodeListIsWhole(list)) return false;
+  }
+  return true;
 }
 
 WindowHandle ErrorWindowHandle() {

@@ -20,6 +20,12 @@ constexpr int ErrorTextSize = 42;  // texts are read 41 bytes at a time
 // -2 the error window did not open (the file is closed again).
 int16_t OpenErrorFile();
 
+// True when the open file's index holds an entry for every number up to
+// highest, and each entry's text (to its NUL, or the 41 bytes a lookup
+// reads) and code list (to its end pair) lie in the file. Start-up refuses
+// a file that is not whole, as one of the wrong version.
+bool ErrorFileIsWhole(uint16_t highest);
+
 // Closes the window and the file, each if open, and stops taking reports.
 void CloseErrorFile();
 

@@ -82,6 +82,12 @@ void ClearWholeScreen() {
 
 void OpenLibraryOrFail() {
   int16_t result = OpenMessageLibrary();
+  // A library cut short would end the program on the first text it lacks,
+  // in the middle of the work: it is refused now, as one of another version.
+  if (result == 0 && !MessageLibraryIsWhole(HighestMessageInUse)) {
+    CloseMessageLibrary();
+    result = -3;
+  }
   if (result == 0) return;
   const char* text = result == -1   ? kLibraryReadError
                      : result == -2 ? kLibraryNotOpened
@@ -114,6 +120,11 @@ void StartInputOrFail() {
 
 void OpenErrorFileOrFail() {
   int16_t result = OpenErrorFile();
+  // A file cut short would end the program when a missing error comes.
+  if (result == 0 && !ErrorFileIsWhole(HighestErrorInUse)) {
+    CloseErrorFile();
+    result = -1;
+  }
   if (result == 0) return;
   ClearWholeScreen();
   // Printed while the terminal is in use, the text is held until the

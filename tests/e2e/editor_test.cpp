@@ -227,5 +227,25 @@ TEST_F(Editor, HelpKeyShowsHelpAndReturnsAndQuitKeyEndsFromTheEditWindow) {
   EXPECT_TRUE(fs::is_empty(dir_));
 }
 
+// The main menu's help names the two choices in the order the menu shows
+// them, so that its lines read as a key to the menu beside it.
+TEST_F(Editor, MenuHelpListsTheChoicesInTheMenusOrder) {
+  Start();
+  ASSERT_TRUE(AwaitMenu()) << Screen();
+  ASSERT_LT(RowOf("Create New File"), RowOf("Edit Existing File"));
+  pty_.Type(kF1);
+  ASSERT_TRUE(Await("read a text file and edit it")) << Screen();
+  const int create = RowOf("Create New File      start a new text");
+  const int edit = RowOf("Edit Existing File   read a text file");
+  ASSERT_GE(create, 0) << Screen();
+  EXPECT_EQ(edit, create + 1) << Screen();
+  pty_.Type(kEsc);
+  ASSERT_TRUE(AwaitGone("read a text file and edit it")) << Screen();
+  pty_.Type(kAltX);
+  ASSERT_TRUE(Await("Do you want to quit Edit?")) << Screen();
+  pty_.Type(std::string("Y") + kEnter);
+  ExpectCleanExit();
+}
+
 }  // namespace
 }  // namespace orvane::test

@@ -52,8 +52,15 @@ TEST_F(ViewerTest, TheNoHelpBoxTakesTheKeysOfAPage) {
   EXPECT_EQ(DialogReads(), "c78");
   ASSERT_EQ(looks.size(), 6u);
   EXPECT_EQ(looks[1].cells, looks[0].cells) << "Tab and F1 do nothing";
-  EXPECT_TRUE(Shows(looks[2], std::string(GetMessage(MessageLastPage)).substr(0, 16)));
-  EXPECT_TRUE(Shows(looks[3], std::string(GetMessage(MessageFirstPage)).substr(0, 16)));
+  // The box has no pages to turn, and Tab does nothing in it: neither
+  // end-of-topic message would be true here.
+  const std::string noOtherPage = GetMessage(MessageNoOtherPage);
+  EXPECT_TRUE(Shows(looks[2], noOtherPage.substr(0, 16)));
+  EXPECT_TRUE(Shows(looks[3], noOtherPage.substr(0, 16)));
+  for (int look : {2, 3}) {
+    EXPECT_FALSE(Shows(looks[look], std::string(GetMessage(MessageFirstPage)).substr(0, 16)));
+    EXPECT_FALSE(Shows(looks[look], std::string(GetMessage(MessageLastPage)).substr(0, 16)));
+  }
   EXPECT_TRUE(Shows(looks[4], "Keys you can use here:"));
   EXPECT_TRUE(Shows(looks[4], "Help is already shown"));
   EXPECT_EQ(looks[5].cells, looks[0].cells);

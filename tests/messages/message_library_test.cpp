@@ -259,6 +259,53 @@ TEST_F(MessageLibraryTest, ATextWithoutItsNulIsCutAtTheBuffer) {
   EXPECT_EQ(std::string(GetMessage(0x8000)), std::string(10, 'L'));
 }
 
+// A library is whole when its index reaches the highest number asked for
+// and every text it names lies in the file, ended by its NUL or running on
+// for a whole buffer.
+TEST_F(MessageLibraryTest, WholeOnlyWhenTheIndexReachesTheNumberAndTheTextsLieInTheFile) {
+  const std::vector<uint8_t> good = Library({{0x8000, "zero"}, {0x8003, "three"}});
+  const std::size_t base = 6 + 7, textsAt = base + 4 * 4;
+  auto cut = [&](std::size_t size) {
+    return std::vector<uint8_t>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(size));
+  };
+  std::vector<uint8_t> pastTheEnd = good;
+  pastTheEnd[base + 4 * 3] = 0xF0;  // 0x8003's text offset beyond the file
+  std::vector<uint8_t> longLast = cut(good.size() - 1);
+  longLast.insert(longLast.end(), 300, 'L');
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    MessageNumber highest;
+    bool whole;
+  } cases[] = {
+      {"every number up to the highest", good, 0x8003, true},
+      {"an index short of the highest", good, 0x8004, false},
+      {"cut inside the index", cut(base + 4 * 2 + 1), 0x8001, false},
+      {"cut inside the texts", cut(textsAt + 3), 0x8000, false},
+      {"cut inside the last text", cut(good.size() - 2), 0x8003, false},
+      {"cut after the last text's NUL", good, 0x8000, true},
+      {"an empty last text, its NUL the file's last byte",
+       Library({{0x8000, "zero"}, {0x8001, ""}}), 0x8001, false},
+      {"a text offset past the end", pastTheEnd, 0x8000, false},
+      {"a last text without a NUL for a whole buffer", longLast, 0x8003, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write(c.bytes);
+    ASSERT_EQ(OpenMessageLibrary(), 0);
+    EXPECT_EQ(MessageLibraryIsWhole(c.highest), c.whole);
+    CloseMessageLibrary();
+  }
+  EXPECT_FALSE(MessageLibraryIsWhole(0x8000)) << "a closed library";
+  // The check leaves no text behind for GetMessage to take as cached.
+  Write(good);
+  ASSERT_EQ(OpenMessageLibrary(), 0);
+  EXPECT_STREQ(GetMessage(0x8003), "three");
+  ASSERT_TRUE(MessageLibraryIsWhole(0x8003));
+  EXPECT_STREQ(GetMessage(0x8003), "three");
+  EXPECT_TRUE(recorder.reports.empty());
+}
+
 TEST_F(MessageLibraryTest, ReportsAreDroppedWithoutAnErrorWindow) {
   InstallReportRoutines(nullptr);
   Write(Library({{0x8001, "one"}}));

@@ -3,6 +3,7 @@
 // built-in texts the program names exist too.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -70,6 +71,18 @@ TEST_F(BuiltMessageLibrary, EveryNumberInUseHasAText) {
     for (int i = 0; i < m.count; ++i) expectText(static_cast<MessageNumber>(m.first + i));
   }
   for (const test::DetailInUse& d : test::kErrorDetails) expectText(d.number);
+}
+
+// Start-up refuses a library whose index stops short of the highest number
+// in use; that number must follow the list.
+TEST_F(BuiltMessageLibrary, IsWholeUpToTheHighestNumberInUse) {
+  int highest = 0;
+  for (const test::MessageInUse& m : test::kMessagesInUse) {
+    highest = std::max(highest, m.first + m.count - 1);
+  }
+  for (const test::DetailInUse& d : test::kErrorDetails) highest = std::max<int>(highest, d.number);
+  EXPECT_EQ(HighestMessageInUse, highest);
+  EXPECT_TRUE(MessageLibraryIsWhole(HighestMessageInUse));
 }
 
 TEST_F(BuiltMessageLibrary, TextsTakeTheArgumentsTheirCallersPass) {

@@ -91,6 +91,7 @@ inline constexpr MessageInUse kMessagesInUse[] = {
     {MessageNoHelp, 1, ""},
     {MessageFirstPage, 1, ""},
     {MessageLastPage, 1, ""},
+    {MessageNoOtherPage, 1, ""},
     {MessageNoFurtherHelp, 1, ""},
     {MessageSummaryHeading, 1, ""},
     {MessageSummaryPageUp, 1, ""},

@@ -4,7 +4,9 @@
 // entry in the built file for every error number the program reports.
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -193,6 +195,60 @@ TEST_F(ErrorFileTest, ADamagedFileIsReportedBeforeTheErrorAskedFor) {
   }
 }
 
+// Whole: the index reaches the highest number asked for, and every entry's
+// text and code list lie in the file. An entry of two zeros names no error.
+TEST_F(ErrorFileTest, WholeOnlyWhenTheIndexReachesTheNumberAndEveryEntryLiesInTheFile) {
+  const CraftedError listed = {0x8010, "Crafted", {{2, 0x8050}, {0, 0xFFFF}}};
+  auto file = [&](std::function<void(CraftedFile&)> change) {
+    CraftedFile f = ErrorFile({kSeekError, kReadError, listed});
+    change(f);
+    return f.bytes;
+  };
+  auto cutTo = [](std::size_t size) {
+    return [size](CraftedFile& f) { f.bytes.resize(f.base + size); };
+  };
+  const std::size_t index = 8 * 0x11;
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    uint16_t highest;
+    bool whole;
+  } cases[] = {
+      {"every entry whole", file([](CraftedFile&) {}), 0x8010, true},
+      {"an index short of the highest", file([](CraftedFile&) {}), 0x8011, false},
+      {"cut inside the index", file(cutTo(8 * 5 + 3)), 0x8003, false},
+      {"cut inside a text", file([](CraftedFile& f) { f.bytes.resize(f.base + index + 5); }),
+       0x8002, false},
+      {"a code list without its end pair",
+       file([](CraftedFile& f) { f.bytes.resize(f.bytes.size() - 4); }), 0x8010, false},
+      {"a code list cut inside its end pair",
+       file([](CraftedFile& f) { f.bytes.resize(f.bytes.size() - 1); }), 0x8010, false},
+      {"a text past the end",
+       file([](CraftedFile& f) { f.SetEntry(0x8010, 0x100000, f.ListOffset(0x8010)); }), 0x8010,
+       false},
+      {"a text of one byte at the end", file([](CraftedFile& f) {
+         f.SetEntry(0x8010, static_cast<uint32_t>(f.bytes.size() - f.base), f.ListOffset(0x8010));
+         f.bytes.push_back('A');
+       }),
+       0x8010, false},
+      {"a text longer than a lookup reads",
+       ErrorFile({kSeekError, kReadError, {0x8010, std::string(60, 'x'), {{0, 0xFFFF}}}}).bytes,
+       0x8010, true},
+      {"an entry of two zeros", file([](CraftedFile& f) { f.SetEntry(0x8010, 0, 0); }), 0x8010,
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetErrorReporter();
+    WriteErrorFile(c.bytes);
+    ASSERT_EQ(OpenErrorFile(), 0);
+    EXPECT_EQ(ErrorFileIsWhole(c.highest), c.whole);
+    EXPECT_TRUE(typist.looks.empty()) << "the check reported";
+  }
+  ResetErrorReporter();
+  EXPECT_FALSE(ErrorFileIsWhole(0x8000)) << "a closed file";
+}
+
 void PrintShutDown() {
   std::string line = "shut down after " + std::to_string(typist.looks.size()) + " boxes\n";
   DosWrite(1, line.data(), static_cast<uint16_t>(line.size()));
@@ -232,6 +288,11 @@ TEST_F(ErrorFileTest, AFailureWhileAFailureIsReportedEndsTheProgram) {
 
 TEST_F(ErrorFileTest, EveryErrorNumberInUseHasAnEntry) {
   ASSERT_EQ(OpenErrorFile(), 0);
+  // Start-up refuses a file whose index stops short of the highest one.
+  ErrorNumber highest = 0;
+  for (const test::ErrorInUse& e : test::kErrorsInUse) highest = std::max(highest, e.number);
+  EXPECT_EQ(HighestErrorInUse, highest);
+  EXPECT_TRUE(ErrorFileIsWhole(HighestErrorInUse));
   for (const test::ErrorInUse& e : test::kErrorsInUse) {
     const ErrorNumber number = e.number;
     SCOPED_TRACE(number);

@@ -224,8 +224,15 @@ TEST_F(OverlayLoaderTest, CraftedFiles) {
          o.cutAt = {{Tables, -1}};
        },
        -1},
-      {"table A of no sets", [](OverlayImage& o) { o.tableA.clear(); }, -3},
-      {"table B of no sets", [](OverlayImage& o) { o.tableB.clear(); }, -3},
+      // A table of no sets is its count byte alone; the next table follows it.
+      {"table A of no sets", [](OverlayImage& o) { o.tableA.clear(); }, 0},
+      {"table B of no sets", [](OverlayImage& o) { o.tableB.clear(); }, 0},
+      {"both tables without sets",
+       [](OverlayImage& o) {
+         o.tableA.clear();
+         o.tableB.clear();
+       },
+       0},
       {"table A counts 128", [](OverlayImage& o) { o.tableA.assign(128, Set{}); }, -3},
       {"table B counts 255", [](OverlayImage& o) { o.countB = 255; }, -3},
       {"tables of 127 sets",
@@ -299,7 +306,16 @@ TEST_F(OverlayLoaderTest, CraftedFiles) {
       EXPECT_TRUE(OverlayLoaded()) << c.what;
       EXPECT_EQ(OverlayCodeSize(), image.code.size()) << c.what;
       EXPECT_TRUE(std::equal(image.code.begin(), image.code.end(), OverlayCodeImage())) << c.what;
-      EXPECT_EQ(OverlayTableA()[0], image.tableA.size()) << c.what;
+      for (const auto& [table, sets] :
+           {std::pair{OverlayTableA(), &image.tableA}, std::pair{OverlayTableB(), &image.tableB}}) {
+        ASSERT_NE(table, nullptr) << c.what;
+        EXPECT_EQ(table[0], sets->size()) << c.what;
+        for (std::size_t i = 0; i < sets->size() && i < 2; ++i) {
+          EXPECT_TRUE(std::equal((*sets)[i].begin(), (*sets)[i].end(), table + 1 + 6 * i))
+              << c.what;
+        }
+      }
+      EXPECT_TRUE(std::equal(image.keys.begin(), image.keys.end(), KeySequenceTable())) << c.what;
       if (c.labels >= 0) {
         EXPECT_EQ(KeyLabelCount(), c.labels) << c.what;
       }

@@ -238,18 +238,26 @@ TEST_F(VirtualScreenTest, ShowVirtualCopiesFromTheFirstRowAndColumn) {
 TEST(OverlayTest, InitChoosesTheTableAndPresetsTheDelay) {
   const uint8_t tableA[] = {1, 1, 2, 3, 4, 5, 6};
   const uint8_t tableB[] = {1, 7, 7, 7, 7, 7, 7};
+  // What the loader keeps of a table whose count is 0: that one byte.
+  const uint8_t emptyA[] = {0};
+  const uint8_t emptyB[] = {0};
   const char* saved = std::getenv("NO_COLOR");
   std::string keep = saved ? saved : "";
   struct Case {
     const char* noColor;
     const uint8_t* a;
+    const uint8_t* b;
     const uint8_t* expected;
   };
   const Case cases[] = {
-      {nullptr, tableA, tableA},
-      {"", tableA, tableA},
-      {"1", tableA, tableB},
-      {nullptr, nullptr, tableB},  // no colour table: the other one
+      {nullptr, tableA, tableB, tableA},
+      {"", tableA, tableB, tableA},
+      {"1", tableA, tableB, tableB},
+      {nullptr, nullptr, tableB, tableB},  // no colour table: the other one
+      {nullptr, emptyA, tableB, tableB},   // a table without sets: the other one
+      {"1", tableA, emptyB, tableA},
+      {nullptr, emptyA, emptyB, emptyB},  // neither has a set: no set at all
+      {"1", emptyA, emptyB, emptyA},
   };
   for (const Case& c : cases) {
     if (c.noColor) {
@@ -257,7 +265,7 @@ TEST(OverlayTest, InitChoosesTheTableAndPresetsTheDelay) {
     } else {
       unsetenv("NO_COLOR");
     }
-    OverlayInitResult result = OvlInit(c.a, tableB);
+    OverlayInitResult result = OvlInit(c.a, c.b);
     EXPECT_EQ(result.attributeTable, c.expected) << (c.noColor ? c.noColor : "unset");
     EXPECT_NE(result.delayPreset, 0);
   }

@@ -95,6 +95,11 @@ void Truncate(const fs::path& path, std::size_t size) {
   WriteBytes(path, bytes);
 }
 
+// The file less its last count bytes.
+void Cut(const fs::path& path, std::size_t count) {
+  Truncate(path, fs::file_size(path) - count);
+}
+
 class StartUpFailure : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -127,6 +132,19 @@ TEST_F(StartUpFailure, EachFailurePrintsItsReasonAndTheCommonLine) {
        [](const fs::path& d) { MakeWrongVersion(d / "SYS$MSG.DAT"); },
        {},
        "The system message library file \"SYS$MSG.DAT\" is the wrong\nversion for this utility."},
+      // A library cut short would end the program at the first text it lacks.
+      {"message library cut at 48 bytes",
+       [](const fs::path& d) { Truncate(d / "SYS$MSG.DAT", 48); },
+       {},
+       "The system message library file \"SYS$MSG.DAT\" is the wrong\nversion for this utility."},
+      {"message library cut inside its index",
+       [](const fs::path& d) { Truncate(d / "SYS$MSG.DAT", 1000); },
+       {},
+       "The system message library file \"SYS$MSG.DAT\" is the wrong\nversion for this utility."},
+      {"message library cut inside its texts",
+       [](const fs::path& d) { Cut(d / "SYS$MSG.DAT", 100); },
+       {},
+       "The system message library file \"SYS$MSG.DAT\" is the wrong\nversion for this utility."},
       {"empty message library",
        [](const fs::path& d) { Truncate(d / "SYS$MSG.DAT", 0); },
        {},
@@ -150,6 +168,16 @@ TEST_F(StartUpFailure, EachFailurePrintsItsReasonAndTheCommonLine) {
        "A read error occurred while loading the run-time\noverlay file \"$RUN.OVL\"."},
       {"no error file",
        [](const fs::path& d) { fs::remove(d / "SYS$ERR.DAT"); },
+       {},
+       "The system error file \"SYS$ERR.DAT\" could not be opened,\n"
+       "or it is not an error file of version 1.0."},
+      {"error file cut inside its index",
+       [](const fs::path& d) { Truncate(d / "SYS$ERR.DAT", 500); },
+       {},
+       "The system error file \"SYS$ERR.DAT\" could not be opened,\n"
+       "or it is not an error file of version 1.0."},
+      {"error file cut inside its texts and code lists",
+       [](const fs::path& d) { Cut(d / "SYS$ERR.DAT", 10); },
        {},
        "The system error file \"SYS$ERR.DAT\" could not be opened,\n"
        "or it is not an error file of version 1.0."},
@@ -179,6 +207,25 @@ TEST_F(StartUpFailure, StartsWithEveryFileOrWithoutTheHelpFiles) {
   fs::remove(dir_ / "sys$help.dat");
   Outcome outcome = RunProbe(dir_, {"scripted"}, {});
   EXPECT_EQ(outcome.output, "\a\astarted\n");
+  EXPECT_EQ(outcome.exitCode, 0);
+}
+
+// An overlay whose attribute tables hold no sets (each table its count byte
+// 0 alone) starts, in light grey on black.
+TEST_F(StartUpFailure, StartsWithAnOverlayWhoseTablesHoldNoSets) {
+  std::vector<char> bytes = ReadBytes(dir_ / "$RUN.OVL");
+  std::size_t base = 0;
+  while (base < bytes.size() && bytes[base] != 0x1A) ++base;
+  base += 7;  // Ctrl-Z, 3 signature bytes, kind, major, minor
+  ASSERT_LT(base + 2, bytes.size());
+  const std::size_t tables =
+      base + (static_cast<uint8_t>(bytes[base]) | static_cast<uint8_t>(bytes[base + 1]) << 8);
+  ASSERT_LT(tables + 1, bytes.size());
+  bytes[tables] = 0;      // table A
+  bytes[tables + 1] = 0;  // table B, right after A's count
+  WriteBytes(dir_ / "$RUN.OVL", bytes);
+  Outcome outcome = RunProbe(dir_, {"scripted"}, {});
+  EXPECT_EQ(outcome.output, "started\n");
   EXPECT_EQ(outcome.exitCode, 0);
 }
 

@@ -134,6 +134,34 @@ TEST(OverlayFile, CompiledLayoutIsTheLoaders) {
   EXPECT_EQ(again, out);
 }
 
+// The loader takes a table of no sets (the program then uses the other
+// one), so a source may leave a table out and the binary reads back.
+TEST(OverlayFile, ATableWithoutSetsIsItsCountByteAlone) {
+  std::string lines;
+  for (int p = 0; p < LineCharCount; ++p) lines += "line " + std::to_string(p) + " C4\n";
+  const std::string colour = "colour 0 17 1F 70 30 1B 71\n", mono = "mono 0 07 0F 70 01 0F 09\n";
+  struct Case {
+    std::string sets;
+    std::size_t a, b;
+  } cases[] = {{mono, 0, 1}, {colour, 1, 0}, {"", 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sets);
+    std::vector<uint8_t> out;
+    Diagnostic error;
+    ASSERT_TRUE(CompileSource("t", "library overlay 1.2\n" + c.sets + lines, out, error))
+        << error.ToString();
+    const std::size_t base = 7, tables = base + Word(out, base);
+    EXPECT_EQ(out[tables], c.a);
+    EXPECT_EQ(out[tables + 1 + 6 * c.a], c.b);
+    EXPECT_EQ(base + Word(out, base + 2), tables + 2 + 6 * (c.a + c.b));  // the key table next
+    std::string source;
+    ASSERT_TRUE(DecompileBinary(out, source, error)) << error.ToString();
+    std::vector<uint8_t> again;
+    ASSERT_TRUE(CompileSource("decompiled", source, again, error)) << error.ToString();
+    EXPECT_EQ(again, out);
+  }
+}
+
 TEST(OverlayFile, BadSourcesAreRefusedWithLineAndReason) {
   const int body = 3 + LineCharCount + 1;  // the first line after MinimalSource
   std::string lines;
@@ -148,8 +176,6 @@ TEST(OverlayFile, BadSourcesAreRefusedWithLineAndReason) {
     std::string reason;  // a part of the reason
   } cases[] = {
       {"library overlay 1.1\n", 1, "demands 1.2"},
-      {"library overlay 1.2\nmono 0 07 0F 70 01 0F 09\n" + lines, 0, "no colour sets"},
-      {"library overlay 1.2\ncolour 0 07 0F 70 01 0F 09\n" + lines, 0, "no mono sets"},
       {"library overlay 1.2\ncolour 0 1 2 3 4 5 6\nmono 0 1 2 3 4 5 6\n" + lines, 0,
        "line character 44 is not given"},
       {MinimalSource("colour 2 07 07 07 07 07 07\n"), body, "where set 1 comes next"},
@@ -200,7 +226,6 @@ TEST(OverlayFile, DamagedBinariesAreRefused) {
       {"version 1.1", damaged([](auto& b) { b[6] = 1; }), "wrong version"},
       {"cut in the offset header", std::vector<uint8_t>(good.begin(), good.begin() + base + 9),
        "inside the offset header"},
-      {"table A of 0 sets", damaged([&](auto& b) { b[base + h(0)] = 0; }), "holds 0 sets"},
       {"table B of 128 sets", damaged([&](auto& b) { b[base + h(0) + 7] = 128; }),
        "holds 128 sets"},
       {"tables in the offset header", damaged([&](auto& b) { setWord(b, base, 4); }),

@@ -246,8 +246,6 @@ class OverlayCompiler {
   // What can only be judged once every line is read.
   bool Finish() {
     line_ = 0;
-    if (file_.colour.empty()) return Fail("no colour sets: table A needs 1 to 127");
-    if (file_.mono.empty()) return Fail("no mono sets: table B needs 1 to 127");
     for (int p = 0; p < LineCharCount; ++p) {
       if (lineAt_[p] == 0) {
         return Fail("line character " + Number(p) +
@@ -490,12 +488,12 @@ class OverlayReader {
     return true;
   }
 
-  // A count byte of 1 to 127 and the sets; at moves past the table.
+  // A count byte of 0 to 127 and the sets; at moves past the table.
   bool Table(uint64_t& at, const std::string& name, std::vector<AttributeBytes>& table) {
     if (!Inside(name, at, 1)) return false;
     uint32_t count = At(at);
-    if (count == 0 || count > MaxAttributeSets) {
-      return Fail(name + " holds " + std::to_string(count) + " sets; the loader takes 1 to 127");
+    if (count > MaxAttributeSets) {
+      return Fail(name + " holds " + std::to_string(count) + " sets; the loader takes 0 to 127");
     }
     if (!Inside(name, at, 1 + 6 * uint64_t{count})) return false;
     table.resize(count);

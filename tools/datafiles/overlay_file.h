@@ -14,7 +14,9 @@
 
 namespace orvane::datafiles {
 
-constexpr int MaxAttributeSets = 127;  // per table; a table needs at least one
+// Per table. A table may hold none: the program then uses the other one,
+// or light grey on black everywhere when neither holds a set.
+constexpr int MaxAttributeSets = 127;
 constexpr int OverlayKeyCount = 60;
 constexpr int MaxSequenceLength = 6;
 constexpr int LineCharCount = 45;
