@@ -5,6 +5,10 @@
 //   1: the DOS result on success; -1 on failure, the DOS error in LastDosError.
 //   2: 0 on success; the DOS error code itself on failure (LastDosError kept).
 //   3: cannot fail; values come back through the pointers.
+//
+// Each idea has a file of its own: runtime/dos_errors.cpp, dos_names.cpp,
+// dos_handles.cpp, dos_delete_rename.cpp, dos_find.cpp, dos_clock.cpp,
+// dos_country.cpp, dos_path.cpp.
 #pragma once
 
 #include <cstdint>
