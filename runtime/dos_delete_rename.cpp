@@ -17,6 +17,8 @@
 namespace orvane {
 
 int16_t DosDelete(const char* name) {
+  DosFaultAction fault = AskDosFaultHook(DosCall::Delete, name, -1);
+  if (fault.kind == DosFaultAction::Fail) return fault.error;
   HostName host;
   if (int code = ResolveDosName(name, &host)) return static_cast<int16_t>(code);
   struct stat info;
@@ -29,6 +31,8 @@ int16_t DosDelete(const char* name) {
 }
 
 int16_t DosRename(const char* oldName, const char* newName) {
+  DosFaultAction fault = AskDosFaultHook(DosCall::Rename, oldName, -1);
+  if (fault.kind == DosFaultAction::Fail) return fault.error;
   HostName from;
   HostName to;
   if (int code = ResolveDosName(oldName, &from)) return static_cast<int16_t>(code);

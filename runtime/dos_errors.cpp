@@ -1,5 +1,6 @@
-// How the DOS calls fail: the error of the last failed call, and host errors
-// (errno) turned into DOS error codes.
+// How the DOS calls fail: the error of the last failed call, host errors
+// (errno) turned into DOS error codes, and the hook through which a test
+// makes a call fail on demand.
 #include <cerrno>
 
 #include "runtime/dos.h"
@@ -10,6 +11,7 @@ namespace {
 
 struct ErrorState {
   uint8_t lastError = 0;
+  const DosFaultHook* hook = nullptr;
 };
 ErrorState errors;
 
@@ -18,6 +20,19 @@ ErrorState errors;
 int16_t FailDos(int code) {
   errors.lastError = static_cast<uint8_t>(code);
   return -1;
+}
+
+DosFaultAction AskDosFaultHook(DosCall call, const char* name, int16_t handle) {
+  if (errors.hook == nullptr || errors.hook->before == nullptr) return {};
+  return errors.hook->before(call, name, handle);
+}
+
+void TellDosFaultHookOpened(const char* name, int16_t handle) {
+  if (errors.hook != nullptr && errors.hook->opened != nullptr) errors.hook->opened(name, handle);
+}
+
+void SetDosFaultHook(const DosFaultHook* hook) {
+  errors.hook = hook;
 }
 
 uint8_t DosErrorFromErrno(int hostError) {

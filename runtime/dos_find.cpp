@@ -226,6 +226,7 @@ int StartSearch(const char* pattern, FindData* area) {
 
 int16_t DosFindFirst(const char* pattern, FindData* area, int16_t attributes) {
   (void)attributes;
+  DosFaultAction fault = AskDosFaultHook(DosCall::FindFirst, pattern, -1);
   FindData own;
   FindData* target = area != nullptr ? area : &own;
   if (area != nullptr) {
@@ -233,7 +234,8 @@ int16_t DosFindFirst(const char* pattern, FindData* area, int16_t attributes) {
     if (old >= 0) EndSearch(old);
   }
   WriteSearchState(target, NoSearch, 0);
-  int code = StartSearch(pattern, target);
+  // A fault fails the call as a pattern that finds nothing would.
+  int code = fault.kind == DosFaultAction::Fail ? fault.error : StartSearch(pattern, target);
   if (area == nullptr) {
     int slot = LiveSlotOf(&own);  // no one can continue a search without an area
     if (slot >= 0) EndSearch(slot);
@@ -242,6 +244,8 @@ int16_t DosFindFirst(const char* pattern, FindData* area, int16_t attributes) {
 }
 
 int16_t DosFindNext(FindData* area) {
+  DosFaultAction fault = AskDosFaultHook(DosCall::FindNext, nullptr, -1);
+  if (fault.kind == DosFaultAction::Fail) return fault.error;
   if (area == nullptr) return DosErrorNoMoreFiles;
   int slot = LiveSlotOf(area);
   if (slot < 0) return DosErrorNoMoreFiles;

@@ -47,9 +47,28 @@ int16_t AcceptHandle(int fd, bool written) {
   return static_cast<int16_t>(fd);
 }
 
+int16_t Opened(const char* name, int16_t handle) {
+  if (handle >= 0) TellDosFaultHookOpened(name, handle);
+  return handle;
+}
+
+bool Fails(const DosFaultAction& fault) {
+  return fault.kind == DosFaultAction::Fail;
+}
+
+// The bytes a read or write moves: at most 0x7FFF, and no more than a
+// short fault allows.
+int Wanted(uint16_t count, const DosFaultAction& fault) {
+  int wanted = count > MaxCount ? MaxCount : count;
+  if (fault.kind != DosFaultAction::Short) return wanted;
+  return fault.value < 0 ? 0 : (fault.value < wanted ? static_cast<int>(fault.value) : wanted);
+}
+
 }  // namespace
 
 int16_t DosOpen(const char* name, int16_t accessMode) {
+  DosFaultAction fault = AskDosFaultHook(DosCall::Open, name, -1);
+  if (Fails(fault)) return FailDos(fault.error);
   int access = accessMode & 0x07;  // the rest of the low byte is DOS's sharing mode
   if (access > 2) return FailDos(DosErrorInvalidAccess);
   HostName host;
@@ -62,10 +81,12 @@ int16_t DosOpen(const char* name, int16_t accessMode) {
     close(fd);
     return FailDos(DosErrorAccessDenied);
   }
-  return AcceptHandle(fd, false);
+  return Opened(name, AcceptHandle(fd, false));
 }
 
 int16_t DosCreate(const char* name, int16_t attributes) {
+  DosFaultAction fault = AskDosFaultHook(DosCall::Create, name, -1);
+  if (Fails(fault)) return FailDos(fault.error);
   if (attributes & 0x18) return FailDos(DosErrorAccessDenied);  // a volume label or directory
   HostName host;
   if (int code = ResolveDosName(name, &host)) return FailDos(code);
@@ -91,10 +112,11 @@ int16_t DosCreate(const char* name, int16_t attributes) {
   if (fd < 0) return FailDos(DosErrorFor(errno, host));
   if (created && !readOnly) CarryDeletedMode(host, fd);
   RememberSpelling(host);
-  return AcceptHandle(fd, true);
+  return Opened(name, AcceptHandle(fd, true));
 }
 
 int16_t DosClose(int16_t handle) {
+  DosFaultAction fault = AskDosFaultHook(DosCall::Close, nullptr, handle);
   if (handle < 0) return FailDos(DosErrorInvalidHandle);
   int code = 0;
   // fsync of a terminal or pipe gives EINVAL: nothing there to commit.
@@ -103,12 +125,15 @@ int16_t DosClose(int16_t handle) {
   }
   MarkWritten(handle, false);
   if (close(handle) != 0 && errno != EINTR && code == 0) code = DosErrorFromErrno(errno);
+  if (Fails(fault)) code = fault.error;
   return code != 0 ? FailDos(code) : 0;
 }
 
 int16_t DosRead(int16_t handle, void* buffer, uint16_t count) {
+  DosFaultAction fault = AskDosFaultHook(DosCall::Read, nullptr, handle);
+  if (Fails(fault)) return FailDos(fault.error);
   if (handle < 0) return FailDos(DosErrorInvalidHandle);
-  int wanted = count > MaxCount ? MaxCount : count;
+  int wanted = Wanted(count, fault);
   ssize_t got;
   do {
     got = read(handle, buffer, wanted);
@@ -118,6 +143,8 @@ int16_t DosRead(int16_t handle, void* buffer, uint16_t count) {
 }
 
 int16_t DosWrite(int16_t handle, const void* buffer, uint16_t count) {
+  DosFaultAction fault = AskDosFaultHook(DosCall::Write, nullptr, handle);
+  if (Fails(fault)) return FailDos(fault.error);
   if (handle < 0) return FailDos(DosErrorInvalidHandle);
   if (count == 0) {
     struct stat info;
@@ -128,7 +155,7 @@ int16_t DosWrite(int16_t handle, const void* buffer, uint16_t count) {
     MarkWritten(handle, true);
     return 0;
   }
-  int wanted = count > MaxCount ? MaxCount : count;
+  int wanted = Wanted(count, fault);
   // Text for the screen's terminal while curses has it waits until the
   // terminal is restored, where it can be read.
   if (HoldTerminalOutput(handle, buffer, static_cast<size_t>(wanted))) {
@@ -152,6 +179,9 @@ int16_t DosWrite(int16_t handle, const void* buffer, uint16_t count) {
 }
 
 int32_t DosSeek(int16_t handle, int32_t offset, int16_t origin) {
+  DosFaultAction fault = AskDosFaultHook(DosCall::Seek, nullptr, handle);
+  if (Fails(fault)) return FailDos(fault.error);
+  if (fault.kind == DosFaultAction::Position) return fault.value;
   if (handle < 0) return FailDos(DosErrorInvalidHandle);
   int whence;
   switch (origin & 0xFF) {

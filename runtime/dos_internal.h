@@ -13,10 +13,17 @@
 
 namespace orvane {
 
-// --- Failing a call (dos_errors.cpp) -------------------------------------------
+// --- Failing a call, and faults on demand (dos_errors.cpp)
+// -------------------------------------------
 
 // Convention 1's failure: LastDosError becomes code, the result -1.
 int16_t FailDos(int code);
+
+// What the fault hook makes of a call; Proceed without one.
+DosFaultAction AskDosFaultHook(DosCall call, const char* name, int16_t handle);
+
+// Tells the fault hook the handle that a DosOpen or DosCreate of name gave.
+void TellDosFaultHookOpened(const char* name, int16_t handle);
 
 // --- Host names (dos_names.cpp) --------------------------------------------------
 
