@@ -8,7 +8,7 @@
 #include "keyboard/modes.h"
 #include "messages/report.h"
 #include "runtime/dos.h"
-#include "runtime/overlay.h"
+#include "runtime/screen.h"
 #include "windows/window.h"
 
 namespace orvane {

@@ -8,8 +8,8 @@
 #include "keyboard/keyboard.h"
 #include "messages/report.h"
 #include "runtime/dos.h"
-#include "runtime/overlay.h"
 #include "runtime/overlay_loader.h"
+#include "runtime/screen.h"
 #include "windows/frame.h"
 #include "windows/window.h"
 

@@ -10,7 +10,7 @@
 #include "help/help_stack.h"
 #include "keyboard/keyboard.h"
 #include "messages/report.h"
-#include "runtime/overlay.h"
+#include "runtime/screen.h"
 #include "windows/window.h"
 
 namespace orvane {

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "runtime/dos.h"
-#include "runtime/overlay.h"
+#include "runtime/screen.h"
 #include "windows/attributes.h"
 #include "windows/window.h"
 

@@ -5,8 +5,8 @@
 #include <new>
 
 #include "runtime/memory.h"
-#include "runtime/overlay.h"
 #include "runtime/overlay_loader.h"
+#include "runtime/screen.h"
 #include "windows/attributes.h"
 #include "windows/frame.h"
 

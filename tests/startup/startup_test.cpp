@@ -20,7 +20,6 @@
 #include "messages/report.h"
 #include "messages/reporter/error_reporter.h"
 #include "runtime/memory.h"
-#include "runtime/overlay.h"
 #include "runtime/overlay_loader.h"
 #include "runtime/screen.h"
 #include "runtime/startup/quit.h"

@@ -14,6 +14,7 @@
 #include "help/help_file.h"
 #include "keyboard/keyboard.h"
 #include "runtime/overlay.h"
+#include "runtime/screen.h"
 #include "runtime/startup/startup.h"
 
 namespace orvane {
