@@ -48,8 +48,10 @@ void OvlTerm() {
 }
 
 int16_t OvlInputOn() {
-  if (overlay.source != nullptr) return 0;
-  return StartTerminal();
+  if (overlay.source != nullptr || TerminalActive()) return 0;
+  int16_t result = StartTerminal();
+  if (result == 0) PrepareTerminalKeys();
+  return result;
 }
 
 void OvlInputOff() {

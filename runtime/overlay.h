@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "runtime/overlay_refusals.h"
+
 namespace orvane {
 
 // What OvlInit hands back: the attribute-set table chosen (count byte,
@@ -42,15 +44,11 @@ void OvlWaitInput(int timeoutMs);
 // (the routines only change the memory screen).
 void OvlFlush();
 
-// What OvlInputOn returns when the terminal cannot be used; the program then
-// prints the library message OvlRefusalMessage names (formatted with the
-// value of TERM as its one argument) and ends with exit code 1. Nothing has
-// been sent to the terminal.
-constexpr int16_t OvlNotATerminal = -1;        // standard input or output is not a terminal
-constexpr int16_t OvlTerminalTooSmall = -2;    // smaller than 80 x 25
-constexpr int16_t OvlUnknownTerminal = -3;     // TERM names no terminal terminfo knows
-constexpr int16_t OvlCursorNotPlaceable = -4;  // the terminal cannot address the cursor
-uint16_t OvlRefusalMessage(int16_t result);    // 0 for a result that is no refusal
+// When OvlInputOn refuses (runtime/overlay_refusals.h), the program prints
+// the library message OvlRefusalMessage names (formatted with the value of
+// TERM as its one argument) and ends with exit code 1. Nothing has been sent
+// to the terminal.
+uint16_t OvlRefusalMessage(int16_t result);  // 0 for a result that is no refusal
 
 // --- Seams ---------------------------------------------------------------------
 
