@@ -7,7 +7,6 @@
 #include "dialogs/note.h"
 #include "messages/report.h"
 #include "runtime/memory.h"
-#include "windows/frame.h"
 #include "windows/window.h"
 
 namespace orvane {

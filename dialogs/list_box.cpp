@@ -10,7 +10,6 @@
 #include "runtime/dos.h"
 #include "runtime/overlay_loader.h"
 #include "runtime/screen.h"
-#include "windows/frame.h"
 #include "windows/window.h"
 
 namespace orvane {

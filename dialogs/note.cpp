@@ -5,7 +5,6 @@
 #include "messages/message_library.h"
 #include "messages/report.h"
 #include "runtime/overlay.h"
-#include "windows/frame.h"
 #include "windows/window.h"
 
 namespace orvane {

@@ -5,7 +5,6 @@
 
 #include "dialogs/note.h"
 #include "messages/report.h"
-#include "windows/frame.h"
 #include "windows/window.h"
 
 namespace orvane {

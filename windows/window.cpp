@@ -244,6 +244,14 @@ WindowHandle CurrentWindow(Window** record) {
   return windows.current;
 }
 
+void DrawFrame() {
+  if (Window* w = Current()) DrawWindowFrame(*w);
+}
+
+void Explode(int16_t character, int16_t attribute) {
+  if (Window* w = Current()) ExplodeWindow(*w, character, attribute);
+}
+
 void RefreshWindow() {
   Window* w = Current();
   if (w == nullptr) return;

@@ -8,7 +8,6 @@
 #include "keyboard/keyboard.h"
 #include "messages/report.h"
 #include "runtime/overlay_loader.h"
-#include "windows/frame.h"
 #include "windows/window.h"
 
 namespace orvane {

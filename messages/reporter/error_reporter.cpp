@@ -16,7 +16,6 @@
 #include "runtime/library_header.h"
 #include "runtime/screen.h"
 #include "windows/attributes.h"
-#include "windows/frame.h"
 #include "windows/window.h"
 
 namespace orvane {
