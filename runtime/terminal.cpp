@@ -331,4 +331,9 @@ int TerminalInputFd() {
   return term.inFd;
 }
 
+void ResetTerminalState() {
+  EndTerminal();
+  SetTerminalDevice(STDIN_FILENO, STDOUT_FILENO);
+}
+
 }  // namespace orvane

@@ -58,4 +58,10 @@ bool HoldTerminalOutput(int handle, const void* bytes, std::size_t count);
 void SetTerminalDevice(int inFd, int outFd);
 int TerminalInputFd();
 
+// For tests: ends the terminal's use when it is in use (the terminal
+// restored, the signal handlers put back, held text printed) and goes back
+// to standard input and output. The input side and the guard start afresh
+// with the next StartTerminal.
+void ResetTerminalState();
+
 }  // namespace orvane
