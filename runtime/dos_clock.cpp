@@ -54,11 +54,8 @@ void DosGetTime(int16_t* hour, int16_t* minute, int16_t* second, int16_t* hundre
 }
 
 int32_t SecondsOfDay() {
-  int16_t hour = 0;
-  int16_t minute = 0;
-  int16_t second = 0;
-  DosGetTime(&hour, &minute, &second, nullptr);
-  return (static_cast<int32_t>(hour) * 60 + minute) * 60 + second;
+  DosClock now = Now();
+  return (now.hour * 60 + now.minute) * 60 + now.second;
 }
 
 uint16_t DosGetVersion() {
