@@ -13,8 +13,7 @@
 
 namespace orvane {
 
-// --- Failing a call, and faults on demand (dos_errors.cpp)
-// -------------------------------------------
+// --- Failing a call, and faults on demand (dos_errors.cpp) ---------------------
 
 // Convention 1's failure: LastDosError becomes code, the result -1.
 int16_t FailDos(int code);
@@ -45,7 +44,8 @@ inline char DosAsciiUpper(char c) {
 }
 
 // Resolves a name of a call other than DosFindFirst: 0, or the DOS error
-// (a drive 15, a wildcard 2).
+// (a drive 15, a wildcard 2). Every DOS name a call is given becomes a host
+// path here or in ResolveDosComponents, and nowhere else.
 int ResolveDosName(const char* name, HostName* host);
 
 // Spells each component as the host does, without the checks for drives and
