@@ -9,7 +9,7 @@
 #include "messages/numbers.h"
 #include "messages/report.h"
 #include "runtime/dos.h"
-#include "runtime/overlay.h"
+#include "runtime/screen.h"
 #include "windows/window.h"
 
 namespace orvane {

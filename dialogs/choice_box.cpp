@@ -8,7 +8,6 @@
 #include "messages/numbers.h"
 #include "messages/report.h"
 #include "runtime/memory.h"
-#include "windows/frame.h"
 #include "windows/window.h"
 
 namespace orvane {

@@ -9,9 +9,8 @@
 #include "messages/numbers.h"
 #include "messages/report.h"
 #include "runtime/dos.h"
-#include "runtime/overlay.h"
 #include "runtime/overlay_loader.h"
-#include "windows/frame.h"
+#include "runtime/screen.h"
 #include "windows/window.h"
 
 namespace orvane {

@@ -14,7 +14,6 @@
 #include "runtime/dos.h"
 #include "runtime/memory.h"
 #include "runtime/overlay_loader.h"
-#include "windows/frame.h"
 #include "windows/window.h"
 
 namespace orvane {

@@ -13,7 +13,6 @@
 #include "messages/report.h"
 #include "runtime/dos.h"
 #include "windows/attributes.h"
-#include "windows/frame.h"
 #include "windows/window.h"
 
 namespace orvane {

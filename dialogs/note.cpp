@@ -6,7 +6,6 @@
 #include "messages/numbers.h"
 #include "messages/report.h"
 #include "runtime/overlay.h"
-#include "windows/frame.h"
 #include "windows/window.h"
 
 namespace orvane {

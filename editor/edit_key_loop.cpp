@@ -11,7 +11,7 @@
 #include "keyboard/keyboard.h"
 #include "messages/numbers.h"
 #include "messages/report.h"
-#include "runtime/overlay.h"
+#include "runtime/screen.h"
 #include "windows/window.h"
 
 namespace orvane {

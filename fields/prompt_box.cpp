@@ -6,7 +6,6 @@
 #include "dialogs/note.h"
 #include "messages/numbers.h"
 #include "messages/report.h"
-#include "windows/frame.h"
 #include "windows/window.h"
 
 namespace orvane {

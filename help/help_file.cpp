@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "help/help_stack.h"
 #include "messages/numbers.h"
 #include "messages/report.h"
 #include "runtime/dos.h"
@@ -28,6 +27,7 @@ struct HelpFiles {
   HelpFileRecord system;
   HelpFileRecord* selected = nullptr;
   bool systemHelp = false;
+  uint32_t openings = 0;  // OpenHelpFiles calls so far
 };
 HelpFiles files;
 
@@ -110,7 +110,7 @@ void EnableSystemHelp() {
 
 int16_t OpenHelpFiles(const char* applicationFileName) {
   if (files.application.handle != -1 || files.system.handle != -1) CloseHelpFiles();
-  ClearHelpContext();
+  ++files.openings;  // the help context stack starts again
   files.selected = nullptr;
   int16_t result = 0;
   if (applicationFileName != nullptr && applicationFileName[0] != '\0') {
@@ -203,7 +203,15 @@ int16_t ReadHelpPage(uint32_t offset, HelpPage* page) {
 
 void ResetHelpFiles() {
   CloseHelpFiles();
+  // The count goes on, so that a stack synchronised before still sees the
+  // next opening as new.
+  uint32_t openings = files.openings;
   files = HelpFiles{};
+  files.openings = openings;
+}
+
+uint32_t HelpFilesOpenings() {
+  return files.openings;
 }
 
 }  // namespace orvane

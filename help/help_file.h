@@ -22,8 +22,8 @@ constexpr int HelpFileNameMax = 65;  // characters of the application file's nam
 // system help file. Called before start-up; it stays on for the run.
 void EnableSystemHelp();
 
-// Closes whichever files are open, empties the help context stack and opens
-// the application file (none when name is null or empty) and, with the
+// Closes whichever files are open, empties the help context stack (see
+// HelpFilesOpenings) and opens the application file (none when name is null or empty) and, with the
 // switch on, the system file. 0 all went well; -1 the application file
 // failed; -2 the system file failed; -3 both. Each failure is reported as a
 // warning.
@@ -58,5 +58,10 @@ int16_t ReadHelpPage(uint32_t offset, HelpPage* page);
 // For tests: closes the files, turns the switch off and forgets the
 // selection.
 void ResetHelpFiles();
+
+// How many times OpenHelpFiles has run. The help context stack
+// (help/help_stack.h) holds topics of the files open when they were pushed;
+// when this count has moved on, it starts again empty.
+uint32_t HelpFilesOpenings();
 
 }  // namespace orvane

@@ -10,8 +10,18 @@ struct HelpContextStack {
   HelpTopic topics[HelpContextStackSize] = {};
   int16_t depth = 0;
   uint16_t overflow = 0;
+  uint32_t openings = 0;  // HelpFilesOpenings when the stack last started again
 };
 HelpContextStack stack;
+
+// Topics pushed before the help files were opened again belong to the files
+// of before: the stack empties itself before it is next used.
+void FollowTheFiles() {
+  uint32_t openings = HelpFilesOpenings();
+  if (openings == stack.openings) return;
+  stack = HelpContextStack{};
+  stack.openings = openings;
+}
 
 // The topic as it may go on the stack: one of a closed file has no help,
 // and one beyond its file's count is a caller's mistake worth a warning.
@@ -31,6 +41,7 @@ HelpTopic Checked(HelpTopic topic) {
 }  // namespace
 
 int16_t PushHelpContext(HelpTopic topic) {
+  FollowTheFiles();
   topic = Checked(topic);
   if (stack.depth == HelpContextStackSize) {
     if (topic != NoHelpTopic)
@@ -43,6 +54,7 @@ int16_t PushHelpContext(HelpTopic topic) {
 }
 
 int16_t PopHelpContext() {
+  FollowTheFiles();
   if (stack.overflow > 0) {
     --stack.overflow;
   } else if (stack.depth > 0) {
@@ -54,6 +66,7 @@ int16_t PopHelpContext() {
 }
 
 int16_t ReplaceHelpContext(HelpTopic topic) {
+  FollowTheFiles();
   topic = Checked(topic);
   if (stack.depth == 0) {
     stack.topics[0] = topic;
@@ -65,19 +78,23 @@ int16_t ReplaceHelpContext(HelpTopic topic) {
 }
 
 HelpTopic CurrentHelpContext() {
+  FollowTheFiles();
   return stack.depth == 0 ? NoHelpTopic : stack.topics[stack.depth - 1];
 }
 
 int16_t HelpContextDepth() {
+  FollowTheFiles();
   return stack.depth;
 }
 
 uint16_t HelpContextOverflow() {
+  FollowTheFiles();
   return stack.overflow;
 }
 
 void ClearHelpContext() {
   stack = HelpContextStack{};
+  stack.openings = HelpFilesOpenings();
 }
 
 }  // namespace orvane

@@ -34,7 +34,8 @@ HelpTopic CurrentHelpContext();
 int16_t HelpContextDepth();
 uint16_t HelpContextOverflow();
 
-// Empties the stack; the help files do it when they open.
+// Empties the stack. It empties itself, too, before its first use after the
+// help files were opened again (HelpFilesOpenings).
 void ClearHelpContext();
 
 }  // namespace orvane

@@ -5,6 +5,10 @@
 //   1: the DOS result on success; -1 on failure, the DOS error in LastDosError.
 //   2: 0 on success; the DOS error code itself on failure (LastDosError kept).
 //   3: cannot fail; values come back through the pointers.
+//
+// Each idea has a file of its own: runtime/dos_errors.cpp, dos_names.cpp,
+// dos_handles.cpp, dos_delete_rename.cpp, dos_find.cpp, dos_clock.cpp,
+// dos_country.cpp, dos_path.cpp.
 #pragma once
 
 #include <cstdint>
@@ -160,6 +164,50 @@ void SetDosSearchDirectories(const char* programDirectory, const char* dataDirec
 // Called with each name OpenOnPath tries, in order; null for none.
 using DosOpenTrace = void (*)(const char* name);
 void SetDosOpenTrace(DosOpenTrace trace);
+
+// Faults on demand, for tests: a hook asked before each of these calls can
+// make it fail, or move fewer bytes, instead of doing its work.
+enum class DosCall : uint8_t {
+  Open,
+  Create,
+  Close,
+  Read,
+  Write,
+  Seek,
+  Delete,
+  Rename,
+  FindFirst,
+  FindNext,
+};
+
+// What the hook makes of a call.
+struct DosFaultAction {
+  enum Kind : uint8_t {
+    Proceed,   // the call does its work
+    Fail,      // the call fails with error as its convention says, having done
+               // nothing; a close gives the handle back all the same, a find
+               // first leaves its area as a pattern that finds nothing does
+    Short,     // a read or write moves at most value bytes
+    Position,  // a seek returns value and leaves the file where it is
+  };
+  Kind kind = Proceed;
+  uint8_t error = DosErrorGeneralFailure;
+  int32_t value = 0;
+};
+
+struct DosFaultHook {
+  // Asked first, with the name the call was given (Open, Create, Delete,
+  // Rename's old name, FindFirst's pattern; else null) or its handle (Close,
+  // Read, Write, Seek; else -1).
+  DosFaultAction (*before)(DosCall call, const char* name, int16_t handle);
+  // Told each handle that a DosOpen or DosCreate gave for a name, so that a
+  // fault can follow a file; may be null.
+  void (*opened)(const char* name, int16_t handle);
+};
+
+// Null (the default) removes the hook; a call then costs one test of a
+// pointer.
+void SetDosFaultHook(const DosFaultHook* hook);
 
 // Forgets the remembered spellings and permission bits and ends every open
 // search; for tests. Seams and LastDosError stay as they are.

@@ -52,8 +52,10 @@ void OvlTerm() {
 }
 
 int16_t OvlInputOn() {
-  if (overlay.source != nullptr) return 0;
-  return StartTerminal();
+  if (overlay.source != nullptr || TerminalActive()) return 0;
+  int16_t result = StartTerminal();
+  if (result == 0) PrepareTerminalKeys();
+  return result;
 }
 
 void OvlInputOff() {
@@ -83,21 +85,6 @@ void OvlWaitInput(int timeoutMs) {
 
 void OvlFlush() {
   UpdateTerminal();
-}
-
-uint16_t OvlRefusalMessage(int16_t result) {
-  switch (result) {
-    case OvlNotATerminal:
-      return 0x8240;
-    case OvlTerminalTooSmall:
-      return 0x800B;
-    case OvlUnknownTerminal:
-      return 0x8241;
-    case OvlCursorNotPlaceable:
-      return 0x8242;
-    default:
-      return 0;
-  }
 }
 
 void SetInputSource(const InputSource* source) {

@@ -9,8 +9,6 @@
 #include <climits>
 #include <cstring>
 
-#include "runtime/overlay.h"
-
 namespace orvane {
 namespace {
 

@@ -1,6 +1,8 @@
-// The in-memory screen that the overlay routines write: rows of cells, each
-// a CP437 character byte and a PC attribute byte, and the text cursor. The
-// terminal back end shows it; tests read it directly.
+// The in-memory screen and the overlay routines that write it or a virtual
+// screen (slots 2-13 and 16-21; the others are in runtime/overlay.h). The
+// screen is rows of cells, each a CP437 character byte and a PC attribute
+// byte, and the text cursor. The terminal back end shows it; tests read it
+// directly.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +13,48 @@ constexpr int MaxScreenRows = 255;
 constexpr int MaxScreenColumns = 255;
 constexpr uint8_t BlankCharacter = 0x20;
 constexpr uint8_t NormalAttribute = 0x07;  // light grey on black
+
+// A rectangle on a screen: (top, left, height, width).
+struct ScreenRect {
+  int16_t top, left, height, width;
+};
+
+constexpr int16_t ScrollUp = 6;
+constexpr int16_t ScrollDown = 7;
+
+// --- The routines on the memory screen -------------------------------------------
+
+void OvlScreenSize(uint8_t* rows, uint8_t* columns);                             // slot 2
+void OvlShowCursor();                                                            // slot 3
+void OvlHideCursor();                                                            // slot 4
+void OvlGetCursor(uint8_t* row, uint8_t* column);                                // slot 5
+void OvlSetCursor(int16_t row, int16_t column);                                  // slot 6
+void OvlPutChars(int16_t row, int16_t column, const char* text, int16_t count);  // slot 7
+void OvlPutText(int16_t row, int16_t column, const char* text, uint8_t attribute,
+                int16_t count);                                                        // slot 8
+void OvlScroll(ScreenRect rect, uint8_t attribute, int16_t lines, int16_t direction);  // slot 9
+void OvlFill(ScreenRect rect, uint8_t character, uint8_t attribute);                   // slot 10
+void OvlPaint(ScreenRect rect, uint8_t attribute);                                     // slot 11
+void OvlSaveRect(ScreenRect rect, uint8_t* buffer);                                    // slot 12
+void OvlRestoreRect(ScreenRect rect, const uint8_t* buffer);                           // slot 13
+
+// Slots 16-20: the same on a virtual screen of rows x rowLength cells.
+void OvlVPutChars(uint8_t* screen, int16_t rowLength, int16_t row, int16_t column, const char* text,
+                  int16_t count);
+void OvlVPutText(uint8_t* screen, int16_t rowLength, int16_t row, int16_t column, const char* text,
+                 uint8_t attribute, int16_t count);
+void OvlVScroll(uint8_t* screen, int16_t rowLength, ScreenRect rect, uint8_t attribute,
+                int16_t lines, int16_t direction);
+void OvlVFill(uint8_t* screen, int16_t rowLength, ScreenRect rect, uint8_t character,
+              uint8_t attribute);
+void OvlVPaint(uint8_t* screen, int16_t rowLength, ScreenRect rect, uint8_t attribute);
+
+// Slot 21: copies the part of a virtual screen starting at (firstRow,
+// firstColumn) into the screen rectangle.
+void OvlShowVirtual(ScreenRect rect, const uint8_t* screen, int16_t rowLength, int16_t firstRow,
+                    int16_t firstColumn);
+
+// --- Reading the memory screen -------------------------------------------------
 
 struct ScreenCursor {
   int row, column;

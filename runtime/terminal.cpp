@@ -15,10 +15,9 @@
 #include <cstring>
 
 #include "runtime/cp437.h"
-#include "runtime/overlay.h"
+#include "runtime/overlay_refusals.h"
 #include "runtime/screen.h"
 #include "runtime/terminal_guard.h"
-#include "runtime/terminal_keys.h"
 
 // Last: it defines the terminal's capabilities as macros (lines, columns ...).
 #include <term.h>
@@ -41,6 +40,7 @@ struct Look {
 struct TerminalState {
   int inFd = STDIN_FILENO, outFd = STDOUT_FILENO;
   bool active = false;
+  bool resized = false;
   bool exitHookSet = false;
   SCREEN* screen = nullptr;
   FILE* in = nullptr;
@@ -221,10 +221,10 @@ int16_t StartTerminal() {
   idlok(stdscr, TRUE);
   BuildNarrowCharacters();
   for (int a = 0; a < 256; ++a) term.looks[a] = MonochromeLook(static_cast<uint8_t>(a));
-  PrepareTerminalKeys();
   ResetScreen(std::min(height, MaxScreenRows), std::min(width, MaxScreenColumns));
   term.cursorShown = -1;
   term.heldLength = 0;
+  term.resized = false;
   term.active = true;
   if (!term.exitHookSet) {
     term.exitHookSet = true;
@@ -253,8 +253,9 @@ bool TerminalActive() {
 
 void UpdateTerminal() {
   if (!term.active) return;
-  if (TerminalResized()) {
+  if (term.resized) {
     // Paint everything again, cut to the new size.
+    term.resized = false;
     MarkScreenChanged();
     clearok(curscr, TRUE);
   }
@@ -276,6 +277,10 @@ void UpdateTerminal() {
   if (visible) wmove(stdscr, cursor.row, cursor.column);
   wnoutrefresh(stdscr);
   doupdate();
+}
+
+void NoteTerminalResized() {
+  term.resized = true;
 }
 
 int TerminalColours() {
@@ -324,6 +329,11 @@ void SetTerminalDevice(int inFd, int outFd) {
 
 int TerminalInputFd() {
   return term.inFd;
+}
+
+void ResetTerminalState() {
+  EndTerminal();
+  SetTerminalDevice(STDIN_FILENO, STDOUT_FILENO);
 }
 
 }  // namespace orvane

@@ -1,6 +1,9 @@
-// The terminal back end: shows the memory screen on the terminal through
-// curses and owns the terminal's use from start to end. The overlay's start,
-// end and input routines call it; nothing else of the system does.
+// The terminal back end's display side: shows the memory screen on the
+// terminal through curses and owns the terminal's use from start to end. The
+// overlay's start, end and input routines call it, the input side
+// (runtime/terminal_keys.h) acts through it on a resize, a hang-up or a
+// signal, and the DOS layer hands it the bell and the text for the
+// terminal's output; nothing else of the system does.
 #pragma once
 
 #include <cstddef>
@@ -9,8 +12,9 @@
 namespace orvane {
 
 // Starts curses on the terminal: 0, or one of the overlay's refusal results
-// (OvlNotATerminal ...) with nothing sent to the terminal. The memory
-// screen takes the terminal's size, at most 255 x 255.
+// (runtime/overlay_refusals.h) with nothing sent to the terminal. The memory
+// screen takes the terminal's size, at most 255 x 255. The input side is
+// prepared apart (PrepareTerminalKeys).
 int16_t StartTerminal();
 
 // Restores the terminal as it was found, then prints what was held back.
@@ -19,8 +23,12 @@ void EndTerminal();
 
 bool TerminalActive();
 
-// Sends the memory screen's changed cells and the cursor to the terminal.
+// Sends the memory screen's changed cells and the cursor to the terminal;
+// after a resize, the whole screen, cut to the new size.
 void UpdateTerminal();
+
+// Called by the input side when curses reports a new size.
+void NoteTerminalResized();
 
 // The terminal's number of colours (0 when not in use).
 int TerminalColours();
@@ -39,8 +47,8 @@ bool RingTerminalBell();
 bool HoldTerminalOutput(int handle, const void* bytes, std::size_t count);
 
 // Called by the input side when the terminal hangs up or a signal that
-// ends the program arrived: restore the terminal, then end the way the
-// signal would.
+// ends the program arrived (runtime/terminal_guard.h catches it): restore
+// the terminal, then end the way the signal would.
 [[noreturn]] void EndForSignal(int signal);
 
 // --- Seams -------------------------------------------------------------------
@@ -49,5 +57,11 @@ bool HoldTerminalOutput(int handle, const void* bytes, std::size_t count);
 // test picks a pseudo-terminal of its own).
 void SetTerminalDevice(int inFd, int outFd);
 int TerminalInputFd();
+
+// For tests: ends the terminal's use when it is in use (the terminal
+// restored, the signal handlers put back, held text printed) and goes back
+// to standard input and output. The input side and the guard start afresh
+// with the next StartTerminal.
+void ResetTerminalState();
 
 }  // namespace orvane

@@ -74,7 +74,6 @@ struct KeyState {
   int head = 0, count = 0;
   ScanOf modified[kModifiedCount];
   int modifiedCount = 0;
-  bool resized = false;
 };
 KeyState keys;
 
@@ -106,10 +105,7 @@ bool IsLetter(wint_t c) {
 }
 
 void TranslateKey(int code) {
-  if (code == KEY_RESIZE) {
-    keys.resized = true;
-    return;
-  }
+  if (code == KEY_RESIZE) return NoteTerminalResized();
   if (code == KEY_BACKSPACE) return Push(0x08);
   if (code == KEY_ENTER) return Push(0x0D);
   for (const ScanOf& k : kKeyScans) {
@@ -160,6 +156,8 @@ void Translate(Input in) {
   }
 }
 
+// What the guard caught since the last read is acted on here, outside the
+// handler.
 void ActOnSignals() {
   int signal = TakeCaughtSignal();
   if (signal != 0) EndForSignal(signal);
@@ -215,12 +213,6 @@ void TerminalWaitInput(int timeoutMs) {
   poll(watched, 2, timeoutMs < 0 ? -1 : timeoutMs);
   if (HungUp(watched[0].revents)) EndForSignal(SIGHUP);
   ActOnSignals();
-}
-
-bool TerminalResized() {
-  bool resized = keys.resized;
-  keys.resized = false;
-  return resized;
 }
 
 }  // namespace orvane

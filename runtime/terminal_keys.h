@@ -1,6 +1,8 @@
 // The terminal back end's input side: the keys curses decodes, turned into
 // the PC keyboard's byte stream (characters as their CP437 byte, function keys
-// as 0x00 and the scan code), and the wait for the next key.
+// as 0x00 and the scan code), and the wait for the next key. It sits above
+// the display side (runtime/terminal.h): at each read it acts on what
+// happened meanwhile (a signal caught, a hang-up, a resize) through it.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +10,7 @@
 namespace orvane {
 
 // Binds the modified keys to curses key codes and empties the queue; called
-// once curses has started, with keypad mode on.
+// once StartTerminal has started curses, with keypad mode on.
 void PrepareTerminalKeys();
 
 // As OvlPollByte, from the terminal; never waits beyond the escape delay
@@ -18,8 +20,5 @@ int16_t TerminalPollByte(uint8_t* byte);
 // As OvlWaitInput: brings the screen up to date, then sleeps until the
 // terminal has input, a signal arrived or timeoutMs passed (negative: no limit).
 void TerminalWaitInput(int timeoutMs);
-
-// True once after the terminal changed its size.
-bool TerminalResized();
 
 }  // namespace orvane

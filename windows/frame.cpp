@@ -5,9 +5,8 @@
 #include <cstring>
 
 #include "runtime/dos.h"
-#include "runtime/overlay.h"
+#include "runtime/screen.h"
 #include "windows/attributes.h"
-#include "windows/window.h"
 
 namespace orvane {
 namespace {
@@ -151,10 +150,8 @@ int16_t AnimationStepCount() {
   return frames.stepCount;
 }
 
-void DrawFrame() {
-  Window* w = nullptr;
-  if (CurrentWindow(&w) == NoWindow) return;
-  const WindowDescriptor& d = w->descriptor;
+void DrawWindowFrame(const Window& w) {
+  const WindowDescriptor& d = w.descriptor;
   int top = d.top, left = d.left, height = d.height, width = d.width;
   uint8_t frameByte = AttributeByte(d.frameAttribute);
   bool framed = d.frameStyle != 0;
@@ -181,19 +178,18 @@ void DrawFrame() {
     PutLine(top + 1, left, -1, frames.plainSeparator, width, -1, frameByte);
     titleRow = top;
   }
-  if (w->innerWidth <= 0) return;
-  OvlFill({static_cast<int16_t>(titleRow), w->innerLeft, 1, w->innerWidth}, kBlank,
+  if (w.innerWidth <= 0) return;
+  OvlFill({static_cast<int16_t>(titleRow), w.innerLeft, 1, w.innerWidth}, kBlank,
           AttributeByte(d.titleAttribute));
-  int n = std::min<int>(static_cast<int>(std::strlen(d.title)), w->innerWidth);
+  int n = std::min<int>(static_cast<int>(std::strlen(d.title)), w.innerWidth);
   OvlPutChars(static_cast<int16_t>(titleRow),
-              static_cast<int16_t>(w->innerLeft + (w->innerWidth - n) / 2), d.title,
+              static_cast<int16_t>(w.innerLeft + (w.innerWidth - n) / 2), d.title,
               static_cast<int16_t>(n));
 }
 
-void Explode(int16_t character, int16_t attribute) {
-  Window* w = nullptr;
-  if (frames.stepCount < 3 || CurrentWindow(&w) == NoWindow) return;
-  const WindowDescriptor& d = w->descriptor;
+void ExplodeWindow(const Window& w, int16_t character, int16_t attribute) {
+  if (frames.stepCount < 3) return;
+  const WindowDescriptor& d = w.descriptor;
   int top = d.top, left = d.left, height = d.height, width = d.width;
   if (height < 3 || width < 8) return;
   auto ch = static_cast<uint8_t>(character);

@@ -1,9 +1,13 @@
 // Window frames and titles, and the opening animation in which a popup
 // grows from its centre to its full size. Both draw straight onto the
-// screen, outside the window's virtual screen.
+// screen, outside the window's virtual screen, for the window record they
+// are given; DrawFrame and Explode (windows/window.h) give them the current
+// window's.
 #pragma once
 
 #include <cstdint>
+
+#include "windows/window_record.h"
 
 namespace orvane {
 
@@ -19,11 +23,11 @@ void SetAnimationDelayPreset(int16_t preset);
 void PrepareAnimation();
 int16_t AnimationStepCount();
 
-// Draws the current window's frame, title and title separator.
-void DrawFrame();
+// Draws the window's frame, title and title separator.
+void DrawWindowFrame(const Window& w);
 
-// Plays the animation over the current window's outer rectangle, filling
-// the growing box with character in the attribute index.
-void Explode(int16_t character, int16_t attribute);
+// Plays the animation over the window's outer rectangle, filling the
+// growing box with character in the attribute index.
+void ExplodeWindow(const Window& w, int16_t character, int16_t attribute);
 
 }  // namespace orvane

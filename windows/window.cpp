@@ -5,8 +5,8 @@
 #include <new>
 
 #include "runtime/memory.h"
-#include "runtime/overlay.h"
 #include "runtime/overlay_loader.h"
+#include "runtime/screen.h"
 #include "windows/attributes.h"
 #include "windows/frame.h"
 
@@ -242,6 +242,14 @@ WindowHandle CurrentWindow(Window** record) {
   Window* w = Current();
   if (w != nullptr && record != nullptr) *record = w;
   return windows.current;
+}
+
+void DrawFrame() {
+  if (Window* w = Current()) DrawWindowFrame(*w);
+}
+
+void Explode(int16_t character, int16_t attribute) {
+  if (Window* w = Current()) ExplodeWindow(*w, character, attribute);
 }
 
 void RefreshWindow() {

@@ -15,7 +15,6 @@
 #include "runtime/dos.h"
 #include "runtime/memory.h"
 #include "windows/attributes.h"
-#include "windows/frame.h"
 #include "windows/window.h"
 
 namespace orvane {

@@ -10,7 +10,6 @@
 #include "messages/numbers.h"
 #include "messages/report.h"
 #include "runtime/overlay_loader.h"
-#include "windows/frame.h"
 #include "windows/window.h"
 
 namespace orvane {

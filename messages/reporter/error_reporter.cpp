@@ -15,9 +15,8 @@
 #include "messages/report.h"
 #include "runtime/dos.h"
 #include "runtime/library_header.h"
-#include "runtime/overlay.h"
+#include "runtime/screen.h"
 #include "windows/attributes.h"
-#include "windows/frame.h"
 #include "windows/window.h"
 
 namespace orvane {

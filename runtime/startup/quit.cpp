@@ -10,7 +10,7 @@
 #include "keyboard/modes.h"
 #include "messages/format.h"
 #include "messages/numbers.h"
-#include "runtime/startup/startup.h"
+#include "messages/report.h"
 #include "windows/attributes.h"
 
 namespace orvane {
@@ -70,7 +70,8 @@ void QuitHandler() {
   int16_t confirmed = AskQuit();
   PopHelpContext();
   if (confirmed) {
-    ShutDown();
+    // The shut-down the start-up installed, as a fatal error runs it.
+    RunShutDown();
     std::exit(0);
   }
   if (application) EnterApplicationMode();

@@ -25,8 +25,9 @@ void SetQuitSubject(MessageNumber subject);
 int16_t AskQuit();
 
 // What KeyQuit runs: asks in run-time mode with the quit help topic pushed.
-// Confirmed: ShutDown and exit code 0; otherwise it returns to the read that
-// ran it, with the application mode back if it was in force.
+// Confirmed: the shut-down that StartUp installed (RunShutDown) and exit
+// code 0; otherwise it returns to the read that ran it, with the application
+// mode back if it was in force.
 void QuitHandler();
 
 // For tests: the subject and help topic as at process start.

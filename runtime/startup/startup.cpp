@@ -111,8 +111,8 @@ void LoadOverlayOrFail() {
 void StartInputOrFail() {
   int16_t result = OvlInputOn();
   if (result == 0) return;
-  MessageNumber message = OvlRefusalMessage(result);
-  if (message == 0) message = OvlRefusalMessage(OvlNotATerminal);
+  MessageNumber message = TerminalRefusalMessage(result);
+  if (message == 0) message = MessageNotATerminal;
   const char* term = std::getenv("TERM");
   PrintFormatted(GetMessage(message), term != nullptr ? term : "");
   Fail();
@@ -137,6 +137,21 @@ void OpenErrorFileOrFail() {
 }
 
 }  // namespace
+
+MessageNumber TerminalRefusalMessage(int16_t result) {
+  switch (result) {
+    case OvlNotATerminal:
+      return MessageNotATerminal;
+    case OvlTerminalTooSmall:
+      return MessageTerminalTooSmall;
+    case OvlUnknownTerminal:
+      return MessageUnknownTerminal;
+    case OvlCursorNotPlaceable:
+      return MessageCursorNotPlaceable;
+    default:
+      return 0;
+  }
+}
 
 void StartUp(MessageNumber quitSubject, const char* helpFileName) {
   // Fatal errors from here on run the shut-down; until the start-up is

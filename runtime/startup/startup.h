@@ -39,6 +39,11 @@ int16_t StartedUp();
 // memory (the editor's cut block); null: none.
 void InstallShutDownRelease(void (*release)());
 
+// The library text that explains a refusal of OvlInputOn
+// (runtime/overlay_refusals.h), formatted with the value of TERM; 0 for a
+// result that is no refusal.
+MessageNumber TerminalRefusalMessage(int16_t result);
+
 // For tests: forgets the started flag and the installed release routine.
 void ResetStartUp();
 

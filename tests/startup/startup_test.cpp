@@ -21,8 +21,8 @@
 #include "messages/report.h"
 #include "messages/reporter/error_reporter.h"
 #include "runtime/memory.h"
-#include "runtime/overlay.h"
 #include "runtime/overlay_loader.h"
+#include "runtime/overlay_refusals.h"
 #include "runtime/screen.h"
 #include "runtime/startup/quit.h"
 #include "windows/attributes.h"
@@ -239,8 +239,7 @@ TEST_F(StartUpTest, QuestionThatCannotBeShownCountsAsConfirmed) {
   EXPECT_EQ(KeyState(KeyQuit), KeyHot);
 }
 
-// The overlay, below the message layer, names the texts of its refusals
-// itself; start-up prints them, so they must be the header's.
+// Start-up prints the text of the overlay's refusal, with TERM.
 TEST(TerminalRefusals, NameTheTextsOfTheirReasons) {
   const struct {
     int16_t result;
@@ -251,7 +250,7 @@ TEST(TerminalRefusals, NameTheTextsOfTheirReasons) {
                {OvlCursorNotPlaceable, MessageCursorNotPlaceable},
                {0, 0},  // no refusal
                {-5, 0}};
-  for (const auto& c : cases) EXPECT_EQ(OvlRefusalMessage(c.result), c.message) << c.result;
+  for (const auto& c : cases) EXPECT_EQ(TerminalRefusalMessage(c.result), c.message) << c.result;
 }
 
 }  // namespace

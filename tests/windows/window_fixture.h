@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "runtime/memory.h"
-#include "runtime/overlay.h"
 #include "runtime/screen.h"
 #include "windows/attributes.h"
 #include "windows/frame.h"

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "runtime/overlay.h"
+#include "runtime/screen.h"
 #include "window_fixture.h"
 
 namespace orvane::test {

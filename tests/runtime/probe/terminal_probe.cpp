@@ -21,6 +21,7 @@
 #include "runtime/dos.h"
 #include "runtime/overlay.h"
 #include "runtime/screen.h"
+#include "runtime/startup/startup.h"
 
 namespace orvane {
 namespace {
@@ -230,7 +231,8 @@ int Run(int argc, char** argv) {
     char text[MessageBufferSize];
     const char* type = std::getenv("TERM");
     FormatArg args[] = {FormatArg::Text(type != nullptr ? type : "")};
-    const char* format = OpenMessageLibrary() == 0 ? GetMessage(OvlRefusalMessage(started)) : "";
+    const char* format =
+        OpenMessageLibrary() == 0 ? GetMessage(TerminalRefusalMessage(started)) : "";
     size_t n = FormatText(text, sizeof text, format, args);
     (void)!write(1, text, n);
     (void)!write(1, "\n", 1);

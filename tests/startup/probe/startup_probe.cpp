@@ -15,6 +15,7 @@
 #include "keyboard/keyboard.h"
 #include "messages/numbers.h"
 #include "runtime/overlay.h"
+#include "runtime/screen.h"
 #include "runtime/startup/startup.h"
 
 namespace orvane {

@@ -14,6 +14,7 @@
 #include "messages/message_library.h"
 #include "runtime/overlay.h"
 #include "runtime/overlay_loader.h"
+#include "runtime/screen.h"
 #include "windows/attributes.h"
 #include "windows/frame.h"
 #include "windows/window.h"
