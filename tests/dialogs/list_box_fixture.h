@@ -19,7 +19,7 @@
 #include "dialogs/note.h"
 #include "keyboard/keyboard.h"
 #include "keyboard/modes.h"
-#include "keyboard/scripted_input.h"
+#include "support/scripted_input.h"
 #include "messages/report.h"
 #include "runtime/dos.h"
 #include "runtime/overlay.h"

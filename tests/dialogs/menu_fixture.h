@@ -21,7 +21,7 @@
 #include "help/help_file.h"
 #include "help/help_stack.h"
 #include "keyboard/keyboard.h"
-#include "keyboard/scripted_input.h"
+#include "support/scripted_input.h"
 #include "messages/message_library.h"
 #include "messages/report.h"
 #include "runtime/dos.h"

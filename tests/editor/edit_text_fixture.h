@@ -16,7 +16,7 @@
 #include "editor/edit_text.h"
 #include "help/help_file.h"
 #include "help/help_stack.h"
-#include "keyboard/scripted_input.h"
+#include "support/scripted_input.h"
 #include "messages/message_library.h"
 #include "messages/report.h"
 #include "runtime/dos.h"

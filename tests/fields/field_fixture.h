@@ -12,7 +12,7 @@
 
 #include "fields/field_editor.h"
 #include "help/help_stack.h"
-#include "keyboard/scripted_input.h"
+#include "support/scripted_input.h"
 #include "windows/window_fixture.h"
 
 namespace orvane::test {

@@ -24,7 +24,7 @@
 #include "help/viewer/help_viewer.h"
 #include "keyboard/keyboard.h"
 #include "keyboard/modes.h"
-#include "keyboard/scripted_input.h"
+#include "support/scripted_input.h"
 #include "messages/message_library.h"
 #include "runtime/dos.h"
 #include "runtime/overlay_loader.h"

@@ -8,7 +8,7 @@
 
 #include "keyboard/keyboard.h"
 #include "keyboard/modes.h"
-#include "scripted_input.h"
+#include "support/scripted_input.h"
 
 namespace orvane {
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "keyboard/keyboard.h"
-#include "scripted_input.h"
+#include "support/scripted_input.h"
 
 namespace orvane {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "keyboard/keyboard.h"
-#include "scripted_input.h"
+#include "support/scripted_input.h"
 
 namespace orvane {
 namespace {

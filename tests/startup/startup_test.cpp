@@ -15,7 +15,7 @@
 #include "help/help_stack.h"
 #include "keyboard/keyboard.h"
 #include "keyboard/modes.h"
-#include "keyboard/scripted_input.h"
+#include "support/scripted_input.h"
 #include "messages/message_library.h"
 #include "messages/report.h"
 #include "messages/reporter/error_reporter.h"

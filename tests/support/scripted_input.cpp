@@ -1,4 +1,4 @@
-#include "scripted_input.h"
+#include "support/scripted_input.h"
 
 #include <gtest/gtest.h>
 
