@@ -25,6 +25,7 @@
 #include "messages/report.h"
 #include "runtime/dos.h"
 #include "runtime/memory.h"
+#include "support/temp_dir.h"
 
 namespace orvane::test::files {
 
@@ -98,9 +99,7 @@ class FileTest : public FieldTest {
     ASSERT_EQ(OpenHelpFiles("EDITHLP.HLP"), 0);
     ClearHelpContext();
 
-    char dir[] = "/tmp/orvane-files-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
+    ASSERT_FALSE(dir_.Path().empty());
     home_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_);
     ResetDosState();
@@ -108,8 +107,6 @@ class FileTest : public FieldTest {
   void TearDown() override {
     ClearDosFaults();
     std::filesystem::current_path(home_);
-    std::filesystem::permissions(dir_, std::filesystem::perms::owner_all);
-    std::filesystem::remove_all(dir_);
     ResetDosState();
     ResetHelpFiles();
     ResetMessageLibrary();
@@ -151,7 +148,8 @@ class FileTest : public FieldTest {
     return info.st_mode & 0777;
   }
 
-  std::filesystem::path dir_, home_;
+  TempDir dir_{"files"};
+  std::filesystem::path home_;
 };
 
 }  // namespace orvane::test::files

@@ -123,7 +123,7 @@ TEST_F(SaveTest, LeavingThePromptGoesBackToEditing) {
 TEST_F(SaveTest, TheTemporaryFileAsTheTarget) {
   std::filesystem::create_directory("sub");
   const std::string rooted = (dir_ / "edit.$$$[Ret]|y[Ret]").string();
-  const std::string viaParent = "../" + dir_.filename().string() + "/edit.$$$[Ret]|y[Ret]";
+  const std::string viaParent = "../" + dir_.Path().filename().string() + "/edit.$$$[Ret]|y[Ret]";
   for (const std::string& keys :
        {std::string("edit.$$$[Ret]|y[Ret]"), std::string("./edit.$$$[Ret]|y[Ret]"),
         std::string("sub/../edit.$$$[Ret]|y[Ret]"), rooted, viaParent}) {
@@ -238,16 +238,14 @@ TEST_F(SaveTest, NoMemoryForTheConvertedText) {
 // A target on another file system: the rename cannot cross, and the text
 // is whole in the temporary file when the report names both files.
 TEST_F(SaveTest, ATargetOnAnotherFileSystem) {
-  char other[] = "/dev/shm/orvane-save-XXXXXX";
-  if (mkdtemp(other) == nullptr) GTEST_SKIP() << "no second file system";
+  const TempDir elsewhere("save", "/dev/shm");
+  if (elsewhere.Path().empty()) GTEST_SKIP() << "no second file system";
+  const std::string other = elsewhere.Path().string();
   struct stat here {
   }, there{};
   stat(".", &here);
-  stat(other, &there);
-  if (here.st_dev == there.st_dev) {
-    std::filesystem::remove_all(other);
-    GTEST_SKIP() << "/dev/shm is on the same file system";
-  }
+  stat(other.c_str(), &there);
+  if (here.st_dev == there.st_dev) GTEST_SKIP() << "/dev/shm is on the same file system";
   Write(std::string(other) + "/old.txt", kOld);
   std::string target = std::string(other) + "/OLD.TXT";
   std::strcpy(name_, target.c_str());
@@ -255,7 +253,6 @@ TEST_F(SaveTest, ATargetOnAnotherFileSystem) {
   EXPECT_EQ(world.reports, (std::vector<Report>{{0x8077, 17, 2, {"EDIT.$$$", target}}}));
   EXPECT_EQ(Contents("edit.$$$"), kOnDisk);
   EXPECT_EQ(Text(), kText);
-  std::filesystem::remove_all(other);
 }
 
 }  // namespace

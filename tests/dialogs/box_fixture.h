@@ -25,6 +25,7 @@
 #include "messages/report.h"
 #include "runtime/dos.h"
 #include "runtime/overlay.h"
+#include "support/temp_dir.h"
 #include "windows/window_fixture.h"
 
 namespace orvane::test::boxes {
@@ -111,9 +112,7 @@ class BoxFixture : public orvane::test::WindowFixture {
     world = BoxWorld{};
     InstallReportRoutines(&kRecorder);
 
-    char dir[] = "/tmp/orvane-box-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
+    ASSERT_FALSE(dir_.Path().empty());
     std::vector<uint8_t> library = MessageLibrary({{0x800D, kNoteText}, {0x801B, kContinueText}});
     std::ofstream(dir_ / "SYS$MSG.DAT", std::ios::binary)
         .write(reinterpret_cast<const char*>(library.data()),
@@ -121,7 +120,7 @@ class BoxFixture : public orvane::test::WindowFixture {
     // The library is looked for in the current directory first.
     old_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_);
-    setenv("ORVANE_PATH", dir_.c_str(), 1);
+    setenv("ORVANE_PATH", dir_.Path().c_str(), 1);
     SetDosSearchDirectories("", "");
     ResetMessageLibrary();
     ASSERT_EQ(OpenMessageLibrary(), 0);
@@ -145,7 +144,6 @@ class BoxFixture : public orvane::test::WindowFixture {
     unsetenv("ORVANE_PATH");
     SetDosSearchDirectories(nullptr, nullptr);
     std::filesystem::current_path(old_);
-    std::filesystem::remove_all(dir_);
     InstallReportRoutines(nullptr);
     ResetNote();
     WindowFixture::TearDown();
@@ -179,7 +177,8 @@ class BoxFixture : public orvane::test::WindowFixture {
     }
   }
 
-  std::filesystem::path dir_, old_;
+  TempDir dir_{"box"};
+  std::filesystem::path old_;
   int slots_ = 0;
 };
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/pty_screen.h"
+#include "support/temp_dir.h"
 
 namespace orvane::test {
 namespace {
@@ -39,12 +40,7 @@ const std::string kParagraph =
 
 class Editor : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/orvane-e2e-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { ASSERT_FALSE(dir_.Path().empty()); }
 
   // Starts the program in the empty directory; the data files are found
   // beside the program, not through ORVANE_PATH.
@@ -113,7 +109,7 @@ class Editor : public ::testing::Test {
     EXPECT_NE(pty_.Modes().c_lflag & ECHO, 0u);
   }
 
-  fs::path dir_;
+  TempDir dir_{"e2e"};
   PtyScreen pty_{25, 80};
 };
 

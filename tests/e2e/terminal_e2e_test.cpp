@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/pty_screen.h"
+#include "support/temp_dir.h"
 
 namespace orvane::test {
 namespace {
@@ -48,12 +49,7 @@ const std::vector<std::string> kClearedEnv = {
 
 class Terminal : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/orvane-term-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { ASSERT_FALSE(dir_.Path().empty()); }
 
   bool Launch(PtyScreen& pty, const std::vector<std::string>& extra) {
     std::vector<std::string> env = kClearedEnv;
@@ -157,7 +153,7 @@ class Terminal : public ::testing::Test {
     EXPECT_EQ(pty_.UpKeyBytes(), "\x1b[A");
   }
 
-  fs::path dir_;
+  TempDir dir_{"term"};
   PtyScreen pty_{25, 80};
 };
 

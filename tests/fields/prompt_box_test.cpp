@@ -19,6 +19,7 @@
 #include "runtime/dos.h"
 #include "runtime/memory.h"
 #include "runtime/screen.h"
+#include "support/temp_dir.h"
 
 namespace orvane::test {
 namespace {
@@ -153,9 +154,7 @@ class PromptTest : public FieldTest {
     world = PromptWorld{};
     InstallReportRoutines(&kRecorder);
 
-    char dir[] = "/tmp/orvane-prompt-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
+    ASSERT_FALSE(dir_.Path().empty());
     std::vector<uint8_t> library = boxes::MessageLibrary({{0x8009, "No"},
                                                           {0x800D, "Working..."},
                                                           {0x800E, "Yes"},
@@ -166,7 +165,7 @@ class PromptTest : public FieldTest {
     std::ofstream(dir_ / "SYS$MSG.DAT", std::ios::binary)
         .write(reinterpret_cast<const char*>(library.data()),
                static_cast<std::streamsize>(library.size()));
-    setenv("ORVANE_PATH", dir_.c_str(), 1);
+    setenv("ORVANE_PATH", dir_.Path().c_str(), 1);
     SetDosSearchDirectories("", "");
     ResetMessageLibrary();
     ASSERT_EQ(OpenMessageLibrary(), 0);
@@ -177,7 +176,6 @@ class PromptTest : public FieldTest {
     ResetMessageLibrary();
     unsetenv("ORVANE_PATH");
     SetDosSearchDirectories(nullptr, nullptr);
-    std::filesystem::remove_all(dir_);
     InstallReportRoutines(nullptr);
     ResetNote();
     FieldTest::TearDown();
@@ -190,7 +188,7 @@ class PromptTest : public FieldTest {
     world = PromptWorld{};
   }
 
-  std::filesystem::path dir_;
+  TempDir dir_{"prompt"};
 };
 
 // --- The shape -------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include "messages/report.h"
 #include "runtime/dos.h"
 #include "runtime/memory.h"
+#include "support/temp_dir.h"
 
 namespace orvane::test {
 
@@ -122,9 +123,7 @@ inline std::vector<uint8_t> HelpBytes(const HelpLayout& layout) {
 class HelpTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char dir[] = "/tmp/orvane-help-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
+    ASSERT_FALSE(dir_.Path().empty());
     old_ = fs::current_path();
     fs::current_path(dir_);
     unsetenv("ORVANE_PATH");
@@ -140,7 +139,6 @@ class HelpTest : public ::testing::Test {
     ClearHelpContext();
     AllowAllocations();
     fs::current_path(old_);
-    fs::remove_all(dir_);
     SetDosSearchDirectories(nullptr, nullptr);
   }
   void Write(const std::string& name, const std::vector<uint8_t>& bytes) {
@@ -148,7 +146,8 @@ class HelpTest : public ::testing::Test {
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
   }
-  fs::path dir_, old_;
+  TempDir dir_{"help"};
+  fs::path old_;
 };
 
 }  // namespace orvane::test

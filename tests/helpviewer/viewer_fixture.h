@@ -24,11 +24,12 @@
 #include "help/viewer/help_viewer.h"
 #include "keyboard/keyboard.h"
 #include "keyboard/modes.h"
-#include "support/scripted_input.h"
 #include "messages/message_library.h"
 #include "runtime/dos.h"
 #include "runtime/overlay_loader.h"
 #include "support/bell_counter.h"
+#include "support/scripted_input.h"
+#include "support/temp_dir.h"
 #include "windows/window_fixture.h"
 
 namespace orvane::test::viewer {
@@ -100,9 +101,7 @@ class ViewerTest : public WindowFixture {
   void SetUp() override {
     WindowFixture::SetUp();
     InstallAttributeSets(SixSets().data());
-    char dir[] = "/tmp/orvane-viewer-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
+    ASSERT_FALSE(dir_.Path().empty());
     old_ = fs::current_path();
     fs::current_path(dir_);
     // The built message library and overlay (its key labels); the frames
@@ -131,7 +130,6 @@ class ViewerTest : public WindowFixture {
     unsetenv("ORVANE_PATH");
     SetDosSearchDirectories(nullptr, nullptr);
     fs::current_path(old_);
-    fs::remove_all(dir_);
     WindowFixture::TearDown();
   }
 
@@ -161,7 +159,8 @@ class ViewerTest : public WindowFixture {
   // Reads one key as the dialog underneath would: "K7", "c61".
   static std::string DialogReads() { return ReadKeys(1); }
 
-  fs::path dir_, old_;
+  TempDir dir_{"viewer"};
+  fs::path old_;
 };
 
 // A page of the crafted files: a framed window of height x width with a

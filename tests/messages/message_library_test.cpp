@@ -14,11 +14,13 @@
 
 #include "messages/report.h"
 #include "runtime/dos.h"
+#include "support/temp_dir.h"
 
 namespace orvane {
 namespace {
 
 namespace fs = std::filesystem;
+using test::TempDir;
 
 // A message library laid out by hand: header, index, texts.
 std::vector<uint8_t> Library(const std::map<uint16_t, std::string>& texts,
@@ -74,9 +76,7 @@ const ReportRoutines kRecorder = {RecordError, RecordMessage};
 class MessageLibraryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char dir[] = "/tmp/orvane-msg-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
+    ASSERT_FALSE(dir_.Path().empty());
     old_ = fs::current_path();
     fs::current_path(dir_);
     unsetenv("ORVANE_PATH");
@@ -90,7 +90,6 @@ class MessageLibraryTest : public ::testing::Test {
     InstallShutDown(nullptr);
     ResetMessageLibrary();
     fs::current_path(old_);
-    fs::remove_all(dir_);
     SetDosSearchDirectories(nullptr, nullptr);
   }
   void Write(const std::vector<uint8_t>& bytes, const char* name = "SYS$MSG.DAT") {
@@ -98,7 +97,8 @@ class MessageLibraryTest : public ::testing::Test {
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
   }
-  fs::path dir_, old_;
+  TempDir dir_{"msg"};
+  fs::path old_;
 };
 
 TEST_F(MessageLibraryTest, OpenResults) {

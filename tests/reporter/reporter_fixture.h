@@ -22,12 +22,13 @@
 #include "help/help_stack.h"
 #include "keyboard/keyboard.h"
 #include "keyboard/modes.h"
-#include "support/scripted_input.h"
 #include "messages/message_library.h"
 #include "messages/report.h"
 #include "messages/reporter/error_reporter.h"
 #include "runtime/dos.h"
 #include "runtime/overlay.h"
+#include "support/scripted_input.h"
+#include "support/temp_dir.h"
 #include "windows/window_fixture.h"
 
 namespace orvane::test::reporter {
@@ -179,15 +180,13 @@ class ReporterFixture : public orvane::test::WindowFixture {
     InstallShutDown(nullptr);
     typist = Typist{};
 
-    char dir[] = "/tmp/orvane-reporter-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
+    ASSERT_FALSE(dir_.Path().empty());
     fs::copy_file(fs::path(ORVANE_BUILD_DIR) / "SYS$MSG.DAT", dir_ / "SYS$MSG.DAT");
     fs::copy_file(fs::path(ORVANE_BUILD_DIR) / "SYS$ERR.DAT", dir_ / "SYS$ERR.DAT");
     // The files are looked for in the current directory first.
     old_ = fs::current_path();
     fs::current_path(dir_);
-    setenv("ORVANE_PATH", dir_.c_str(), 1);
+    setenv("ORVANE_PATH", dir_.Path().c_str(), 1);
     SetDosSearchDirectories("", "");
     ResetMessageLibrary();
     ASSERT_EQ(OpenMessageLibrary(), 0);
@@ -212,7 +211,6 @@ class ReporterFixture : public orvane::test::WindowFixture {
     unsetenv("ORVANE_PATH");
     SetDosSearchDirectories(nullptr, nullptr);
     fs::current_path(old_);
-    fs::remove_all(dir_);
     WindowFixture::TearDown();
   }
 
@@ -231,7 +229,8 @@ class ReporterFixture : public orvane::test::WindowFixture {
     return testing::internal::GetCapturedStdout();
   }
 
-  fs::path dir_, old_;
+  TempDir dir_{"reporter"};
+  fs::path old_;
 };
 
 }  // namespace orvane::test::reporter

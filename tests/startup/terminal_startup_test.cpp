@@ -13,6 +13,7 @@
 
 #include "runtime/startup/startup.h"
 #include "support/pty_screen.h"
+#include "support/temp_dir.h"
 
 namespace orvane::test {
 namespace {
@@ -121,15 +122,14 @@ TEST(TerminalStartUp, TerminalsThatCannotServeAreRefused) {
 // is given back, so that it stands on the user's own screen.
 TEST(TerminalStartUp, ErrorFileFailureIsPrintedAfterTheTerminalIsRestored) {
   namespace fs = std::filesystem;
-  char pattern[] = "/tmp/orvane-startup-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const fs::path dir = pattern;
+  const TempDir dir("startup");
+  ASSERT_FALSE(dir.Path().empty());
   for (const char* name : {"SYS$MSG.DAT", "$RUN.OVL"}) {
     fs::copy_file(fs::path(ORVANE_BUILD_DIR) / name, dir / name);
   }
   PtyScreen pty(25, 80);
   std::vector<std::string> env = kEnv;
-  env.back() = "ORVANE_PATH=" + dir.string();
+  env.back() = "ORVANE_PATH=" + dir.Path().string();
   env.push_back("TERM=xterm-256color");
   // The probe starts in that directory, where the error file is missing too.
   const fs::path home = fs::current_path();
@@ -139,7 +139,6 @@ TEST(TerminalStartUp, ErrorFileFailureIsPrintedAfterTheTerminalIsRestored) {
   ASSERT_TRUE(started);
   int status = pty.WaitExit();
   pty.Pump(50);
-  fs::remove_all(dir);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
   const std::string& output = pty.Output();

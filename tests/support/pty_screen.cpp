@@ -1,4 +1,4 @@
-#include "pty_screen.h"
+#include "support/pty_screen.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -17,6 +17,9 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
+
+#include "support/temp_dir.h"
 
 namespace orvane::test {
 namespace {
@@ -58,42 +61,28 @@ void OnOutput(const char* bytes, size_t count, void* user);
 // libvterm (0.1.4) misplaces the character that follows a repeat (REP)
 // ending in the last column, so the programs run here are given their
 // terminal's description without rep: a directory for TERMINFO holding
-// that entry, or "" when none is needed or it cannot be made.
-// The directories made, removed when the tests end.
-struct Descriptions {
-  std::map<std::string, std::string> byType;
-  ~Descriptions() {
-    std::error_code ignored;
-    for (const auto& [type, directory] : byType) {
-      if (!directory.empty()) std::filesystem::remove_all(directory, ignored);
-    }
-  }
-};
-
+// that entry, or "" when none is needed or it cannot be made. The
+// directories live as long as the test program.
 std::string DescriptionWithoutRepeat(const std::string& type) {
-  static Descriptions made;
-  auto known = made.byType.find(type);
-  if (known != made.byType.end()) return known->second;
-  std::string& directory = made.byType[type];
-  if (type.empty() || type.find_first_of("/'\\") != std::string::npos) return directory;
+  static std::map<std::string, std::unique_ptr<TempDir>> made;
+  auto known = made.find(type);
+  if (known != made.end()) return known->second ? known->second->Path().string() : "";
+  std::unique_ptr<TempDir>& directory = made[type];
+  if (type.empty() || type.find_first_of("/'\\") != std::string::npos) return "";
   std::string check = "infocmp -x '" + type + "' 2>/dev/null | grep -q 'rep='";
-  if (std::system(check.c_str()) != 0) return directory;
-  char pattern[] = "/tmp/orvane-terminfo-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) return directory;
-  directory = pattern;
-  std::string source = directory + "/entry.src";
+  if (std::system(check.c_str()) != 0) return "";
+  auto entry = std::make_unique<TempDir>("terminfo");
+  if (entry->Path().empty()) return "";
+  const std::string source = (*entry / "entry.src").string();
   if (FILE* file = std::fopen(source.c_str(), "w")) {
     std::fprintf(file, "%s|%s without rep,\n\trep@, use=%s,\n", type.c_str(), type.c_str(),
                  type.c_str());
     std::fclose(file);
   }
-  std::string compile = "tic -x -o '" + directory + "' '" + source + "' 2>/dev/null";
-  if (std::system(compile.c_str()) != 0) {
-    std::error_code ignored;
-    std::filesystem::remove_all(directory, ignored);
-    directory.clear();
-  }
-  return directory;
+  std::string compile = "tic -x -o '" + entry->Path().string() + "' '" + source + "' 2>/dev/null";
+  if (std::system(compile.c_str()) != 0) return "";
+  directory = std::move(entry);
+  return directory->Path().string();
 }
 
 }  // namespace
