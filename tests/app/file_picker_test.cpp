@@ -87,7 +87,7 @@ TEST_F(PickerTest, TheBoxListsTheDirectorysFilesSorted) {
   EXPECT_EQ(s.rows[kFirstItemRow + kItemRows].substr(31, 18), "C================D");
   EXPECT_EQ(ItemRows(s),
             (std::vector<std::string>{"_X.1", "ALPHA.C", "B.DAT", "MID", "ZETA.TXT", "", "", ""}));
-  EXPECT_EQ(world.reports, std::vector<Report>{});
+  EXPECT_EQ(Reports(), std::vector<Report>{});
   EXPECT_EQ(CurrentTexts(), std::vector<std::string>{"caller"});
   EXPECT_EQ(CurrentHelpContext(), 3);
   EXPECT_EQ(HelpContextDepth(), 1);
@@ -119,7 +119,7 @@ TEST_F(PickerTest, AChoiceReplacesTheFieldAndEscKeepsIt) {
     EXPECT_STREQ(field_, c.field);
     EXPECT_EQ(CountItems(), 0);
   }
-  EXPECT_EQ(world.reports, std::vector<Report>{});
+  EXPECT_EQ(Reports(), std::vector<Report>{});
 }
 
 // Without a normal file the box opens with empty rows; Return has no item
@@ -170,7 +170,7 @@ TEST_F(PickerTest, TheReadFilePromptLoadsTheFileChosen) {
   EXPECT_EQ(world.sights[0].topic, 2);
   EXPECT_TRUE(world.sights[0].Shows(" Read File: SECOND.TXT "));
   EXPECT_FALSE(world.sights[0].Shows("Existing Files"));
-  EXPECT_EQ(world.reports, std::vector<Report>{});
+  EXPECT_EQ(Reports(), std::vector<Report>{});
 }
 
 // With the stack of saved lists full nothing is shown and the caller's
@@ -181,7 +181,7 @@ TEST_F(PickerTest, AListThatCannotBeSavedOrBuiltIsReported) {
   ASSERT_NE(AddItem("caller", nullptr), nullptr);
   for (int i = 0; i < ItemListStackSize; ++i) ASSERT_EQ(PushItemList(), 1);
   EXPECT_EQ(Pick("[F1][Ret]"), 0);
-  EXPECT_EQ(world.reports, (std::vector<Report>{{0x8004, 0, 2, {}}}));
+  EXPECT_EQ(Reports(), (std::vector<Report>{{'E', 0x8004, 0, 2, {}}}));
   EXPECT_TRUE(world.sights.empty());
   EXPECT_EQ(CurrentTexts(), std::vector<std::string>{"caller"});
   for (int i = 0; i < ItemListStackSize; ++i) ASSERT_EQ(PopItemList(), 1);
@@ -189,10 +189,11 @@ TEST_F(PickerTest, AListThatCannotBeSavedOrBuiltIsReported) {
   for (int succeed : {0, 2}) {
     SCOPED_TRACE(succeed);
     world = FileWorld{};
+    Reports().clear();
     FailAllocationsAfter(succeed);
     EXPECT_EQ(Pick("[F1][Ret]"), 0);
     AllowAllocations();
-    EXPECT_EQ(world.reports, (std::vector<Report>{{0x8006, 0, 2, {}}}));
+    EXPECT_EQ(Reports(), (std::vector<Report>{{'E', 0x8006, 0, 2, {}}}));
     EXPECT_TRUE(world.sights.empty());
     EXPECT_STREQ(field_, "OLD.TXT");
     EXPECT_EQ(CurrentTexts(), std::vector<std::string>{"caller"});
@@ -211,7 +212,7 @@ TEST_F(PickerTest, ALostCallerListIsFatal) {
     ResetItemListState();
   });
   EXPECT_EQ(PickExistingFile(field_, FileNameLength, words_), 0);
-  EXPECT_EQ(world.reports, (std::vector<Report>{{0x8005, 0, 1, {}}}));
+  EXPECT_EQ(Reports(), (std::vector<Report>{{'E', 0x8005, 0, 1, {}}}));
   // What the hot key took away was never the picker's to free.
   SetItemList(&picked);
   EXPECT_EQ(CurrentTexts(), std::vector<std::string>{"A.TXT"});

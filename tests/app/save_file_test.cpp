@@ -60,7 +60,7 @@ TEST_F(SaveTest, ANewFileGetsTheTextWithCrLfLineEnds) {
   EXPECT_EQ(Contents("edit.$$$"), "<none>");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1);
   EXPECT_EQ(Text(), kText);
-  EXPECT_EQ(world.reports, std::vector<Report>{});
+  EXPECT_EQ(Reports(), std::vector<Report>{});
   ASSERT_EQ(world.sights.size(), 1u);
   EXPECT_EQ(world.sights[0].topic, 7);
   EXPECT_EQ(world.sights[0].rows[10].substr(20, 28), " Save File To: MY_NOTES.TXT ");
@@ -83,6 +83,7 @@ TEST_F(SaveTest, AnExistingFileIsOverwrittenOnlyAfterYes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     world = FileWorld{};
+    Reports().clear();
     Write("Old.Txt", kOld);
     std::filesystem::permissions("Old.Txt", std::filesystem::perms(0640));
     std::strcpy(name_, "OLD.TXT");
@@ -92,7 +93,7 @@ TEST_F(SaveTest, AnExistingFileIsOverwrittenOnlyAfterYes) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1);
     EXPECT_STREQ(name_, "OLD.TXT");
     EXPECT_EQ(Text(), kText);
-    EXPECT_EQ(world.reports, std::vector<Report>{});
+    EXPECT_EQ(Reports(), std::vector<Report>{});
     ASSERT_GE(world.sights.size(), 1u);
     EXPECT_EQ(world.sights[0].topic, 5);
     EXPECT_TRUE(world.sights[0].Shows("Overwrite existing file?"));
@@ -129,11 +130,12 @@ TEST_F(SaveTest, TheTemporaryFileAsTheTarget) {
         std::string("sub/../edit.$$$[Ret]|y[Ret]"), rooted, viaParent}) {
     SCOPED_TRACE(keys);
     world = FileWorld{};
+    Reports().clear();
     Write("edit.$$$", "left from before");
     name_[0] = '\0';
     EXPECT_EQ(Save(keys), 0);
     EXPECT_EQ(Contents("edit.$$$"), kOnDisk);
-    EXPECT_EQ(world.reports, std::vector<Report>{});
+    EXPECT_EQ(Reports(), std::vector<Report>{});
   }
 }
 
@@ -151,32 +153,33 @@ TEST_F(SaveTest, FailuresOnTheDiskLeaveAWholeCopy) {
       {"a directory in the temporary file's place",
        [] { std::filesystem::create_directory("EDIT.$$$"); },
        "old.txt[Ret]|y[Ret]",
-       {{0x804F, 5, 2, {"EDIT.$$$"}}},
+       {{'E', 0x804F, 5, 2, {"EDIT.$$$"}}},
        "<none>"},
       {"a read-only target",
        [] { std::filesystem::permissions("old.txt", std::filesystem::perms(0444)); },
        "old.txt[Ret]|y[Ret]",
-       {{0x804D, 5, 2, {"OLD.TXT"}}},
+       {{'E', 0x804D, 5, 2, {"OLD.TXT"}}},
        kOnDisk},
       {"a directory of the target's name",
        [] { std::filesystem::create_directory("new.txt"); },
        "new.txt[Ret]",
-       {{0x8077, 5, 2, {"EDIT.$$$", "NEW.TXT"}}},
+       {{'E', 0x8077, 5, 2, {"EDIT.$$$", "NEW.TXT"}}},
        kOnDisk},
       {"a directory on the way that does not exist",
        [] {},
        "nosuch/new.txt[Ret]",
-       {{0x8077, 3, 2, {"EDIT.$$$", "NOSUCH/NEW.TXT"}}},
+       {{'E', 0x8077, 3, 2, {"EDIT.$$$", "NOSUCH/NEW.TXT"}}},
        kOnDisk},
       {"a full disk",
        [] { std::filesystem::create_symlink("/dev/full", "edit.$$$"); },
        "old.txt[Ret]|y[Ret]",
-       {{0x8051, 0, 2, {"EDIT.$$$", std::to_string(kOnDiskLength)}}},
+       {{'E', 0x8051, 0, 2, {"EDIT.$$$", std::to_string(kOnDiskLength)}}},
        "<none>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     world = FileWorld{};
+    Reports().clear();
     for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
       std::filesystem::permissions(
           entry.path(), std::filesystem::perms::owner_all,
@@ -188,7 +191,7 @@ TEST_F(SaveTest, FailuresOnTheDiskLeaveAWholeCopy) {
     c.arrange();
     name_[0] = '\0';
     EXPECT_EQ(Save(c.keys), -1);
-    EXPECT_EQ(world.reports, c.reports);
+    EXPECT_EQ(Reports(), c.reports);
     EXPECT_EQ(Contents("old.txt"), kOld);
     EXPECT_EQ(Contents("edit.$$$"), c.temporary);
     EXPECT_EQ(Text(), kText);
@@ -204,21 +207,22 @@ TEST_F(SaveTest, InjectedFailuresLeaveTheOldFileWhole) {
     std::vector<DosFault> faults;
     std::vector<Report> reports;
   } cases[] = {
-      {{{"EDIT.$$$", DosCall::Write, 0, -1, 31}}, {{0x8051, -1, 2, {"EDIT.$$$", length}}}},
-      {{{"EDIT.$$$", DosCall::Write, 0, 7, 0}}, {{0x8051, 7, 2, {"EDIT.$$$", length}}}},
+      {{{"EDIT.$$$", DosCall::Write, 0, -1, 31}}, {{'E', 0x8051, -1, 2, {"EDIT.$$$", length}}}},
+      {{{"EDIT.$$$", DosCall::Write, 0, 7, 0}}, {{'E', 0x8051, 7, 2, {"EDIT.$$$", length}}}},
       {{{"EDIT.$$$", DosCall::Write, 0, 7, 0}, {"EDIT.$$$", DosCall::Close, 0, -1, 31}},
-       {{0x8051, 7, 2, {"EDIT.$$$", length}}, {0x8052, 31, 3, {"EDIT.$$$"}}}},
-      {{{"EDIT.$$$", DosCall::Close, 0, -1, 31}}, {{0x8052, 31, 2, {"EDIT.$$$"}}}},
+       {{'E', 0x8051, 7, 2, {"EDIT.$$$", length}}, {'E', 0x8052, 31, 3, {"EDIT.$$$"}}}},
+      {{{"EDIT.$$$", DosCall::Close, 0, -1, 31}}, {{'E', 0x8052, 31, 2, {"EDIT.$$$"}}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reports.front());
     world = FileWorld{};
+    Reports().clear();
     ClearDosFaults();
     for (const DosFault& f : c.faults) InjectDosFault(f);
     Write("old.txt", kOld);
     std::strcpy(name_, "OLD.TXT");
     EXPECT_EQ(Save("[Ret]|y[Ret]"), -1);
-    EXPECT_EQ(world.reports, c.reports);
+    EXPECT_EQ(Reports(), c.reports);
     EXPECT_EQ(Contents("old.txt"), kOld);
     EXPECT_EQ(Text(), kText);
   }
@@ -230,7 +234,7 @@ TEST_F(SaveTest, NoMemoryForTheConvertedText) {
   BindHotKey(KeyEdit, [] { FailAllocationsAfter(0); });
   EXPECT_EQ(SaveFile(kKept, text_.data(), name_), -1);
   AllowAllocations();
-  EXPECT_EQ(world.reports, (std::vector<Report>{{0x8009, 0, 2, {"26"}}}));
+  EXPECT_EQ(Reports(), (std::vector<Report>{{'E', 0x8009, 0, 2, {"26"}}}));
   EXPECT_EQ(Contents("new.txt"), "<none>");
   EXPECT_EQ(Text(), kText);
 }
@@ -250,7 +254,7 @@ TEST_F(SaveTest, ATargetOnAnotherFileSystem) {
   std::string target = std::string(other) + "/OLD.TXT";
   std::strcpy(name_, target.c_str());
   EXPECT_EQ(Save("[Ret]|y[Ret]"), -1);
-  EXPECT_EQ(world.reports, (std::vector<Report>{{0x8077, 17, 2, {"EDIT.$$$", target}}}));
+  EXPECT_EQ(Reports(), (std::vector<Report>{{'E', 0x8077, 17, 2, {"EDIT.$$$", target}}}));
   EXPECT_EQ(Contents("edit.$$$"), kOnDisk);
   EXPECT_EQ(Text(), kText);
 }

@@ -25,12 +25,6 @@ constexpr uint8_t kBand = 0x12;
 constexpr MessageNumber kFirst = 0xFFF5;
 constexpr MessageNumber kSecond = 0xFFF6;
 
-std::vector<uint16_t> shown;  // messages reported through ShowMessage
-void RecordShown(uint16_t number, int16_t, std::span<const FormatArg>) {
-  shown.push_back(number);
-}
-const ReportRoutines kRoutines = {RecordError, RecordShown};
-
 std::string Row(int row) {
   std::string s;
   for (int c = 0; c < ScreenColumns(); ++c) s += static_cast<char>(ScreenCharacter(row, c));
@@ -57,8 +51,6 @@ class ClockLineTest : public DateTimeTest {
  protected:
   void SetUp() override {
     DateTimeTest::SetUp();
-    shown.clear();
-    InstallReportRoutines(&kRoutines);
     ResetScreen(25, 80);
     ResetAttributeSets();
     InstallAttributeSets(kSets);
@@ -118,7 +110,7 @@ TEST_F(ClockLineTest, OpensTheBandWithTheTextsAndTheClock) {
   EXPECT_EQ(ScreenAttribute(0, 0), kBand);  // the frame in attribute 2 too
   EXPECT_EQ(ScreenAttribute(4, 0), NormalAttribute);
   EXPECT_EQ(Idle(), ClockTick);
-  EXPECT_TRUE(shown.empty());
+  EXPECT_TRUE(Reports().empty());
 }
 
 TEST_F(ClockLineTest, KindChoosesTheHeight) {
@@ -257,12 +249,13 @@ TEST_F(ClockLineTest, TextsTooLongForTheLeftPartAreWarnedOfAndStillWritten) {
       {"", "", false},
   };
   for (const Case& c : cases) {
-    shown.clear();
+    Reports().clear();
     ResetScreen(25, 80);
     RegisterMessage(kFirst, c.first);
     RegisterMessage(kSecond, c.second);
     ASSERT_EQ(OpenClockLine(kFirst, kSecond, 1), 0);
-    EXPECT_EQ(shown, c.warned ? std::vector<uint16_t>{0x8162} : std::vector<uint16_t>{});
+    const std::vector<Report> warning = {{'M', 0x8162, 0, 3, {}}};
+    EXPECT_EQ(Reports(), c.warned ? warning : std::vector<Report>{});
     const std::string texts = std::string(c.first) + "  " + c.second;
     EXPECT_EQ(Row(1).substr(2, texts.size()), texts);
     CloseClockLine();

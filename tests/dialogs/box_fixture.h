@@ -22,9 +22,9 @@
 #include "keyboard/keyboard.h"
 #include "keyboard/modes.h"
 #include "messages/message_library.h"
-#include "messages/report.h"
 #include "runtime/dos.h"
 #include "runtime/overlay.h"
+#include "support/report_recorder.h"
 #include "support/temp_dir.h"
 #include "windows/window_fixture.h"
 
@@ -57,15 +57,7 @@ inline std::vector<uint8_t> MessageLibrary(const std::map<uint16_t, std::string>
   return bytes;
 }
 
-struct Reported {
-  uint16_t number;
-  int16_t code;
-  int16_t severity;
-  bool operator==(const Reported&) const = default;
-};
-
 struct BoxWorld {
-  std::vector<Reported> reports;
   std::string keys;                   // bytes still to be typed
   std::function<void()> onFirstPoll;  // runs once, when the keyboard first looks
   int polls = 0;
@@ -87,15 +79,6 @@ inline void TypedWait(int) {
 }
 inline const InputSource kTypedKeys = {TypedPoll, TypedWait};
 
-inline void RecordError(uint16_t number, int16_t code, int16_t severity,
-                        std::span<const FormatArg>) {
-  world.reports.push_back({number, code, severity});
-}
-inline void RecordMessage(uint16_t number, int16_t severity, std::span<const FormatArg>) {
-  world.reports.push_back({number, 0, severity});
-}
-inline const ReportRoutines kRecorder = {RecordError, RecordMessage};
-
 // The characters of a screen row from column, count cells long.
 inline std::string ScreenChars(int row, int column, int count) {
   std::string s;
@@ -110,7 +93,7 @@ class BoxFixture : public orvane::test::WindowFixture {
     InstallAttributeSets(SixSets().data());
     ResetNote();
     world = BoxWorld{};
-    InstallReportRoutines(&kRecorder);
+    RecordReports();
 
     ASSERT_FALSE(dir_.Path().empty());
     std::vector<uint8_t> library = MessageLibrary({{0x800D, kNoteText}, {0x801B, kContinueText}});
@@ -144,7 +127,7 @@ class BoxFixture : public orvane::test::WindowFixture {
     unsetenv("ORVANE_PATH");
     SetDosSearchDirectories(nullptr, nullptr);
     std::filesystem::current_path(old_);
-    InstallReportRoutines(nullptr);
+    StopRecordingReports();
     ResetNote();
     WindowFixture::TearDown();
   }

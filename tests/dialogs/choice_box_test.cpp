@@ -109,7 +109,7 @@ TEST_F(ChoiceBoxTest, OverwriteQuestionOnTheScreen) {
   EXPECT_EQ(Snapshot(), before);
   EXPECT_EQ(CurrentWindow(nullptr), caller_);
   ExpectCallersListCurrent();
-  EXPECT_TRUE(world.reports.empty());
+  EXPECT_TRUE(Reports().empty());
 }
 
 // Every answer by its keys. "No" sorts before "Yes", so the no item is on
@@ -149,7 +149,7 @@ TEST_F(ChoiceBoxTest, AnswersByKeys) {
     ExpectCallersListCurrent();
     EXPECT_EQ(HelpContextDepth(), 1);
   }
-  EXPECT_TRUE(world.reports.empty());
+  EXPECT_TRUE(Reports().empty());
 }
 
 // More choices than the screen has rows: the box takes the rows below the
@@ -198,7 +198,7 @@ TEST_F(ChoiceBoxTest, LongListTakesTheScreensHeight) {
     EXPECT_EQ(v.innerAttributes[c.barRow].substr(2), std::string(9, '2'));
     SetReservedRows(0);
   }
-  EXPECT_TRUE(world.reports.empty());
+  EXPECT_TRUE(Reports().empty());
 }
 
 // The callback sees each answer with the box dimmed behind it and the
@@ -267,16 +267,16 @@ TEST_F(ChoiceBoxTest, FailuresReportAndLeaveEverythingAsItWas) {
     const char* what;
     int allocations;  // that succeed; -1: all
     bool fullListStack, fullWindowTable, longQuestion;
-    Reported report;
+    Report report;
   } cases[] = {
-      {"list stack full", -1, true, false, false, {0x8004, 0, 2}},
-      {"no memory for the yes value", 0, false, false, false, {0x8008, 0, 2}},
-      {"no memory for the yes item", 1, false, false, false, {0x8008, 0, 2}},
-      {"no memory for the no value", 2, false, false, false, {0x8008, 0, 2}},
-      {"no memory for the no item", 3, false, false, false, {0x8008, 0, 2}},
-      {"no memory for the window", 4, false, false, false, {0x8000, -2, 2}},
-      {"window table full", -1, false, true, false, {0x8000, -1, 2}},
-      {"question wider than the screen", -1, false, false, true, {0x8001, -1, 2}},
+      {"list stack full", -1, true, false, false, {'E', 0x8004, 0, 2, {}}},
+      {"no memory for the yes value", 0, false, false, false, {'E', 0x8008, 0, 2, {}}},
+      {"no memory for the yes item", 1, false, false, false, {'E', 0x8008, 0, 2, {}}},
+      {"no memory for the no value", 2, false, false, false, {'E', 0x8008, 0, 2, {}}},
+      {"no memory for the no item", 3, false, false, false, {'E', 0x8008, 0, 2, {}}},
+      {"no memory for the window", 4, false, false, false, {'E', 0x8000, -2, 2, {"6", "28"}}},
+      {"window table full", -1, false, true, false, {'E', 0x8000, -1, 2, {"6", "28"}}},
+      {"question wider than the screen", -1, false, false, true, {'E', 0x8001, -1, 2, {"6", "81"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -284,7 +284,7 @@ TEST_F(ChoiceBoxTest, FailuresReportAndLeaveEverythingAsItWas) {
     ResetItemListState();
     InitWindows();
     BuildFrameSets(lineChars_.data());
-    world.reports.clear();
+    Reports().clear();
     CallerWithList();
     SetScrollWidth(7);
     int pushed = 0;
@@ -302,7 +302,7 @@ TEST_F(ChoiceBoxTest, FailuresReportAndLeaveEverythingAsItWas) {
     EXPECT_EQ(AskYesNo(c.longQuestion ? kSlot : kOverwrite, 0, 0, 1, nullptr, CallerWords{}),
               AnswerFailed);
     AllowAllocations();
-    EXPECT_EQ(world.reports, std::vector<Reported>{c.report});
+    EXPECT_EQ(Reports(), std::vector<Report>{c.report});
     EXPECT_EQ(Snapshot(), before);
     EXPECT_EQ(CurrentWindow(nullptr), caller_);
     EXPECT_EQ(SetScrollWidth(-1), 7);

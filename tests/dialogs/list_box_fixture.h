@@ -19,11 +19,11 @@
 #include "dialogs/note.h"
 #include "keyboard/keyboard.h"
 #include "keyboard/modes.h"
-#include "support/scripted_input.h"
-#include "messages/report.h"
 #include "runtime/dos.h"
 #include "runtime/overlay.h"
 #include "runtime/overlay_loader.h"
+#include "support/report_recorder.h"
+#include "support/scripted_input.h"
 #include "windows/window_fixture.h"
 
 namespace orvane::test::lists {
@@ -92,13 +92,6 @@ inline View LookAtWindow() {
   return view;
 }
 
-struct Reported {
-  uint16_t number;
-  int16_t code;
-  int16_t severity;
-  bool operator==(const Reported&) const = default;
-};
-
 struct Step {
   std::string bytes;
   std::function<void()> look;
@@ -106,7 +99,6 @@ struct Step {
 
 struct ListWorld {
   std::deque<Step> steps;
-  std::vector<Reported> reports;
   std::vector<View> views;
   long waits = 0;
 };
@@ -137,15 +129,6 @@ inline void TypistWait(int) {
 }
 inline const InputSource kTypist = {TypistPoll, TypistWait};
 
-inline void RecordError(uint16_t number, int16_t code, int16_t severity,
-                        std::span<const FormatArg>) {
-  world.reports.push_back({number, code, severity});
-}
-inline void RecordMessage(uint16_t number, int16_t severity, std::span<const FormatArg>) {
-  world.reports.push_back({number, 0, severity});
-}
-inline const ReportRoutines kRecorder = {RecordError, RecordMessage};
-
 // The callback a test gives, behind the routine the box calls.
 using Callback = std::function<int16_t(int16_t code, Item** current, int16_t* row)>;
 inline Callback callback;
@@ -161,7 +144,7 @@ class ListBoxFixture : public WindowFixture {
     WindowFixture::SetUp();
     world = ListWorld{};
     callback = nullptr;
-    InstallReportRoutines(&kRecorder);
+    RecordReports();
     SetDosSearchDirectories(ORVANE_BUILD_DIR, "");
     ASSERT_EQ(LoadOverlay(nullptr), 0) << "the built $RUN.OVL beside the tests";
     ResetItemListState();
@@ -184,7 +167,7 @@ class ListBoxFixture : public WindowFixture {
     ResetListBox();
     ResetNote();
     callback = nullptr;
-    InstallReportRoutines(nullptr);
+    StopRecordingReports();
     UnloadOverlay();
     SetDosSearchDirectories(nullptr, nullptr);
     WindowFixture::TearDown();

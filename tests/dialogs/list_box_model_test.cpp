@@ -188,6 +188,7 @@ TEST_F(ListBoxModelTest, RandomRunsAgainstTheModel) {
 
     FreeItems();
     world = ListWorld{};
+    Reports().clear();
     Model model;
     model.rows = 1 + below(7);
     std::set<std::string> words;
@@ -237,7 +238,7 @@ TEST_F(ListBoxModelTest, RandomRunsAgainstTheModel) {
     EXPECT_EQ(result, 1);
     EXPECT_EQ(Text(current), model.current >= 0 ? model.items[model.current] : "(none)");
     EXPECT_EQ(std::count(output.begin(), output.end(), '\a'), model.beeps);
-    EXPECT_TRUE(world.reports.empty());
+    EXPECT_TRUE(Reports().empty());
     if (HasFailure()) break;
   }
 }

@@ -411,8 +411,9 @@ TEST_F(MenuTest, MenuThatCannotBeShownLeavesEverythingAsItWas) {
   EXPECT_EQ(MenuBox(InvalidMessage, 0, 0, 2, nullptr, 0, 0, nullptr, words_), MenuCannotShow);
   AllowAllocations();
 
-  EXPECT_EQ(world.reports, (std::vector<std::pair<uint16_t, int16_t>>{
-                               {MenuTooBigMessage, 2}, {MenuTooBigMessage, 2}, {0x8000, 2}}));
+  EXPECT_EQ(Reports(), (std::vector<Report>{{'M', MenuTooBigMessage, 0, 2, {}},
+                                            {'M', MenuTooBigMessage, 0, 2, {}},
+                                            {'E', 0x8000, -2, 2, {"3", "9"}}}));
   EXPECT_EQ(Snapshot(), before);
   uint8_t keysAfter[EnabledKeyListSize];
   SaveEnabledKeys(keysAfter);

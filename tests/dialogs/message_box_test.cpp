@@ -159,7 +159,7 @@ TEST_F(MessageBoxTest, BoxCells) {
     EXPECT_EQ(Snapshot(), before);  // gone without a trace
     EXPECT_EQ(CurrentAttributeSet(), 0);
   }
-  EXPECT_TRUE(world.reports.empty());
+  EXPECT_TRUE(Reports().empty());
 }
 
 TEST_F(MessageBoxTest, ShapeSearch) {
@@ -277,7 +277,7 @@ TEST_F(MessageBoxTest, TextWithTooManyLinesShowsNothing) {
     }
   }
   SetReservedRows(0);
-  EXPECT_TRUE(world.reports.empty());
+  EXPECT_TRUE(Reports().empty());
   // Neither a box that does not wait without a message.
   EXPECT_EQ(InfoBox(0, 0, InvalidMessage), -1);
   EXPECT_EQ(CurrentWindow(nullptr), NoWindow);
@@ -338,7 +338,7 @@ TEST_F(MessageBoxTest, FocusModeAndNoteAroundTheWait) {
   EXPECT_EQ(ScreenAttribute(0, 0), 0x11);
 }
 
-TEST_F(MessageBoxTest, WindowThatCannotOpenIsReported) {
+TEST_F(MessageBoxTest, WindowThatCannotOpenIsReport) {
   MessageNumber m = Message("Saved.");
   WindowHandle under = OpenWindow(0, 0, 4, 10, 2, 8, 0, nullptr, 0, 1, 1, 0, 0);
   SelectWindow(under);
@@ -352,8 +352,9 @@ TEST_F(MessageBoxTest, WindowThatCannotOpenIsReported) {
   for (int i = 1; i < WindowTableSize; ++i) OpenWindow(0, 0, 3, 3, 1, 1, 0, nullptr, 0, 0, 0, 0, 0);
   EXPECT_EQ(InfoBox(0, 0, m), -1);
 
-  EXPECT_EQ(world.reports,
-            (std::vector<Reported>{{0x8000, -2, 2}, {0x8000, -2, 2}, {0x8000, -1, 2}}));
+  EXPECT_EQ(Reports(),
+            (std::vector<Report>{
+                {'E', 0x8000, -2, 2, {}}, {'E', 0x8000, -2, 2, {}}, {'E', 0x8000, -1, 2, {}}}));
   EXPECT_EQ(CurrentWindow(nullptr), under);
   EXPECT_EQ(CurrentAttributeSet(), 0);
   EXPECT_EQ(Snapshot(), before);

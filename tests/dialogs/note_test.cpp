@@ -61,7 +61,7 @@ TEST_F(NoteTest, PlainAndFilledNotes) {
     CloseWindow(work);
     EXPECT_EQ(Snapshot(), before);
   }
-  EXPECT_TRUE(world.reports.empty());
+  EXPECT_TRUE(Reports().empty());
 }
 
 TEST_F(NoteTest, FailuresAreWarnings) {
@@ -76,7 +76,7 @@ TEST_F(NoteTest, FailuresAreWarnings) {
   ShowPlainNote(0, 0);
   AllowAllocations();
   EXPECT_EQ(NoteWindow(), NoWindow);
-  EXPECT_EQ(world.reports, (std::vector<Reported>{{0x8001, -1, 3}, {0x8000, -2, 3}}));
+  EXPECT_EQ(Reports(), (std::vector<Report>{{'E', 0x8001, -1, 3, {}}, {'E', 0x8000, -2, 3, {}}}));
   EXPECT_EQ(Snapshot(), before);
   // After a failure the next note shows.
   ShowPlainNote(0, 0);

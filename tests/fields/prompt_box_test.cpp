@@ -15,10 +15,10 @@
 #include "dialogs/box_fixture.h"
 #include "dialogs/note.h"
 #include "field_fixture.h"
-#include "messages/report.h"
 #include "runtime/dos.h"
 #include "runtime/memory.h"
 #include "runtime/screen.h"
+#include "support/report_recorder.h"
 #include "support/temp_dir.h"
 
 namespace orvane::test {
@@ -34,14 +34,6 @@ constexpr const char* kTitleText = " Existing Name ";
 
 constexpr int16_t kAt = 0x80;  // an absolute place
 constexpr uint16_t kFileNameFlags = 0xC000;
-
-struct Report {
-  uint16_t number;
-  int16_t code;
-  int16_t severity;
-  std::vector<int32_t> args;
-  bool operator==(const Report&) const = default;
-};
 
 // What a check or list routine saw while the prompt was open.
 struct Visit {
@@ -67,7 +59,6 @@ std::ostream& operator<<(std::ostream& out, const Shape& s) {
 }
 
 struct PromptWorld {
-  std::vector<Report> reports;
   std::vector<Visit> checks, lists;
   std::vector<int16_t> answers;            // what the check routine returns, in turn
   std::vector<const char*> rewrites;       // texts the check routine leaves, in turn
@@ -77,16 +68,6 @@ struct PromptWorld {
   Shape look{};                            // the screen area a visit copies
 };
 PromptWorld world;
-
-void Record(uint16_t number, int16_t code, int16_t severity, std::span<const FormatArg> args) {
-  Report r{number, code, severity, {}};
-  for (const FormatArg& a : args) r.args.push_back(a.number);
-  world.reports.push_back(r);
-}
-void RecordMessage(uint16_t number, int16_t severity, std::span<const FormatArg> args) {
-  Record(number, 0, severity, args);
-}
-const ReportRoutines kRecorder = {Record, RecordMessage};
 
 Visit Look(int16_t result, const char* text, const CallerWords& context) {
   Visit v{result,
@@ -152,7 +133,7 @@ class PromptTest : public FieldTest {
     FieldTest::SetUp();
     ResetNote();
     world = PromptWorld{};
-    InstallReportRoutines(&kRecorder);
+    RecordReports();
 
     ASSERT_FALSE(dir_.Path().empty());
     std::vector<uint8_t> library = boxes::MessageLibrary({{0x8009, "No"},
@@ -176,16 +157,18 @@ class PromptTest : public FieldTest {
     ResetMessageLibrary();
     unsetenv("ORVANE_PATH");
     SetDosSearchDirectories(nullptr, nullptr);
-    InstallReportRoutines(nullptr);
+    StopRecordingReports();
     ResetNote();
     FieldTest::TearDown();
   }
 
-  // No windows and an empty record of what the routines saw, for the next case.
+  // No windows and an empty record of what the routines saw and of the
+  // reports, for the next case.
   void Fresh() {
     InitWindows();
     BuildFrameSets(lineChars_.data());
     world = PromptWorld{};
+    Reports().clear();
   }
 
   TempDir dir_{"prompt"};
@@ -231,7 +214,7 @@ TEST_F(PromptTest, FileNamePromptsOnTheScreen) {
     // The screen beneath comes back whole, and no window is left current.
     EXPECT_EQ(Snapshot(), before);
     EXPECT_EQ(CurrentWindow(nullptr), NoWindow);
-    EXPECT_EQ(world.reports, std::vector<Report>{});
+    EXPECT_EQ(Reports(), std::vector<Report>{});
   }
 }
 
@@ -520,11 +503,19 @@ TEST_F(PromptTest, FailuresAreReportedAndGiveTwo) {
     Report report;
     std::vector<int16_t> checked;  // results the check routine was given
   } cases[] = {
-      {"the frame does not fit", 90, 0, -1, "", Check, 2, {0x8001, -1, 2, {3, 92}}, {}},
-      {"a frame wider than a byte", 254, 0, -1, "", Check, 2, {0x8001, -1, 2, {3, 256}}, {}},
-      {"no slot for the frame", 40, 50, -1, "", Check, 2, {0x8000, -1, 2, {3, 42}}, {}},
-      {"no memory for the frame", 40, 0, 0, "", Check, 2, {0x8000, -2, 2, {3, 42}}, {}},
-      {"no slot for the field", 40, 49, -1, "", Check, 2, {0x8000, -1, 2, {3, 42}}, {}},
+      {"the frame does not fit", 90, 0, -1, "", Check, 2, {'E', 0x8001, -1, 2, {"3", "92"}}, {}},
+      {"a frame wider than a byte",
+       254,
+       0,
+       -1,
+       "",
+       Check,
+       2,
+       {'E', 0x8001, -1, 2, {"3", "256"}},
+       {}},
+      {"no slot for the frame", 40, 50, -1, "", Check, 2, {'E', 0x8000, -1, 2, {"3", "42"}}, {}},
+      {"no memory for the frame", 40, 0, 0, "", Check, 2, {'E', 0x8000, -2, 2, {"3", "42"}}, {}},
+      {"no slot for the field", 40, 49, -1, "", Check, 2, {'E', 0x8000, -1, 2, {"3", "42"}}, {}},
       {"an entry longer than maxlen, no check",
        40,
        0,
@@ -532,7 +523,7 @@ TEST_F(PromptTest, FailuresAreReportedAndGiveTwo) {
        "abcdefghijk",
        nullptr,
        2,
-       {0x801C, FieldTooLong, 2, {}},
+       {'E', 0x801C, FieldTooLong, 2, {}},
        {}},
       {"an entry longer than maxlen, checked",
        40,
@@ -541,7 +532,7 @@ TEST_F(PromptTest, FailuresAreReportedAndGiveTwo) {
        "abcdefghijk",
        Check,
        0,
-       {0x801C, FieldTooLong, 2, {}},
+       {'E', 0x801C, FieldTooLong, 2, {}},
        {2}},
   };
   for (const Case& c : cases) {
@@ -560,7 +551,7 @@ TEST_F(PromptTest, FailuresAreReportedAndGiveTwo) {
         PromptBox(10, 0, 1, c.width, kNone, kReadPrompt, text, 10, 0, nullptr, c.check, words_),
         c.result);
     AllowAllocations();
-    EXPECT_EQ(world.reports, std::vector<Report>{c.report});
+    EXPECT_EQ(Reports(), std::vector<Report>{c.report});
     std::vector<int16_t> checked;
     for (const Visit& v : world.checks) checked.push_back(v.result);
     EXPECT_EQ(checked, c.checked);

@@ -28,6 +28,7 @@
 #include "runtime/dos.h"
 #include "runtime/overlay_loader.h"
 #include "support/bell_counter.h"
+#include "support/report_recorder.h"
 #include "support/scripted_input.h"
 #include "support/temp_dir.h"
 #include "windows/window_fixture.h"
@@ -116,12 +117,11 @@ class ViewerTest : public WindowFixture {
     ResetHelpFiles();
     ClearHelpContext();
     looks.clear();
-    Reports().clear();
-    InstallReportRoutines(&kRecorder);
+    RecordReports();
   }
   void TearDown() override {
     StopScript();
-    InstallReportRoutines(nullptr);
+    StopRecordingReports();
     ResetHelpFiles();
     ClearHelpContext();
     ResetNote();

@@ -5,28 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <span>
 #include <vector>
 
-#include "messages/report.h"
+#include "support/report_recorder.h"
 
 namespace orvane {
 namespace {
 
-struct Shown {
-  uint16_t number;
-  int16_t severity;
-  std::vector<int32_t> words;
-  bool operator==(const Shown&) const = default;
-};
-std::vector<Shown> shown;
-
-void RecordMessage(uint16_t number, int16_t severity, std::span<const FormatArg> args) {
-  Shown s{number, severity, {}};
-  for (const FormatArg& arg : args) s.words.push_back(arg.number);
-  shown.push_back(s);
-}
-const ReportRoutines kRecorder = {nullptr, RecordMessage};
+using test::RecordReports;
+using test::Report;
+using test::Reports;
+using test::StopRecordingReports;
 
 // Set k holds 0x10 * (k + 1) + index for index 0 to 5.
 const uint8_t kThreeSets[1 + 3 * 6] = {3,    0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x20, 0x21, 0x22,
@@ -37,11 +26,10 @@ class AttributeSetTest : public ::testing::Test {
   void SetUp() override {
     ResetAttributeSets();
     InstallAttributeSets(kThreeSets);
-    InstallReportRoutines(&kRecorder);
-    shown.clear();
+    RecordReports();
   }
   void TearDown() override {
-    InstallReportRoutines(nullptr);
+    StopRecordingReports();
     ResetAttributeSets();
   }
 
@@ -65,7 +53,7 @@ TEST_F(AttributeSetTest, ActivationTranslatesThroughTheSet) {
   EXPECT_EQ(AttributeByte(6), 0x20);  // an index past 5 counts as 0
   EXPECT_EQ(AttributeByte(-1), 0x20);
   EXPECT_EQ(CurrentAttributeSet(), 0);  // activating leaves the current number alone
-  EXPECT_TRUE(shown.empty());
+  EXPECT_TRUE(Reports().empty());
 }
 
 TEST_F(AttributeSetTest, PushAndPopChangeOnlyTheCurrentNumber) {
@@ -85,7 +73,7 @@ TEST_F(AttributeSetTest, PushAndPopChangeOnlyTheCurrentNumber) {
     EXPECT_EQ(CurrentAttributeSet(), s.current);
     EXPECT_EQ(Active(), 1);
   }
-  EXPECT_EQ(shown, (std::vector<Shown>{{0x80C7, 3, {}}}));
+  EXPECT_EQ(Reports(), (std::vector<Report>{{'M', 0x80C7, 0, 3, {}}}));
 }
 
 TEST_F(AttributeSetTest, StackHoldsTwentyNumbers) {
@@ -94,19 +82,19 @@ TEST_F(AttributeSetTest, StackHoldsTwentyNumbers) {
     before.push_back(CurrentAttributeSet());
     ASSERT_EQ(PushAttributeSet(static_cast<int16_t>(i % 2 + 1)), 0) << i;
   }
-  EXPECT_TRUE(shown.empty());
+  EXPECT_TRUE(Reports().empty());
 
   int16_t top = CurrentAttributeSet();
   EXPECT_EQ(PushAttributeSet(7), -1);
   EXPECT_EQ(CurrentAttributeSet(), top);
-  EXPECT_EQ(shown, (std::vector<Shown>{{0x80C6, 3, {7}}}));
+  EXPECT_EQ(Reports(), (std::vector<Report>{{'M', 0x80C6, 0, 3, {"7"}}}));
 
   for (int i = AttributeStackDepth - 1; i >= 0; --i) {
     ASSERT_EQ(PopAttributeSet(), 0) << i;
     EXPECT_EQ(CurrentAttributeSet(), before[i]) << i;
   }
   EXPECT_EQ(PopAttributeSet(), -1);
-  EXPECT_EQ(shown.size(), 2u);
+  EXPECT_EQ(Reports().size(), 2u);
 }
 
 TEST(AttributeSets, TableWithoutSets) {
