@@ -11,6 +11,7 @@
 #include "keyboard/modes.h"
 #include "runtime/overlay.h"
 #include "runtime/screen.h"
+#include "support/scripted_input.h"
 #include "windows/attributes.h"
 #include "windows/frame.h"
 #include "windows/window.h"
@@ -68,7 +69,7 @@ class ClockLineTest : public DateTimeTest {
     RegisterMessage(kSecond, "Run-time");
   }
   void TearDown() override {
-    SetInputSource(nullptr);
+    StopScript();
     ResetClockLine();
     SetReservedRows(0);
     ResetModes();
@@ -203,27 +204,20 @@ TEST_F(ClockLineTest, ACountryChangeShowsAtTheNextMinuteAndTheDateAtTheNextDay) 
   EXPECT_EQ(Row(1).substr(20), LineEnd("Saturday  March 16, 2024  14:09").substr(20));
 }
 
-// Input that arrives after a number of waits, each of which moves the clock
-// on by a minute.
-int waitsBeforeInput = 0;
-int16_t PollLate(uint8_t* byte) {
-  if (waitsBeforeInput > 0) return 0;
-  *byte = 'x';
-  return 1;
-}
+// Each wait moves the fixture's clock on by a minute.
 void WaitAMinute(int) {
-  --waitsBeforeInput;
   if (++world.clock.minute == 60) {
     world.clock.minute = 0;
     ++world.clock.hour;
   }
 }
-const InputSource kLateInput = {PollLate, WaitAMinute};
 
 TEST_F(ClockLineTest, TheIdleRoutineKeepsTheClockWhileAReadWaits) {
+  // Input that arrives after three waits, on the fixture's clock.
+  StartScript({"", "", "", "x"});
+  SetDosClockSource(FixedClock);
+  script.onWait = WaitAMinute;
   ASSERT_EQ(OpenClockLine(kFirst, kSecond, 1), 0);
-  SetInputSource(&kLateInput);
-  waitsBeforeInput = 3;
   uint8_t byte = 0;
   EXPECT_EQ(ReadKey(&byte), 0);  // the ticks never end the read
   EXPECT_EQ(byte, 'x');

@@ -1,8 +1,8 @@
 // The ground of the message box, note and window text tests: the memory
 // screen with six attribute sets, a message library of our own texts for
 // the continue line and the note, message formats in the registered slots,
-// reports recorded instead of shown, and typed keys with a look at the
-// screen while the box waits for them.
+// reports recorded instead of shown, and keys typed through the scripted
+// input, with a look at the screen as the box takes them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -25,6 +25,7 @@
 #include "runtime/dos.h"
 #include "runtime/overlay.h"
 #include "support/report_recorder.h"
+#include "support/scripted_input.h"
 #include "support/temp_dir.h"
 #include "windows/window_fixture.h"
 
@@ -57,28 +58,6 @@ inline std::vector<uint8_t> MessageLibrary(const std::map<uint16_t, std::string>
   return bytes;
 }
 
-struct BoxWorld {
-  std::string keys;                   // bytes still to be typed
-  std::function<void()> onFirstPoll;  // runs once, when the keyboard first looks
-  int polls = 0;
-};
-inline BoxWorld world;
-
-inline int16_t TypedPoll(uint8_t* byte) {
-  if (world.polls++ == 0 && world.onFirstPoll) world.onFirstPoll();
-  if (world.keys.empty()) return 0;
-  *byte = static_cast<uint8_t>(world.keys.front());
-  world.keys.erase(0, 1);
-  return 1;
-}
-inline void TypedWait(int) {
-  if (world.keys.empty()) {
-    std::fprintf(stderr, "the keyboard waits for keys the test did not type\n");
-    std::abort();
-  }
-}
-inline const InputSource kTypedKeys = {TypedPoll, TypedWait};
-
 // The characters of a screen row from column, count cells long.
 inline std::string ScreenChars(int row, int column, int count) {
   std::string s;
@@ -92,7 +71,6 @@ class BoxFixture : public orvane::test::WindowFixture {
     WindowFixture::SetUp();
     InstallAttributeSets(SixSets().data());
     ResetNote();
-    world = BoxWorld{};
     RecordReports();
 
     ASSERT_FALSE(dir_.Path().empty());
@@ -109,20 +87,11 @@ class BoxFixture : public orvane::test::WindowFixture {
     ASSERT_EQ(OpenMessageLibrary(), 0);
 
     // Esc is KeyLeave; every key is enabled, as after the start-up.
-    ResetKeyboardState();
-    ResetModes();
-    std::vector<uint8_t> table(KeySequenceTableSize, 0);
-    table[KeyLeave * KeySequenceSize + 1] = 1;
-    table[KeyLeave * KeySequenceSize + 2] = 0x1B;
-    InstallKeySequenceTable(table.data());
-    ResetKeyboard();
-    SetInputSource(&kTypedKeys);
+    StartScript({}, {{KeyLeave, "\x1b"}});
   }
 
   void TearDown() override {
-    SetInputSource(nullptr);
-    ResetKeyboardState();
-    ResetModes();
+    StopScript();
     ResetMessageLibrary();
     unsetenv("ORVANE_PATH");
     SetDosSearchDirectories(nullptr, nullptr);

@@ -138,7 +138,7 @@ TEST_F(ChoiceBoxTest, AnswersByKeys) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.preselect) + " " + c.keys);
     seen_.clear();
-    world.steps.clear();
+    ClearInput();
     LookAtBox();
     Type(c.keys);
     EXPECT_EQ(AskYesNo(kOverwrite, 0, 0, c.preselect, nullptr, CallerWords{}), c.answer);

@@ -187,8 +187,7 @@ TEST_F(ListBoxModelTest, RandomRunsAgainstTheModel) {
     auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
 
     FreeItems();
-    world = ListWorld{};
-    Reports().clear();
+    Fresh();
     Model model;
     model.rows = 1 + below(7);
     std::set<std::string> words;

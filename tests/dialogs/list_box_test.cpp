@@ -78,8 +78,7 @@ TEST_F(ListBoxTest, PagesAndJumps) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
-    world = ListWorld{};
-    Reports().clear();
+    Fresh();
     Type(c.keys);
     Look();
     Type("[Esc]");
@@ -112,8 +111,7 @@ TEST_F(ListBoxTest, StartItemAndShortLists) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
-    world = ListWorld{};
-    Reports().clear();
+    Fresh();
     FreeItems();
     Items(c.items);
     Item* current = c.start != nullptr ? Find(c.start) : nullptr;
@@ -154,15 +152,14 @@ TEST_F(ListBoxTest, ExitKeys) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
-    world = ListWorld{};
-    Reports().clear();
+    Fresh();
     FreeItems();
     Items(c.items);
     Type(c.keys);
     Item* current = nullptr;
     EXPECT_EQ(Show(c.flags, 3, 4, &current), c.result);
     EXPECT_EQ(Text(current), c.current);
-    EXPECT_TRUE(world.steps.empty() || world.steps.front().bytes.empty()) << "keys left unread";
+    EXPECT_TRUE(script.ready.empty()) << "keys left unread";
   }
 }
 
@@ -188,8 +185,7 @@ TEST_F(ListBoxTest, TypeToSearch) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
-    world = ListWorld{};
-    Reports().clear();
+    Fresh();
     FreeItems();
     Items({"Cherry", "blueberry", "apricot", "Banana", "Apple"});
     Type(c.keys);
@@ -243,8 +239,7 @@ TEST_F(ListBoxTest, MarksAndRestore) {
   EXPECT_EQ(Flagged(ItemMarked), "");
 
   // Without a flag that acts on marks, KeyMark marks nothing.
-  world = ListWorld{};
-  Reports().clear();
+  Fresh();
   Type("[F4][Down][F4]");
   Look();
   Type("[Esc]");
@@ -269,8 +264,7 @@ TEST_F(ListBoxTest, CallbackSeesTheItemsItActsOn) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
-    world = ListWorld{};
-    Reports().clear();
+    Fresh();
     FreeItems();
     Items({"a", "b", "c", "d"});
     std::string seen;
@@ -343,8 +337,7 @@ TEST_F(ListBoxTest, CallbackThatRemovesItems) {
 
   // A callback that leaves the removed item current: reported, never read,
   // and the box goes on from the first item.
-  world = ListWorld{};
-  Reports().clear();
+  Fresh();
   callback = [&](int16_t code, Item** current, int16_t*) -> int16_t {
     if (code != ListDelete) return 0;
     RemoveItem(*current);
@@ -407,8 +400,7 @@ TEST_F(ListBoxTest, ScrollWidth) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
-    world = ListWorld{};
-    Reports().clear();
+    Fresh();
     Type(c.keys);
     Look();
     Type("[Esc]");
@@ -469,8 +461,7 @@ TEST_F(ListBoxTest, LoopInTheCallersWindowKeepsItsState) {
   EXPECT_EQ(world.views[0].innerAttributes[2], "0022");
 
   // The line lost its bar when the loop ended, and the next call goes on.
-  world = ListWorld{};
-  Reports().clear();
+  Fresh();
   Look();
   Type("[Ret]");
   EXPECT_EQ(ListLoop(ListChoose, &offset, &current, nullptr, &row), 16);
@@ -484,8 +475,7 @@ TEST_F(ListBoxTest, LoopInTheCallersWindowKeepsItsState) {
   EXPECT_EQ(LookAtWindow().innerAttributes, (Rows{"0000", "0000", "0000"}));
 
   // A row the item cannot stand on (above it there are fewer items).
-  world = ListWorld{};
-  Reports().clear();
+  Fresh();
   current = Find("b");
   row = 2;
   Look();

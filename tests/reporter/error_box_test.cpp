@@ -263,7 +263,7 @@ TEST_F(ErrorBoxTest, ReportsAreDroppedWhileTheWindowIsClosed) {
     EXPECT_TRUE(typist.looks.empty());
     EXPECT_EQ(output, "");
     EXPECT_TRUE(Snapshot() == before);
-    typist.keys.clear();
+    script.ready.clear();
   };
   dropped("before the file is opened");
   fs::remove(dir_ / "SYS$ERR.DAT");
@@ -297,7 +297,7 @@ TEST_F(ErrorBoxTest, SeverityOneEndsTheProgramAfterTheKey) {
     EXPECT_EXIT(
         {
           dup2(2, 1);
-          typist.keys = "\x1b";
+          script.ready = "\x1b";
           report();
         },
         ::testing::ExitedWithCode(1),
