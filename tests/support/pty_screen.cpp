@@ -127,7 +127,8 @@ void OnOutput(const char* bytes, size_t count, void* user) {
 }
 }  // namespace
 
-bool PtyScreen::Start(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+bool PtyScreen::Start(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                      const std::string& directory) {
   int slave = -1;
   winsize size{};
   size.ws_row = static_cast<unsigned short>(rows_);
@@ -158,6 +159,7 @@ bool PtyScreen::Start(const std::vector<std::string>& argv, const std::vector<st
       }
     }
     if (!terminfo.empty()) setenv("TERMINFO", terminfo.c_str(), 1);
+    if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(126);
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -254,6 +256,14 @@ bool PtyScreen::WaitUntil(const std::function<bool()>& condition, int timeoutMs)
   return true;
 }
 
+bool PtyScreen::AwaitText(const std::string& text, int timeoutMs) {
+  return WaitUntil([&] { return Shows(text); }, timeoutMs);
+}
+
+bool PtyScreen::AwaitGone(const std::string& text, int timeoutMs) {
+  return WaitUntil([&] { return !Shows(text); }, timeoutMs);
+}
+
 int PtyScreen::WaitExit(int timeoutMs) {
   if (status_ != -1) return status_;
   long end = NowMs() + timeoutMs;
@@ -295,6 +305,25 @@ std::string PtyScreen::RowText(int row) const {
   std::string text;
   for (int c = 0; c < columns_; ++c) AppendUtf8(text, Cell(row, c).character);
   return text;
+}
+
+std::vector<std::string> PtyScreen::RowTexts() const {
+  std::vector<std::string> rows;
+  for (int r = 0; r < rows_; ++r) rows.push_back(RowText(r));
+  return rows;
+}
+
+std::string PtyScreen::ScreenText() const {
+  std::string all;
+  for (int r = 0; r < rows_; ++r) all += RowText(r) + "\n";
+  return all;
+}
+
+int PtyScreen::RowOf(const std::string& text) const {
+  for (int r = 0; r < rows_; ++r) {
+    if (RowText(r).find(text) != std::string::npos) return r;
+  }
+  return -1;
 }
 
 int PtyScreen::CursorRow() const {
