@@ -52,6 +52,6 @@ constexpr MessageNumber RestoreQuestion = 0x8050;
 constexpr HelpTopic RestoreHelpTopic = 0x8016;
 
 // For tests: the cancel question at its defaults.
-void ResetFieldEditor();
+void ResetFieldEditorState();
 
 }  // namespace orvane

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   orvane::fuzz::EnterWorkDirectory();
   orvane::fuzz::WriteInputFile("SYS$MSG.DAT", data, size);
 
-  orvane::ResetMessageLibrary();
+  orvane::ResetMessageLibraryState();
   if (orvane::OpenMessageLibrary() == 0) {
     // Numbers from the input itself, plus the usual neighbourhood.
     uint16_t numbers[] = {0x8000, 0x8001, 0x8047, 0x8047, 0xFFFF, 0xFFF5, 0x8003, 0xFFF4};

@@ -208,7 +208,7 @@ int16_t ReadHelpPage(uint32_t offset, HelpPage* page) {
   return 0;
 }
 
-void ResetHelpFiles() {
+void ResetHelpFileState() {
   CloseHelpFiles();
   files = HelpFiles{};
 }

@@ -58,6 +58,6 @@ int16_t ReadHelpPage(uint32_t offset, HelpPage* page);
 
 // For tests: closes the files, turns the switch off and forgets the
 // selection.
-void ResetHelpFiles();
+void ResetHelpFileState();
 
 }  // namespace orvane

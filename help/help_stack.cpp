@@ -83,4 +83,8 @@ void ClearHelpContext() {
   stack = HelpContextStack{};
 }
 
+void ResetHelpStackState() {
+  stack = HelpContextStack{};
+}
+
 }  // namespace orvane

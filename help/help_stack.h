@@ -37,4 +37,7 @@ uint16_t HelpContextOverflow();
 // Empties the stack; the help files do it when they open.
 void ClearHelpContext();
 
+// For tests: the stack as at process start.
+void ResetHelpStackState();
+
 }  // namespace orvane

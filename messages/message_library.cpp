@@ -182,7 +182,7 @@ int MessageFileFetches() {
   return library.fetches;
 }
 
-void ResetMessageLibrary() {
+void ResetMessageLibraryState() {
   CloseMessageLibrary();
   library = MessageLibrary{};
 }

@@ -242,4 +242,8 @@ void Explode(int16_t character, int16_t attribute) {
   ExplodeStep(top, top + height - 1, left, left + width - 1, ch, byte);
 }
 
+void ResetFrameState() {
+  frames = FrameState{};
+}
+
 }  // namespace orvane

@@ -26,4 +26,7 @@ void DrawFrame();
 // the growing box with character in the attribute index.
 void Explode(int16_t character, int16_t attribute);
 
+// For tests: no frame sets, preset and step count 0, as at process start.
+void ResetFrameState();
+
 }  // namespace orvane

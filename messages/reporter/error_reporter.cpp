@@ -386,7 +386,7 @@ int ReporterDepth() {
   return reporter.depth;
 }
 
-void ResetErrorReporter() {
+void ResetErrorReporterState() {
   CloseErrorFile();
   reporter = ErrorReporter{};
 }

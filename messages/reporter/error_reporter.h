@@ -37,6 +37,6 @@ const char* GetError(uint16_t errorNumber, int16_t systemCode, MessageNumber* de
 // Nested reports in progress (0 between reports).
 int ReporterDepth();
 // Closes the file and the window and forgets the depth.
-void ResetErrorReporter();
+void ResetErrorReporterState();
 
 }  // namespace orvane

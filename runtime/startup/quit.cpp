@@ -76,7 +76,7 @@ void QuitHandler() {
   if (application) EnterApplicationMode();
 }
 
-void ResetQuit() {
+void ResetQuitState() {
   quit = QuitState{};
 }
 

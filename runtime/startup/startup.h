@@ -40,6 +40,6 @@ int16_t StartedUp();
 void InstallShutDownRelease(void (*release)());
 
 // For tests: forgets the started flag and the installed release routine.
-void ResetStartUp();
+void ResetStartUpState();
 
 }  // namespace orvane

@@ -66,25 +66,19 @@ class FileTest : public FieldTest {
     RecordReports();
     setenv("ORVANE_PATH", ORVANE_BUILD_DIR, 1);
     SetDosSearchDirectories("", "");
-    ResetMessageLibrary();
     ASSERT_EQ(OpenMessageLibrary(), 0);
     ASSERT_EQ(OpenHelpFiles("EDITHLP.HLP"), 0);
-    ClearHelpContext();
 
     ASSERT_FALSE(dir_.Path().empty());
     home_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_);
+    // The names the layer saw while the files above opened are forgotten.
     ResetDosState();
   }
   void TearDown() override {
     ClearDosFaults();
     std::filesystem::current_path(home_);
-    ResetDosState();
-    ResetHelpFiles();
-    ResetMessageLibrary();
     unsetenv("ORVANE_PATH");
-    SetDosSearchDirectories(nullptr, nullptr);
-    StopRecordingReports();
     FieldTest::TearDown();
   }
 

@@ -28,14 +28,9 @@ constexpr int kTextWidth = 14;
 
 class PickerTest : public FileTest {
  protected:
-  void SetUp() override {
-    FileTest::SetUp();
-    ResetItemListState();
-  }
   void TearDown() override {
     AllowAllocations();
     FreeItems();
-    ResetItemListState();
     FileTest::TearDown();
   }
   int16_t Pick(const std::string& keys, uint8_t maxlen = FileNameLength) {
@@ -157,13 +152,13 @@ TEST_F(PickerTest, ALongDirectoryScrolls) {
 TEST_F(PickerTest, TheReadFilePromptLoadsTheFileChosen) {
   Write("first.txt", "one\r\n");
   Write("second.txt", "two\r\n");
-  ResetFileList();
+  ResetLoadFileState();
   InstallFileList(PickExistingFile);
   std::vector<char> text(TextBufferSize, '\0');
   char name[FileNameLength + 1] = "OLD.TXT";
   Type("[Ins][Down][Ret]|[F1][Ret]");
   EXPECT_EQ(LoadFile(name, text.data()), 0);
-  ResetFileList();
+  ResetLoadFileState();
   EXPECT_STREQ(name, "SECOND.TXT");
   EXPECT_STREQ(text.data(), "two\n");
   ASSERT_EQ(world.sights.size(), 1u);

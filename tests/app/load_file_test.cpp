@@ -24,11 +24,6 @@ class LoadTest : public FileTest {
     text_.assign(TextBufferSize, '\0');
     std::strcpy(text_.data(), kUnloaded);
     std::memset(name_, 0, sizeof name_);
-    ResetFileList();
-  }
-  void TearDown() override {
-    ResetFileList();
-    FileTest::TearDown();
   }
   int16_t Load(const std::string& keys) {
     Type(keys);

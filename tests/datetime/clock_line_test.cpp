@@ -52,8 +52,6 @@ class ClockLineTest : public DateTimeTest {
  protected:
   void SetUp() override {
     DateTimeTest::SetUp();
-    ResetScreen(25, 80);
-    ResetAttributeSets();
     InstallAttributeSets(kSets);
     SetAnimationDelayPreset(8);  // the clock stands still: no calibrating against it
     InitWindows();
@@ -61,22 +59,8 @@ class ClockLineTest : public DateTimeTest {
     const char* frame = "-=|!abcd";  // lines, then the corners of the first set
     for (int i = 0; frame[i] != '\0'; ++i) chars[i] = static_cast<uint8_t>(frame[i]);
     BuildFrameSets(chars.data());
-    ResetKeyboardState();
-    ResetModes();
-    ResetClockLine();
-    SetReservedRows(0);
     RegisterMessage(kFirst, "Orvane");
     RegisterMessage(kSecond, "Run-time");
-  }
-  void TearDown() override {
-    StopScript();
-    ResetClockLine();
-    SetReservedRows(0);
-    ResetModes();
-    ResetKeyboardState();
-    InitWindows();
-    ResetAttributeSets();
-    DateTimeTest::TearDown();
   }
 
   static void SetTime(int hour, int minute, int second = 0) {

@@ -13,6 +13,7 @@
 #include "messages/message_library.h"
 #include "runtime/dos.h"
 #include "runtime/memory.h"
+#include "support/module_reset.h"
 #include "support/report_recorder.h"
 
 namespace orvane::test {
@@ -40,6 +41,7 @@ inline int16_t FixedCountry(uint8_t* block) {
 class DateTimeTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetEveryModule();
     world = DateTimeWorld{};
     // Friday 15 March 2024, 14:07:33.
     world.clock = {2024, 3, 15, 5, 14, 7, 33, 0};
@@ -49,16 +51,10 @@ class DateTimeTest : public ::testing::Test {
     RecordReports();
     setenv("ORVANE_PATH", ORVANE_BUILD_DIR, 1);
     ASSERT_EQ(OpenMessageLibrary(), 0);
-    ResetDateNames();
   }
   void TearDown() override {
-    AllowAllocations();
-    ResetDateNames();
-    ResetMessageLibrary();
     unsetenv("ORVANE_PATH");
-    StopRecordingReports();
-    SetDosCountrySource(nullptr);
-    SetDosClockSource(nullptr);
+    ResetEveryModule();
   }
 
   static void SetCountry(int16_t dateFormat, char dateSeparator, char timeSeparator,

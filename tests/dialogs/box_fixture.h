@@ -70,7 +70,6 @@ class BoxFixture : public orvane::test::WindowFixture {
   void SetUp() override {
     WindowFixture::SetUp();
     InstallAttributeSets(SixSets().data());
-    ResetNote();
     RecordReports();
 
     ASSERT_FALSE(dir_.Path().empty());
@@ -83,7 +82,6 @@ class BoxFixture : public orvane::test::WindowFixture {
     std::filesystem::current_path(dir_);
     setenv("ORVANE_PATH", dir_.Path().c_str(), 1);
     SetDosSearchDirectories("", "");
-    ResetMessageLibrary();
     ASSERT_EQ(OpenMessageLibrary(), 0);
 
     // Esc is KeyLeave; every key is enabled, as after the start-up.
@@ -91,13 +89,8 @@ class BoxFixture : public orvane::test::WindowFixture {
   }
 
   void TearDown() override {
-    StopScript();
-    ResetMessageLibrary();
     unsetenv("ORVANE_PATH");
-    SetDosSearchDirectories(nullptr, nullptr);
     std::filesystem::current_path(old_);
-    StopRecordingReports();
-    ResetNote();
     WindowFixture::TearDown();
   }
 

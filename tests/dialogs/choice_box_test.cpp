@@ -32,15 +32,8 @@ class ChoiceBoxTest : public ListBoxFixture {
   void SetUp() override {
     ListBoxFixture::SetUp();
     // The yes and no texts of the built message library.
-    ResetMessageLibrary();
     ASSERT_EQ(OpenMessageLibrary(), 0);
-    ClearHelpContext();
     seen_.clear();
-  }
-  void TearDown() override {
-    ClearHelpContext();
-    ResetMessageLibrary();
-    ListBoxFixture::TearDown();
   }
 
   // The caller's own list and framed window, current when it asks.

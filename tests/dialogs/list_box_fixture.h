@@ -115,23 +115,12 @@ class ListBoxFixture : public WindowFixture {
     RecordReports();
     SetDosSearchDirectories(ORVANE_BUILD_DIR, "");
     ASSERT_EQ(LoadOverlay(nullptr), 0) << "the built $RUN.OVL beside the tests";
-    ResetItemListState();
-    ResetListBox();
-    ResetNote();
-
     StartScript({});
   }
 
   void TearDown() override {
-    StopScript();
     FreeItems();
-    ResetItemListState();
-    ResetListBox();
-    ResetNote();
     callback = nullptr;
-    StopRecordingReports();
-    UnloadOverlay();
-    SetDosSearchDirectories(nullptr, nullptr);
     WindowFixture::TearDown();
   }
 

@@ -114,27 +114,14 @@ class MenuTest : public WindowFixture {
     // The built overlay's line characters draw frames, separators and margins.
     setenv("ORVANE_PATH", ORVANE_BUILD_DIR, 1);
     SetDosSearchDirectories("", "");
-    UnloadOverlay();
     ASSERT_EQ(LoadOverlay(nullptr), 0);
     BuildFrameSets(LineCharTable());
-    ResetItemListState();
-    ResetMessageLibrary();
-    ResetNote();
-    ClearHelpContext();
     world = MenuWorld{};
     RecordReports();
   }
   void TearDown() override {
     FreeItems();
-    ResetItemListState();
-    StopScript();
-    StopRecordingReports();
-    ResetHelpFiles();
-    ClearHelpContext();
-    ResetMessageLibrary();
-    UnloadOverlay();
     unsetenv("ORVANE_PATH");
-    SetDosSearchDirectories(nullptr, nullptr);
     WindowFixture::TearDown();
   }
 

@@ -102,25 +102,13 @@ class EditTextTest : public WindowFixture {
     RecordReports();
     setenv("ORVANE_PATH", ORVANE_BUILD_DIR, 1);
     SetDosSearchDirectories("", "");
-    ResetMessageLibrary();
     ASSERT_EQ(OpenMessageLibrary(), 0);
     EnableSystemHelp();
     ASSERT_EQ(OpenHelpFiles(nullptr), 0);
-    ClearHelpContext();
-    FreeCutBuffer();
-    SetEditOptions(0);
     text_.assign(kSize, '\0');
   }
   void TearDown() override {
-    StopScript();
-    AllowAllocations();
-    FreeCutBuffer();
-    SetEditOptions(0);
-    ResetHelpFiles();
-    ResetMessageLibrary();
     unsetenv("ORVANE_PATH");
-    SetDosSearchDirectories(nullptr, nullptr);
-    StopRecordingReports();
     WindowFixture::TearDown();
   }
 

@@ -237,7 +237,6 @@ class FieldQuestions : public FieldTest {
     questions.clear();
     // The questions and the yes and no texts of the built message library.
     setenv("ORVANE_PATH", ORVANE_BUILD_DIR, 1);
-    ResetMessageLibrary();
     ASSERT_EQ(OpenMessageLibrary(), 0);
     // The help files are not open, so every pushed topic counts as none.
     PushHelpContext(NoHelpTopic);
@@ -247,7 +246,6 @@ class FieldQuestions : public FieldTest {
     field_ = OpenField(7, 11, 1, 20, 1, 30);
   }
   void TearDown() override {
-    ResetMessageLibrary();
     unsetenv("ORVANE_PATH");
     FieldTest::TearDown();
   }
@@ -387,7 +385,7 @@ TEST_F(FieldQuestions, PushesTheQuestionsHelpTopics) {
   EXPECT_EQ(questions[0].topic, 0x8016);
   EXPECT_EQ(questions[1].topic, 0x801E);
   EXPECT_EQ(HelpContextDepth(), 0);
-  ResetHelpFiles();
+  ResetHelpFileState();
 }
 
 // --- Keyboard, failures -----------------------------------------------------------

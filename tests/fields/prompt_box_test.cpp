@@ -131,7 +131,6 @@ class PromptTest : public FieldTest {
  protected:
   void SetUp() override {
     FieldTest::SetUp();
-    ResetNote();
     world = PromptWorld{};
     RecordReports();
 
@@ -148,17 +147,12 @@ class PromptTest : public FieldTest {
                static_cast<std::streamsize>(library.size()));
     setenv("ORVANE_PATH", dir_.Path().c_str(), 1);
     SetDosSearchDirectories("", "");
-    ResetMessageLibrary();
     ASSERT_EQ(OpenMessageLibrary(), 0);
     words_.word[0] = 0x1234;
     words_.word[15] = 0xBEEF;
   }
   void TearDown() override {
-    ResetMessageLibrary();
     unsetenv("ORVANE_PATH");
-    SetDosSearchDirectories(nullptr, nullptr);
-    StopRecordingReports();
-    ResetNote();
     FieldTest::TearDown();
   }
 

@@ -18,6 +18,7 @@
 #include "help/help_stack.h"
 #include "runtime/dos.h"
 #include "runtime/memory.h"
+#include "support/module_reset.h"
 #include "support/report_recorder.h"
 #include "support/temp_dir.h"
 
@@ -83,22 +84,17 @@ inline std::vector<uint8_t> HelpBytes(const HelpLayout& layout) {
 class HelpTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetEveryModule();
     ASSERT_FALSE(dir_.Path().empty());
     old_ = fs::current_path();
     fs::current_path(dir_);
     unsetenv("ORVANE_PATH");
     SetDosSearchDirectories("", "");
-    ResetHelpFiles();
-    ClearHelpContext();
     RecordReports();
   }
   void TearDown() override {
-    StopRecordingReports();
-    ResetHelpFiles();
-    ClearHelpContext();
-    AllowAllocations();
     fs::current_path(old_);
-    SetDosSearchDirectories(nullptr, nullptr);
+    ResetEveryModule();
   }
   void Write(const std::string& name, const std::vector<uint8_t>& bytes) {
     std::ofstream out(dir_ / name, std::ios::binary | std::ios::trunc);

@@ -109,26 +109,13 @@ class ViewerTest : public WindowFixture {
     // stay the readable ones of the window tests.
     setenv("ORVANE_PATH", ORVANE_BUILD_DIR, 1);
     SetDosSearchDirectories("", "");
-    ResetMessageLibrary();
     ASSERT_EQ(OpenMessageLibrary(), 0);
-    UnloadOverlay();
     ASSERT_EQ(LoadOverlay(nullptr), 0);
-    ResetNote();
-    ResetHelpFiles();
-    ClearHelpContext();
     looks.clear();
     RecordReports();
   }
   void TearDown() override {
-    StopScript();
-    StopRecordingReports();
-    ResetHelpFiles();
-    ClearHelpContext();
-    ResetNote();
-    UnloadOverlay();
-    ResetMessageLibrary();
     unsetenv("ORVANE_PATH");
-    SetDosSearchDirectories(nullptr, nullptr);
     fs::current_path(old_);
     WindowFixture::TearDown();
   }

@@ -8,6 +8,7 @@
 
 #include "keyboard/keyboard.h"
 #include "keyboard/modes.h"
+#include "support/module_reset.h"
 #include "support/scripted_input.h"
 
 namespace orvane {
@@ -17,7 +18,7 @@ using test::Bytes;
 
 class HotKeys : public ::testing::Test {
  protected:
-  void TearDown() override { test::StopScript(); }
+  void TearDown() override { test::ResetEveryModule(); }
 };
 
 const std::string kF1 = Bytes({0, 0x3B});

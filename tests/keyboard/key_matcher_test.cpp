@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "keyboard/keyboard.h"
+#include "support/module_reset.h"
 #include "support/scripted_input.h"
 
 namespace orvane {
@@ -12,7 +13,7 @@ using test::Sequence;
 
 class KeyMatcher : public ::testing::Test {
  protected:
-  void TearDown() override { test::StopScript(); }
+  void TearDown() override { test::ResetEveryModule(); }
 };
 
 const std::string kEsc = "\x1b";

@@ -14,6 +14,7 @@
 
 #include "messages/report.h"
 #include "runtime/dos.h"
+#include "support/module_reset.h"
 #include "support/report_recorder.h"
 #include "support/temp_dir.h"
 
@@ -24,6 +25,7 @@ namespace fs = std::filesystem;
 using test::RecordReports;
 using test::Report;
 using test::Reports;
+using test::ResetEveryModule;
 using test::StopRecordingReports;
 using test::TempDir;
 
@@ -50,23 +52,20 @@ bool fetchTexts = false;
 class MessageLibraryTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetEveryModule();
     ASSERT_FALSE(dir_.Path().empty());
     old_ = fs::current_path();
     fs::current_path(dir_);
     unsetenv("ORVANE_PATH");
     SetDosSearchDirectories("/nonexistent-program-dir", "/nonexistent-data-dir");
-    ResetMessageLibrary();
     fetchTexts = false;
     RecordReports([](const Report& r) {
       if (fetchTexts) GetMessage(r.kind == 'E' ? 0x8001 : r.number);
     });
   }
   void TearDown() override {
-    StopRecordingReports();
-    InstallShutDown(nullptr);
-    ResetMessageLibrary();
     fs::current_path(old_);
-    SetDosSearchDirectories(nullptr, nullptr);
+    ResetEveryModule();
   }
   void Write(const std::vector<uint8_t>& bytes, const char* name = "SYS$MSG.DAT") {
     std::ofstream out(dir_ / name, std::ios::binary | std::ios::trunc);

@@ -175,7 +175,7 @@ TEST_F(ErrorBoxTest, ALongDetailEndsWhereTheRowsRunOut) {
 TEST_F(ErrorBoxTest, ATextFailingInsideTheBoxShowsItsBoxFirst) {
   // The library loses the severity line of severity 2, which only the
   // error's box asks for: its lookup reports while that box is being made.
-  ResetMessageLibrary();
+  ResetMessageLibraryState();
   std::vector<char> library;
   {
     std::ifstream in(dir_ / "SYS$MSG.DAT", std::ios::binary);

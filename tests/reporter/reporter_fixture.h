@@ -162,10 +162,6 @@ class ReporterFixture : public orvane::test::WindowFixture {
   void SetUp() override {
     WindowFixture::SetUp();
     InstallAttributeSets(SixSets().data());
-    ResetNote();
-    ClearHelpContext();
-    ResetErrorReporter();
-    InstallShutDown(nullptr);
     typist = Typist{};
 
     ASSERT_FALSE(dir_.Path().empty());
@@ -176,7 +172,6 @@ class ReporterFixture : public orvane::test::WindowFixture {
     fs::current_path(dir_);
     setenv("ORVANE_PATH", dir_.Path().c_str(), 1);
     SetDosSearchDirectories("", "");
-    ResetMessageLibrary();
     ASSERT_EQ(OpenMessageLibrary(), 0);
 
     // The keys of this host, every key enabled, as after the start-up.
@@ -185,14 +180,7 @@ class ReporterFixture : public orvane::test::WindowFixture {
   }
 
   void TearDown() override {
-    ResetErrorReporter();
-    InstallShutDown(nullptr);
-    StopScript();
-    ResetMessageLibrary();
-    ClearHelpContext();
-    ResetNote();
     unsetenv("ORVANE_PATH");
-    SetDosSearchDirectories(nullptr, nullptr);
     fs::current_path(old_);
     WindowFixture::TearDown();
   }

@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "runtime/dos.h"
+#include "support/module_reset.h"
 #include "support/temp_dir.h"
 
 namespace orvane {
 namespace {
 
+using test::ResetEveryModule;
 using test::TempDir;
 
 namespace fs = std::filesystem;
@@ -29,6 +31,7 @@ void RecordTry(const char* name) {
 class OpenOnPathTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetEveryModule();
     if (const char* path = std::getenv("ORVANE_PATH")) savedPath_ = path;
     unsetenv("ORVANE_PATH");
     ASSERT_FALSE(root_.Path().empty());
@@ -37,19 +40,16 @@ class OpenOnPathTest : public ::testing::Test {
     tried.clear();
     SetDosOpenTrace(RecordTry);
     SetDosSearchDirectories("", "");
-    ResetDosState();
   }
 
   void TearDown() override {
-    SetDosOpenTrace(nullptr);
-    SetDosSearchDirectories(nullptr, nullptr);
     if (savedPath_) {
       setenv("ORVANE_PATH", savedPath_->c_str(), 1);
     } else {
       unsetenv("ORVANE_PATH");
     }
     fs::current_path(previous_);
-    ResetDosState();
+    ResetEveryModule();
   }
 
   static void SetPath(const char* path) {

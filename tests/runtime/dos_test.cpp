@@ -22,11 +22,13 @@
 #include <vector>
 
 #include "runtime/memory.h"
+#include "support/module_reset.h"
 #include "support/temp_dir.h"
 
 namespace orvane {
 namespace {
 
+using test::ResetEveryModule;
 using test::TempDir;
 
 namespace fs = std::filesystem;
@@ -35,19 +37,17 @@ namespace fs = std::filesystem;
 class DosTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetEveryModule();
     ASSERT_FALSE(root_.Path().empty());
     previous_ = fs::current_path();
     fs::current_path(root_);
     oldMask_ = umask(022);
-    ResetDosState();
-    SetLastDosError(0);
   }
 
   void TearDown() override {
-    ResetDosState();
-    AllowAllocations();
     umask(oldMask_);
     fs::current_path(previous_);
+    ResetEveryModule();
   }
 
   static void Write(const std::string& name, const std::string& text, mode_t mode = 0644) {

@@ -19,11 +19,13 @@
 
 #include "runtime/dos.h"
 #include "runtime/memory.h"
+#include "support/module_reset.h"
 #include "support/temp_dir.h"
 
 namespace orvane {
 namespace {
 
+using test::ResetEveryModule;
 using test::TempDir;
 
 namespace fs = std::filesystem;
@@ -111,6 +113,7 @@ void RecordTry(const char* name) {
 class OverlayLoaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetEveryModule();
     for (const char* name : {"ORVANE_PATH", "ORVANE_OVERLAY_PREFIX"}) {
       if (const char* value = std::getenv(name)) saved_.emplace_back(name, value);
       unsetenv(name);
@@ -119,17 +122,11 @@ class OverlayLoaderTest : public ::testing::Test {
     previous_ = fs::current_path();
     fs::current_path(root_);
     SetDosSearchDirectories("", "");
-    ResetDosState();
-    UnloadOverlay();
     tried.clear();
   }
 
   void TearDown() override {
-    UnloadOverlay();
-    AllowAllocations();
-    SetDosOpenTrace(nullptr);
-    SetDosSearchDirectories(nullptr, nullptr);
-    ResetDosState();
+    ResetEveryModule();
     unsetenv("ORVANE_PATH");
     unsetenv("ORVANE_OVERLAY_PREFIX");
     for (const auto& [name, value] : saved_) setenv(name.c_str(), value.c_str(), 1);

@@ -142,7 +142,7 @@ std::string KeyBytes(const std::string& notation, std::initializer_list<NamedKey
 
 void StartScript(std::vector<std::string> chunks, const std::vector<Sequence>& table) {
   ResetKeyboardState();
-  ResetModes();
+  ResetModesState();
   script = Script{};
   if (!chunks.empty()) {
     script.ready = chunks.front();
@@ -192,7 +192,7 @@ void StopScript() {
   SetInputSource(nullptr);
   SetDosClockSource(nullptr);
   ResetKeyboardState();
-  ResetModes();
+  ResetModesState();
 }
 
 std::string Describe(int16_t result, uint8_t byte) {

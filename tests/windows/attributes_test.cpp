@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "support/module_reset.h"
 #include "support/report_recorder.h"
 
 namespace orvane {
@@ -24,14 +25,11 @@ const uint8_t kThreeSets[1 + 3 * 6] = {3,    0x10, 0x11, 0x12, 0x13, 0x14, 0x15,
 class AttributeSetTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetAttributeSets();
+    test::ResetEveryModule();
     InstallAttributeSets(kThreeSets);
     RecordReports();
   }
-  void TearDown() override {
-    StopRecordingReports();
-    ResetAttributeSets();
-  }
+  void TearDown() override { test::ResetEveryModule(); }
 
   // The set whose bytes the writes now get, by its first byte.
   static int Active() { return AttributeByte(0) / 0x10 - 1; }
@@ -98,7 +96,7 @@ TEST_F(AttributeSetTest, StackHoldsTwentyNumbers) {
 }
 
 TEST(AttributeSets, TableWithoutSets) {
-  ResetAttributeSets();
+  ResetAttributesState();
   EXPECT_EQ(AttributeByte(3), 0x07);  // nothing installed yet
   const uint8_t none[1] = {0};
   InstallAttributeSets(none);
@@ -109,7 +107,7 @@ TEST(AttributeSets, TableWithoutSets) {
   const uint8_t one[7] = {1, 0x1E, 1, 2, 3, 4, 5};
   InstallAttributeSets(one);
   EXPECT_EQ(AttributeByte(0), 0x1E);
-  ResetAttributeSets();
+  ResetAttributesState();
 }
 
 }  // namespace
