@@ -3,7 +3,10 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
 
 namespace orvane::test {
@@ -70,9 +73,14 @@ void RemoveTree(const fs::path& path) {
 
 TempDir::TempDir(const std::string& prefix, const fs::path& parent) {
   const fs::path base = parent.empty() ? ScratchRoot() : parent;
-  if (base.empty()) return;
   std::string pattern = (base / (prefix + "-XXXXXX")).string();
-  if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  if (!base.empty() && mkdtemp(pattern.data()) != nullptr) {
+    path_ = pattern;
+  } else if (parent.empty()) {
+    // A test that needs it fails on the empty path; say why.
+    std::fprintf(stderr, "no scratch directory %s in %s: %s\n", pattern.c_str(),
+                 base.empty() ? "$TMPDIR" : "the root", std::strerror(errno));
+  }
 }
 
 TempDir::~TempDir() {
