@@ -75,4 +75,8 @@ int16_t PickExistingFile(char* text, uint8_t maxlen, const CallerWords&) {
   return picked ? 1 : 0;
 }
 
+void ResetFilePickerState() {
+  state = PickerState{};
+}
+
 }  // namespace orvane

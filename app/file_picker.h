@@ -15,4 +15,7 @@ namespace orvane {
 // could not be built (reported). A FieldListRoutine.
 int16_t PickExistingFile(char* text, uint8_t maxlen, const CallerWords& context);
 
+// For tests: no search area in use.
+void ResetFilePickerState();
+
 }  // namespace orvane

@@ -95,7 +95,7 @@ void InstallFileList(FieldListRoutine list) {
 FieldListRoutine FileList() {
   return state.list;
 }
-void ResetFileList() {
+void ResetLoadFileState() {
   state = FileListState{};
 }
 

@@ -107,4 +107,9 @@ char* CurrentTextBuffer() {
   return state.textBuffer;
 }
 
+void ResetMainMenuState() {
+  FreeTextBuffer();
+  state = DriverState{};
+}
+
 }  // namespace orvane

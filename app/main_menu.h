@@ -34,4 +34,7 @@ int EditorMain();
 // The text buffer of the choice being edited; null while the menu waits.
 char* CurrentTextBuffer();
 
+// For tests: the text buffer freed and the name empty.
+void ResetMainMenuState();
+
 }  // namespace orvane

@@ -192,7 +192,7 @@ int16_t ScreenCentre(int16_t* row, int16_t* column) {
   return 0;
 }
 
-void ResetClockLine() {
+void ResetClockLineState() {
   clock = ClockLine{};
 }
 

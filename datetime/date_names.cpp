@@ -82,7 +82,7 @@ const char* NameOf(NameTable table, int index) {
   return state.names[table][slot];
 }
 
-void ResetDateNames() {
+void ResetDateNamesState() {
   for (auto& table : state.names) {
     for (char*& name : table) FreeMemory(name);
   }

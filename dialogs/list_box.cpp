@@ -641,7 +641,7 @@ int16_t ListBox(MessageNumber title, int16_t rowPlace, int16_t columnPlace, int1
   return result;
 }
 
-void ResetListBox() {
+void ResetListBoxState() {
   listBox = {0};
 }
 

@@ -75,7 +75,7 @@ int16_t NoteWindow() {
   return note.window;
 }
 
-void ResetNote() {
+void ResetNoteState() {
   note = NoteState{};
 }
 

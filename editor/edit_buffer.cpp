@@ -46,6 +46,11 @@ void FreeCutBuffer() {
   module.cutBuffer = nullptr;
 }
 
+void ResetEditBufferState() {
+  FreeCutBuffer();
+  module = EditBufferModule{};
+}
+
 void ReplaceCutBuffer(uint8_t* block) {
   FreeCutBuffer();
   module.cutBuffer = block;

@@ -76,6 +76,9 @@ void SetCurrentEditBuffer(EditBuffer* record);
 const uint8_t* CutBuffer();
 void FreeCutBuffer();
 
+// For tests: the cut buffer freed and no record in use.
+void ResetEditBufferState();
+
 // Starts record on a work buffer of size bytes holding a copy of the
 // zero-terminated text, all of it before the gap and not yet wrapped:
 // changedFrom at the start of the text, refreshTo at its end, lastTextRow -1.

@@ -266,4 +266,8 @@ void DrawEditWindow(int16_t full) {
   Unset(b);
 }
 
+void ResetEditDisplayState() {
+  display = DisplayState{};
+}
+
 }  // namespace orvane

@@ -27,4 +27,7 @@ void DrawEditWindow(int16_t full);
 // side; otherwise the top line's start (side 0), row 0, column 0.
 uint16_t FindTopLine(int16_t* rows, int16_t* changedRow, int16_t* changedColumn, int16_t* afterGap);
 
+// For tests: attributes 0 and 2, nothing known of the last redraw.
+void ResetEditDisplayState();
+
 }  // namespace orvane

@@ -92,4 +92,8 @@ uint16_t EditOptions() {
   return state.options;
 }
 
+void ResetEditTextState() {
+  state = EditTextState{};
+}
+
 }  // namespace orvane

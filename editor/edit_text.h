@@ -32,4 +32,7 @@ void SetEditModified();  // the text counts as changed from the start
 void SetEditOptions(uint16_t options);
 uint16_t EditOptions();
 
+// For tests: no options.
+void ResetEditTextState();
+
 }  // namespace orvane

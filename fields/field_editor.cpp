@@ -265,7 +265,7 @@ int16_t SetCancelQuestion(int16_t ask, MessageNumber question, HelpTopic helpTop
   return static_cast<int16_t>(helpTopic);
 }
 
-void ResetFieldEditor() {
+void ResetFieldEditorState() {
   state = FieldEditorState{};
 }
 

@@ -97,4 +97,8 @@ void ClearHelpContext() {
   stack.openings = HelpFilesOpenings();
 }
 
+void ResetHelpStackState() {
+  stack = HelpContextStack{};
+}
+
 }  // namespace orvane

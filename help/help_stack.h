@@ -38,4 +38,7 @@ uint16_t HelpContextOverflow();
 // help files were opened again (HelpFilesOpenings).
 void ClearHelpContext();
 
+// For tests: the stack as at process start.
+void ResetHelpStackState();
+
 }  // namespace orvane

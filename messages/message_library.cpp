@@ -223,7 +223,7 @@ int MessageFileFetches() {
   return library.fetches;
 }
 
-void ResetMessageLibrary() {
+void ResetMessageLibraryState() {
   CloseMessageLibrary();
   library = MessageLibrary{};
 }

@@ -56,6 +56,10 @@ void RunShutDown() {
   if (shutDown != nullptr) shutDown();
 }
 
+void ResetReportState() {
+  reports = ReportState{};
+}
+
 void FatalExit(std::span<const char* const> lines) {
   RunShutDown();
   for (const char* line : lines) DosWrite(1, line, static_cast<uint16_t>(std::strlen(line)));

@@ -41,6 +41,9 @@ void ShowMessage(MessageNumber messageNumber, int16_t severity, std::span<const 
 void InstallShutDown(void (*shutDown)());
 void RunShutDown();
 
+// For tests: no report routines and no shut-down, as at process start.
+void ResetReportState();
+
 // Ends the program after a fatal error: shut-down, the lines on standard
 // output, exit code 1.
 [[noreturn]] void FatalExit(std::span<const char* const> lines);

@@ -238,4 +238,8 @@ void ExplodeWindow(const Window& w, int16_t character, int16_t attribute) {
   ExplodeStep(top, top + height - 1, left, left + width - 1, ch, byte);
 }
 
+void ResetFrameState() {
+  frames = FrameState{};
+}
+
 }  // namespace orvane

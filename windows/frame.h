@@ -30,4 +30,7 @@ void DrawWindowFrame(const Window& w);
 // growing box with character in the attribute index.
 void ExplodeWindow(const Window& w, int16_t character, int16_t attribute);
 
+// For tests: no frame sets, preset and step count 0, as at process start.
+void ResetFrameState();
+
 }  // namespace orvane

@@ -135,6 +135,13 @@ void InitWindows() {
   OvlScreenSize(&windows.screenRows, &windows.screenColumns);
 }
 
+void ResetWindowState() {
+  for (Window* w : windows.table) {
+    if (w != nullptr) FreeWindow(w);
+  }
+  windows = WindowState{};
+}
+
 WindowHandle OpenWindow(int16_t top, int16_t left, int16_t height, int16_t width,
                         int16_t virtualRows, int16_t virtualColumns, int16_t saveUnder,
                         const char* title, int16_t titleAttribute, int16_t frameStyle,

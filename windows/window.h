@@ -24,6 +24,10 @@ WindowDescriptor DecodeWindowDescriptor(const uint8_t* bytes);
 // count prepared; the screen size read. Windows still open are freed.
 void InitWindows();
 
+// For tests: windows still open freed and the table as at process start,
+// nothing prepared (InitWindows does that).
+void ResetWindowState();
+
 // Handle; -1 the table is full; -2 out of memory (nothing is left allocated).
 // The window is not visible until it is selected and refreshed.
 WindowHandle OpenWindow(int16_t top, int16_t left, int16_t height, int16_t width,

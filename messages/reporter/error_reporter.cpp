@@ -422,7 +422,7 @@ int ReporterDepth() {
   return reporter.depth;
 }
 
-void ResetErrorReporter() {
+void ResetErrorReporterState() {
   CloseErrorFile();
   reporter = ErrorReporter{};
 }

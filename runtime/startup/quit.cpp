@@ -77,7 +77,7 @@ void QuitHandler() {
   if (application) EnterApplicationMode();
 }
 
-void ResetQuit() {
+void ResetQuitState() {
   quit = QuitState{};
 }
 

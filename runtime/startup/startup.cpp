@@ -209,7 +209,7 @@ void InstallShutDownRelease(void (*release)()) {
   startup.release = release;
 }
 
-void ResetStartUp() {
+void ResetStartUpState() {
   startup = StartUpState{};
 }
 

@@ -22,24 +22,12 @@
 #include "help/help_stack.h"
 #include "keyboard/keyboard.h"
 #include "messages/message_library.h"
-#include "messages/report.h"
 #include "runtime/dos.h"
 #include "runtime/memory.h"
+#include "support/report_recorder.h"
+#include "support/temp_dir.h"
 
 namespace orvane::test::files {
-
-struct Report {
-  uint16_t number;
-  int16_t code;
-  int16_t severity;
-  std::vector<std::string> args;  // texts as they stand, numbers in decimal
-  bool operator==(const Report&) const = default;
-};
-inline std::ostream& operator<<(std::ostream& out, const Report& r) {
-  out << std::hex << r.number << std::dec << " code " << r.code << " severity " << r.severity;
-  for (const std::string& a : r.args) out << " '" << a << "'";
-  return out;
-}
 
 // What the user saw when F1 was pressed.
 struct Sight {
@@ -55,24 +43,9 @@ struct Sight {
 };
 
 struct FileWorld {
-  std::vector<Report> reports;
   std::vector<Sight> sights;
 };
 inline FileWorld world;
-
-inline void Record(uint16_t number, int16_t code, int16_t severity,
-                   std::span<const FormatArg> args) {
-  Report r{number, code, severity, {}};
-  for (const FormatArg& a : args) {
-    r.args.push_back(a.kind == FormatArg::Kind::Text ? std::string(a.text)
-                                                     : std::to_string(a.number));
-  }
-  world.reports.push_back(r);
-}
-inline void RecordMessage(uint16_t number, int16_t severity, std::span<const FormatArg> args) {
-  Record(number, 0, severity, args);
-}
-inline const ReportRoutines kRecorder = {Record, RecordMessage};
 
 inline void Look() {
   Sight s{CurrentHelpContext(), {}};
@@ -90,32 +63,22 @@ class FileTest : public FieldTest {
     FieldTest::SetUp();
     InstallAttributeSets(boxes::SixSets().data());
     world = FileWorld{};
-    InstallReportRoutines(&kRecorder);
+    RecordReports();
     setenv("ORVANE_PATH", ORVANE_BUILD_DIR, 1);
     SetDosSearchDirectories("", "");
-    ResetMessageLibrary();
     ASSERT_EQ(OpenMessageLibrary(), 0);
     ASSERT_EQ(OpenHelpFiles("EDITHLP.HLP"), 0);
-    ClearHelpContext();
 
-    char dir[] = "/tmp/orvane-files-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
+    ASSERT_FALSE(dir_.Path().empty());
     home_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_);
+    // The names the layer saw while the files above opened are forgotten.
     ResetDosState();
   }
   void TearDown() override {
     ClearDosFaults();
     std::filesystem::current_path(home_);
-    std::filesystem::permissions(dir_, std::filesystem::perms::owner_all);
-    std::filesystem::remove_all(dir_);
-    ResetDosState();
-    ResetHelpFiles();
-    ResetMessageLibrary();
     unsetenv("ORVANE_PATH");
-    SetDosSearchDirectories(nullptr, nullptr);
-    InstallReportRoutines(nullptr);
     FieldTest::TearDown();
   }
 
@@ -151,7 +114,8 @@ class FileTest : public FieldTest {
     return info.st_mode & 0777;
   }
 
-  std::filesystem::path dir_, home_;
+  TempDir dir_{"files"};
+  std::filesystem::path home_;
 };
 
 }  // namespace orvane::test::files

@@ -29,14 +29,9 @@ constexpr int kTextWidth = 14;
 
 class PickerTest : public FileTest {
  protected:
-  void SetUp() override {
-    FileTest::SetUp();
-    ResetItemListState();
-  }
   void TearDown() override {
     AllowAllocations();
     FreeItems();
-    ResetItemListState();
     FileTest::TearDown();
   }
   int16_t Pick(const std::string& keys, uint8_t maxlen = FileNameLength) {
@@ -88,7 +83,7 @@ TEST_F(PickerTest, TheBoxListsTheDirectorysFilesSorted) {
   EXPECT_EQ(s.rows[kFirstItemRow + kItemRows].substr(31, 18), "C================D");
   EXPECT_EQ(ItemRows(s),
             (std::vector<std::string>{"_X.1", "ALPHA.C", "B.DAT", "MID", "ZETA.TXT", "", "", ""}));
-  EXPECT_EQ(world.reports, std::vector<Report>{});
+  EXPECT_EQ(Reports(), std::vector<Report>{});
   EXPECT_EQ(CurrentTexts(), std::vector<std::string>{"caller"});
   EXPECT_EQ(CurrentHelpContext(), 3);
   EXPECT_EQ(HelpContextDepth(), 1);
@@ -120,7 +115,7 @@ TEST_F(PickerTest, AChoiceReplacesTheFieldAndEscKeepsIt) {
     EXPECT_STREQ(field_, c.field);
     EXPECT_EQ(CountItems(), 0);
   }
-  EXPECT_EQ(world.reports, std::vector<Report>{});
+  EXPECT_EQ(Reports(), std::vector<Report>{});
 }
 
 // Without a normal file the box opens with empty rows; Return has no item
@@ -158,20 +153,20 @@ TEST_F(PickerTest, ALongDirectoryScrolls) {
 TEST_F(PickerTest, TheReadFilePromptLoadsTheFileChosen) {
   Write("first.txt", "one\r\n");
   Write("second.txt", "two\r\n");
-  ResetFileList();
+  ResetLoadFileState();
   InstallFileList(PickExistingFile);
   std::vector<char> text(TextBufferSize, '\0');
   char name[FileNameLength + 1] = "OLD.TXT";
   Type("[Ins][Down][Ret]|[F1][Ret]");
   EXPECT_EQ(LoadFile(name, text.data()), 0);
-  ResetFileList();
+  ResetLoadFileState();
   EXPECT_STREQ(name, "SECOND.TXT");
   EXPECT_STREQ(text.data(), "two\n");
   ASSERT_EQ(world.sights.size(), 1u);
   EXPECT_EQ(world.sights[0].topic, TopicReadFile);
   EXPECT_TRUE(world.sights[0].Shows(" Read File: SECOND.TXT "));
   EXPECT_FALSE(world.sights[0].Shows("Existing Files"));
-  EXPECT_EQ(world.reports, std::vector<Report>{});
+  EXPECT_EQ(Reports(), std::vector<Report>{});
 }
 
 // With the stack of saved lists full nothing is shown and the caller's
@@ -182,7 +177,7 @@ TEST_F(PickerTest, AListThatCannotBeSavedOrBuiltIsReported) {
   ASSERT_NE(AddItem("caller", nullptr), nullptr);
   for (int i = 0; i < ItemListStackSize; ++i) ASSERT_EQ(PushItemList(), 1);
   EXPECT_EQ(Pick("[F1][Ret]"), 0);
-  EXPECT_EQ(world.reports, (std::vector<Report>{{ErrorListNotSaved, 0, 2, {}}}));
+  EXPECT_EQ(Reports(), (std::vector<Report>{{'E', ErrorListNotSaved, 0, 2, {}}}));
   EXPECT_TRUE(world.sights.empty());
   EXPECT_EQ(CurrentTexts(), std::vector<std::string>{"caller"});
   for (int i = 0; i < ItemListStackSize; ++i) ASSERT_EQ(PopItemList(), 1);
@@ -190,10 +185,11 @@ TEST_F(PickerTest, AListThatCannotBeSavedOrBuiltIsReported) {
   for (int succeed : {0, 2}) {
     SCOPED_TRACE(succeed);
     world = FileWorld{};
+    Reports().clear();
     FailAllocationsAfter(succeed);
     EXPECT_EQ(Pick("[F1][Ret]"), 0);
     AllowAllocations();
-    EXPECT_EQ(world.reports, (std::vector<Report>{{ErrorFileListNotBuilt, 0, 2, {}}}));
+    EXPECT_EQ(Reports(), (std::vector<Report>{{'E', ErrorFileListNotBuilt, 0, 2, {}}}));
     EXPECT_TRUE(world.sights.empty());
     EXPECT_STREQ(field_, "OLD.TXT");
     EXPECT_EQ(CurrentTexts(), std::vector<std::string>{"caller"});
@@ -212,7 +208,7 @@ TEST_F(PickerTest, ALostCallerListIsFatal) {
     ResetItemListState();
   });
   EXPECT_EQ(PickExistingFile(field_, FileNameLength, words_), 0);
-  EXPECT_EQ(world.reports, (std::vector<Report>{{ErrorListNotRestored, 0, 1, {}}}));
+  EXPECT_EQ(Reports(), (std::vector<Report>{{'E', ErrorListNotRestored, 0, 1, {}}}));
   // What the hot key took away was never the picker's to free.
   SetItemList(&picked);
   EXPECT_EQ(CurrentTexts(), std::vector<std::string>{"A.TXT"});

@@ -25,11 +25,6 @@ class LoadTest : public FileTest {
     text_.assign(TextBufferSize, '\0');
     std::strcpy(text_.data(), kUnloaded);
     std::memset(name_, 0, sizeof name_);
-    ResetFileList();
-  }
-  void TearDown() override {
-    ResetFileList();
-    FileTest::TearDown();
   }
   int16_t Load(const std::string& keys) {
     Type(keys);
@@ -91,13 +86,14 @@ TEST_F(LoadTest, TheTextHoldsTheFileWithLfLineEnds) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text.substr(0, 20));
     world = FileWorld{};
+    Reports().clear();
     Write("notes.txt", c.bytes);
     std::strcpy(text_.data(), kUnloaded);
     name_[0] = '\0';
     EXPECT_EQ(Load("notes.txt[Ret]"), 0);
     EXPECT_EQ(Text(), c.text);
     EXPECT_STREQ(name_, "NOTES.TXT");
-    EXPECT_EQ(world.reports, std::vector<Report>{});
+    EXPECT_EQ(Reports(), std::vector<Report>{});
   }
 }
 
@@ -133,16 +129,17 @@ TEST_F(LoadTest, NamesThatFindNoFile) {
   } cases[] = {
       {"missing.txt[Ret]|[F1][Esc]|[F1][Esc]", -1, {}},
       {"folder[Ret]|[F1][Esc]|[F1][Esc]", -1, {}},
-      {"r*.txt[Ret]", -1, {{ErrorFileNotOpened, 2, 2, {"R*.TXT"}}}},
+      {"r*.txt[Ret]", -1, {{'E', ErrorFileNotOpened, 2, 2, {"R*.TXT"}}}},
       {"[Ret]", -1, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     world = FileWorld{};
+    Reports().clear();
     name_[0] = '\0';
     EXPECT_EQ(Load(c.keys), c.result);
     EXPECT_EQ(Text(), kUnloaded);
-    EXPECT_EQ(world.reports, c.reports);
+    EXPECT_EQ(Reports(), c.reports);
     if (world.sights.size() == 2) {
       EXPECT_TRUE(world.sights[0].Shows(" file was not found."));
       EXPECT_TRUE(world.sights[1].Shows(" Read File: " + std::string(name_)));
@@ -157,7 +154,7 @@ TEST_F(LoadTest, AFileTooLargeToEditIsRefused) {
   ASSERT_EQ(world.sights.size(), 1u);
   EXPECT_TRUE(world.sights[0].Shows("The file is too large to edit."));
   EXPECT_EQ(Text(), kUnloaded);
-  EXPECT_EQ(world.reports, std::vector<Report>{});
+  EXPECT_EQ(Reports(), std::vector<Report>{});
 }
 
 // The failures of the calls, each reported with DOS's own code for the
@@ -173,35 +170,36 @@ TEST_F(LoadTest, FailuresAreReportedAndLeaveTheTextAlone) {
       {{"NOTES.TXT", DosCall::Read, 0, -1, 31},
        -1,
        kUnloaded,
-       {{ErrorFileNotRead, 31, 2, {"NOTES.TXT", "0"}}}},
+       {{'E', ErrorFileNotRead, 31, 2, {"NOTES.TXT", "0"}}}},
       // The read after the file's end, that makes sure nothing was left.
       {{"NOTES.TXT", DosCall::Read, 2, -1, 5},
        -1,
        kUnloaded,
-       {{ErrorFileNotRead, 5, 2, {"NOTES.TXT", "0"}}}},
+       {{'E', ErrorFileNotRead, 5, 2, {"NOTES.TXT", "0"}}}},
       {{"NOTES.TXT", DosCall::Seek, 0, -1, 25},
        -1,
        kUnloaded,
-       {{ErrorFileNotRead, 25, 2, {"NOTES.TXT", "0"}}}},
+       {{'E', ErrorFileNotRead, 25, 2, {"NOTES.TXT", "0"}}}},
       {{"NOTES.TXT", DosCall::Seek, 1, -1, 25},
        -1,
        kUnloaded,
-       {{ErrorFileNotRead, 25, 2, {"NOTES.TXT", "0"}}}},
+       {{'E', ErrorFileNotRead, 25, 2, {"NOTES.TXT", "0"}}}},
       {{"NOTES.TXT", DosCall::Close, 0, -1, 6},
        0,
        "some text\n",
-       {{ErrorFileNotClosed, 6, 3, {"NOTES.TXT"}}}},
+       {{'E', ErrorFileNotClosed, 6, 3, {"NOTES.TXT"}}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << int(c.fault.call) << " after " << c.fault.skip);
     world = FileWorld{};
+    Reports().clear();
     std::strcpy(text_.data(), kUnloaded);
     ClearDosFaults();
     InjectDosFault(c.fault);
     name_[0] = '\0';
     EXPECT_EQ(Load("notes.txt[Ret]"), c.result);
     EXPECT_EQ(Text(), c.text);
-    EXPECT_EQ(world.reports, c.reports);
+    EXPECT_EQ(Reports(), c.reports);
   }
 }
 
@@ -210,7 +208,7 @@ TEST_F(LoadTest, AFailingCloseAfterARefusalWarns) {
   Write("big.txt", std::string(TextBufferSize, 'b'));
   InjectDosFault({"BIG.TXT", DosCall::Close, 0, -1, 6});
   EXPECT_EQ(Load("big.txt[Ret]|[Esc]"), -1);
-  EXPECT_EQ(world.reports, (std::vector<Report>{{ErrorFileNotClosed, 6, 3, {"BIG.TXT"}}}));
+  EXPECT_EQ(Reports(), (std::vector<Report>{{'E', ErrorFileNotClosed, 6, 3, {"BIG.TXT"}}}));
 }
 
 // A file that grows between the size and the read is refused rather than
@@ -222,7 +220,7 @@ TEST_F(LoadTest, AFileThatGrewPastTheLimitIsRefused) {
   ASSERT_EQ(world.sights.size(), 1u);
   EXPECT_TRUE(world.sights[0].Shows("The file is too large to edit."));
   EXPECT_EQ(Text(), kUnloaded);
-  EXPECT_EQ(world.reports, std::vector<Report>{});
+  EXPECT_EQ(Reports(), std::vector<Report>{});
 }
 
 TEST_F(LoadTest, NoMemoryForTheReadBuffer) {
@@ -233,7 +231,7 @@ TEST_F(LoadTest, NoMemoryForTheReadBuffer) {
   EXPECT_EQ(LoadFile(name_, text_.data()), -1);
   AllowAllocations();
   EXPECT_EQ(Text(), kUnloaded);
-  EXPECT_EQ(world.reports, (std::vector<Report>{{ErrorNoMemory, 0, 2, {"8191"}}}));
+  EXPECT_EQ(Reports(), (std::vector<Report>{{'E', ErrorNoMemory, 0, 2, {"8191"}}}));
 }
 
 }  // namespace

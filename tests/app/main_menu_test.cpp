@@ -26,12 +26,12 @@ class MainMenuTest : public FileTest {
 
 TEST_F(MainMenuTest, NoTextBufferIsReportedWithItsSizeAndTheMenuGoesOn) {
   for (int16_t value : {EditExistingFile, CreateNewFile}) {
-    world.reports.clear();
+    Reports().clear();
     FailAllocationsAfter(0);
     int16_t result = Choose(value, "");
     AllowAllocations();
     EXPECT_EQ(result, -1);
-    EXPECT_EQ(world.reports, (std::vector<Report>{{ErrorNoMemory, 0, 2, {"8191"}}}));
+    EXPECT_EQ(Reports(), (std::vector<Report>{{'E', ErrorNoMemory, 0, 2, {"8191"}}}));
     EXPECT_EQ(CurrentTextBuffer(), nullptr);
   }
 }
@@ -53,7 +53,7 @@ TEST_F(MainMenuTest, EachChoiceStartsWithAnEmptyNameAndFreesItsBuffer) {
   EXPECT_TRUE(world.sights[0].Shows("Save File To:"));
   EXPECT_FALSE(world.sights[0].Shows("OLD.TXT"));
   EXPECT_EQ(Contents(dir_ / "new.txt"), "new");
-  EXPECT_TRUE(world.reports.empty());
+  EXPECT_TRUE(Reports().empty());
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ TEST_F(SaveTest, ANewFileGetsTheTextWithCrLfLineEnds) {
   EXPECT_EQ(Contents("edit.$$$"), "<none>");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1);
   EXPECT_EQ(Text(), kText);
-  EXPECT_EQ(world.reports, std::vector<Report>{});
+  EXPECT_EQ(Reports(), std::vector<Report>{});
   ASSERT_EQ(world.sights.size(), 1u);
   EXPECT_EQ(world.sights[0].topic, TopicSaveFile);
   EXPECT_EQ(world.sights[0].rows[10].substr(20, 28), " Save File To: MY_NOTES.TXT ");
@@ -84,6 +84,7 @@ TEST_F(SaveTest, AnExistingFileIsOverwrittenOnlyAfterYes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     world = FileWorld{};
+    Reports().clear();
     Write("Old.Txt", kOld);
     std::filesystem::permissions("Old.Txt", std::filesystem::perms(0640));
     std::strcpy(name_, "OLD.TXT");
@@ -93,7 +94,7 @@ TEST_F(SaveTest, AnExistingFileIsOverwrittenOnlyAfterYes) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 1);
     EXPECT_STREQ(name_, "OLD.TXT");
     EXPECT_EQ(Text(), kText);
-    EXPECT_EQ(world.reports, std::vector<Report>{});
+    EXPECT_EQ(Reports(), std::vector<Report>{});
     ASSERT_GE(world.sights.size(), 1u);
     EXPECT_EQ(world.sights[0].topic, TopicOverwrite);
     EXPECT_TRUE(world.sights[0].Shows("Overwrite existing file?"));
@@ -124,17 +125,18 @@ TEST_F(SaveTest, LeavingThePromptGoesBackToEditing) {
 TEST_F(SaveTest, TheTemporaryFileAsTheTarget) {
   std::filesystem::create_directory("sub");
   const std::string rooted = (dir_ / "edit.$$$[Ret]|y[Ret]").string();
-  const std::string viaParent = "../" + dir_.filename().string() + "/edit.$$$[Ret]|y[Ret]";
+  const std::string viaParent = "../" + dir_.Path().filename().string() + "/edit.$$$[Ret]|y[Ret]";
   for (const std::string& keys :
        {std::string("edit.$$$[Ret]|y[Ret]"), std::string("./edit.$$$[Ret]|y[Ret]"),
         std::string("sub/../edit.$$$[Ret]|y[Ret]"), rooted, viaParent}) {
     SCOPED_TRACE(keys);
     world = FileWorld{};
+    Reports().clear();
     Write("edit.$$$", "left from before");
     name_[0] = '\0';
     EXPECT_EQ(Save(keys), 0);
     EXPECT_EQ(Contents("edit.$$$"), kOnDisk);
-    EXPECT_EQ(world.reports, std::vector<Report>{});
+    EXPECT_EQ(Reports(), std::vector<Report>{});
   }
 }
 
@@ -152,32 +154,33 @@ TEST_F(SaveTest, FailuresOnTheDiskLeaveAWholeCopy) {
       {"a directory in the temporary file's place",
        [] { std::filesystem::create_directory("EDIT.$$$"); },
        "old.txt[Ret]|y[Ret]",
-       {{ErrorFileNotCreated, 5, 2, {"EDIT.$$$"}}},
+       {{'E', ErrorFileNotCreated, 5, 2, {"EDIT.$$$"}}},
        "<none>"},
       {"a read-only target",
        [] { std::filesystem::permissions("old.txt", std::filesystem::perms(0444)); },
        "old.txt[Ret]|y[Ret]",
-       {{ErrorFileNotDeleted, 5, 2, {"OLD.TXT"}}},
+       {{'E', ErrorFileNotDeleted, 5, 2, {"OLD.TXT"}}},
        kOnDisk},
       {"a directory of the target's name",
        [] { std::filesystem::create_directory("new.txt"); },
        "new.txt[Ret]",
-       {{ErrorFileNotRenamed, 5, 2, {"EDIT.$$$", "NEW.TXT"}}},
+       {{'E', ErrorFileNotRenamed, 5, 2, {"EDIT.$$$", "NEW.TXT"}}},
        kOnDisk},
       {"a directory on the way that does not exist",
        [] {},
        "nosuch/new.txt[Ret]",
-       {{ErrorFileNotRenamed, 3, 2, {"EDIT.$$$", "NOSUCH/NEW.TXT"}}},
+       {{'E', ErrorFileNotRenamed, 3, 2, {"EDIT.$$$", "NOSUCH/NEW.TXT"}}},
        kOnDisk},
       {"a full disk",
        [] { std::filesystem::create_symlink("/dev/full", "edit.$$$"); },
        "old.txt[Ret]|y[Ret]",
-       {{ErrorFileNotWritten, 0, 2, {"EDIT.$$$", std::to_string(kOnDiskLength)}}},
+       {{'E', ErrorFileNotWritten, 0, 2, {"EDIT.$$$", std::to_string(kOnDiskLength)}}},
        "<none>"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     world = FileWorld{};
+    Reports().clear();
     for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
       std::filesystem::permissions(
           entry.path(), std::filesystem::perms::owner_all,
@@ -189,7 +192,7 @@ TEST_F(SaveTest, FailuresOnTheDiskLeaveAWholeCopy) {
     c.arrange();
     name_[0] = '\0';
     EXPECT_EQ(Save(c.keys), -1);
-    EXPECT_EQ(world.reports, c.reports);
+    EXPECT_EQ(Reports(), c.reports);
     EXPECT_EQ(Contents("old.txt"), kOld);
     EXPECT_EQ(Contents("edit.$$$"), c.temporary);
     EXPECT_EQ(Text(), kText);
@@ -206,23 +209,24 @@ TEST_F(SaveTest, InjectedFailuresLeaveTheOldFileWhole) {
     std::vector<Report> reports;
   } cases[] = {
       {{{"EDIT.$$$", DosCall::Write, 0, -1, 31}},
-       {{ErrorFileNotWritten, -1, 2, {"EDIT.$$$", length}}}},
+       {{'E', ErrorFileNotWritten, -1, 2, {"EDIT.$$$", length}}}},
       {{{"EDIT.$$$", DosCall::Write, 0, 7, 0}},
-       {{ErrorFileNotWritten, 7, 2, {"EDIT.$$$", length}}}},
+       {{'E', ErrorFileNotWritten, 7, 2, {"EDIT.$$$", length}}}},
       {{{"EDIT.$$$", DosCall::Write, 0, 7, 0}, {"EDIT.$$$", DosCall::Close, 0, -1, 31}},
-       {{ErrorFileNotWritten, 7, 2, {"EDIT.$$$", length}},
-        {ErrorFileNotClosed, 31, 3, {"EDIT.$$$"}}}},
-      {{{"EDIT.$$$", DosCall::Close, 0, -1, 31}}, {{ErrorFileNotClosed, 31, 2, {"EDIT.$$$"}}}},
+       {{'E', ErrorFileNotWritten, 7, 2, {"EDIT.$$$", length}},
+        {'E', ErrorFileNotClosed, 31, 3, {"EDIT.$$$"}}}},
+      {{{"EDIT.$$$", DosCall::Close, 0, -1, 31}}, {{'E', ErrorFileNotClosed, 31, 2, {"EDIT.$$$"}}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reports.front());
     world = FileWorld{};
+    Reports().clear();
     ClearDosFaults();
     for (const DosFault& f : c.faults) InjectDosFault(f);
     Write("old.txt", kOld);
     std::strcpy(name_, "OLD.TXT");
     EXPECT_EQ(Save("[Ret]|y[Ret]"), -1);
-    EXPECT_EQ(world.reports, c.reports);
+    EXPECT_EQ(Reports(), c.reports);
     EXPECT_EQ(Contents("old.txt"), kOld);
     EXPECT_EQ(Text(), kText);
   }
@@ -234,7 +238,7 @@ TEST_F(SaveTest, NoMemoryForTheConvertedText) {
   BindHotKey(KeyEdit, [] { FailAllocationsAfter(0); });
   EXPECT_EQ(SaveFile(kKept, text_.data(), name_), -1);
   AllowAllocations();
-  EXPECT_EQ(world.reports, (std::vector<Report>{{ErrorNoMemory, 0, 2, {"26"}}}));
+  EXPECT_EQ(Reports(), (std::vector<Report>{{'E', ErrorNoMemory, 0, 2, {"26"}}}));
   EXPECT_EQ(Contents("new.txt"), "<none>");
   EXPECT_EQ(Text(), kText);
 }
@@ -242,25 +246,22 @@ TEST_F(SaveTest, NoMemoryForTheConvertedText) {
 // A target on another file system: the rename cannot cross, and the text
 // is whole in the temporary file when the report names both files.
 TEST_F(SaveTest, ATargetOnAnotherFileSystem) {
-  char other[] = "/dev/shm/orvane-save-XXXXXX";
-  if (mkdtemp(other) == nullptr) GTEST_SKIP() << "no second file system";
+  const TempDir elsewhere("save", "/dev/shm");
+  if (elsewhere.Path().empty()) GTEST_SKIP() << "no second file system";
+  const std::string other = elsewhere.Path().string();
   struct stat here {
   }, there{};
   stat(".", &here);
-  stat(other, &there);
-  if (here.st_dev == there.st_dev) {
-    std::filesystem::remove_all(other);
-    GTEST_SKIP() << "/dev/shm is on the same file system";
-  }
+  stat(other.c_str(), &there);
+  if (here.st_dev == there.st_dev) GTEST_SKIP() << "/dev/shm is on the same file system";
   Write(std::string(other) + "/old.txt", kOld);
   std::string target = std::string(other) + "/OLD.TXT";
   std::strcpy(name_, target.c_str());
   EXPECT_EQ(Save("[Ret]|y[Ret]"), -1);
-  EXPECT_EQ(world.reports,
-            (std::vector<Report>{{ErrorFileNotRenamed, 17, 2, {"EDIT.$$$", target}}}));
+  EXPECT_EQ(Reports(),
+            (std::vector<Report>{{'E', ErrorFileNotRenamed, 17, 2, {"EDIT.$$$", target}}}));
   EXPECT_EQ(Contents("edit.$$$"), kOnDisk);
   EXPECT_EQ(Text(), kText);
-  std::filesystem::remove_all(other);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "messages/numbers.h"
 #include "runtime/overlay.h"
 #include "runtime/screen.h"
+#include "support/scripted_input.h"
 #include "windows/attributes.h"
 #include "windows/frame.h"
 #include "windows/window.h"
@@ -25,12 +26,6 @@ constexpr uint8_t kBand = 0x12;
 
 constexpr MessageNumber kFirst = 0xFFF5;
 constexpr MessageNumber kSecond = 0xFFF6;
-
-std::vector<uint16_t> shown;  // messages reported through ShowMessage
-void RecordShown(uint16_t number, int16_t, std::span<const FormatArg>) {
-  shown.push_back(number);
-}
-const ReportRoutines kRoutines = {RecordError, RecordShown};
 
 std::string Row(int row) {
   std::string s;
@@ -58,10 +53,6 @@ class ClockLineTest : public DateTimeTest {
  protected:
   void SetUp() override {
     DateTimeTest::SetUp();
-    shown.clear();
-    InstallReportRoutines(&kRoutines);
-    ResetScreen(25, 80);
-    ResetAttributeSets();
     InstallAttributeSets(kSets);
     SetAnimationDelayPreset(8);  // the clock stands still: no calibrating against it
     InitWindows();
@@ -69,22 +60,8 @@ class ClockLineTest : public DateTimeTest {
     const char* frame = "-=|!abcd";  // lines, then the corners of the first set
     for (int i = 0; frame[i] != '\0'; ++i) chars[i] = static_cast<uint8_t>(frame[i]);
     BuildFrameSets(chars.data());
-    ResetKeyboardState();
-    ResetModes();
-    ResetClockLine();
-    SetReservedRows(0);
     RegisterMessage(kFirst, "Orvane");
     RegisterMessage(kSecond, "Run-time");
-  }
-  void TearDown() override {
-    SetInputSource(nullptr);
-    ResetClockLine();
-    SetReservedRows(0);
-    ResetModes();
-    ResetKeyboardState();
-    InitWindows();
-    ResetAttributeSets();
-    DateTimeTest::TearDown();
   }
 
   static void SetTime(int hour, int minute, int second = 0) {
@@ -119,7 +96,7 @@ TEST_F(ClockLineTest, OpensTheBandWithTheTextsAndTheClock) {
   EXPECT_EQ(ScreenAttribute(0, 0), kBand);  // the frame in attribute 2 too
   EXPECT_EQ(ScreenAttribute(4, 0), NormalAttribute);
   EXPECT_EQ(Idle(), ClockTick);
-  EXPECT_TRUE(shown.empty());
+  EXPECT_TRUE(Reports().empty());
 }
 
 TEST_F(ClockLineTest, KindChoosesTheHeight) {
@@ -212,27 +189,20 @@ TEST_F(ClockLineTest, ACountryChangeShowsAtTheNextMinuteAndTheDateAtTheNextDay) 
   EXPECT_EQ(Row(1).substr(20), LineEnd("Saturday  March 16, 2024  14:09").substr(20));
 }
 
-// Input that arrives after a number of waits, each of which moves the clock
-// on by a minute.
-int waitsBeforeInput = 0;
-int16_t PollLate(uint8_t* byte) {
-  if (waitsBeforeInput > 0) return 0;
-  *byte = 'x';
-  return 1;
-}
+// Each wait moves the fixture's clock on by a minute.
 void WaitAMinute(int) {
-  --waitsBeforeInput;
   if (++world.clock.minute == 60) {
     world.clock.minute = 0;
     ++world.clock.hour;
   }
 }
-const InputSource kLateInput = {PollLate, WaitAMinute};
 
 TEST_F(ClockLineTest, TheIdleRoutineKeepsTheClockWhileAReadWaits) {
+  // Input that arrives after three waits, on the fixture's clock.
+  StartScript({"", "", "", "x"});
+  SetDosClockSource(FixedClock);
+  script.onWait = WaitAMinute;
   ASSERT_EQ(OpenClockLine(kFirst, kSecond, 1), 0);
-  SetInputSource(&kLateInput);
-  waitsBeforeInput = 3;
   uint8_t byte = 0;
   EXPECT_EQ(ReadKey(&byte), 0);  // the ticks never end the read
   EXPECT_EQ(byte, 'x');
@@ -258,13 +228,13 @@ TEST_F(ClockLineTest, TextsTooLongForTheLeftPartAreWarnedOfAndStillWritten) {
       {"", "", false},
   };
   for (const Case& c : cases) {
-    shown.clear();
+    Reports().clear();
     ResetScreen(25, 80);
     RegisterMessage(kFirst, c.first);
     RegisterMessage(kSecond, c.second);
     ASSERT_EQ(OpenClockLine(kFirst, kSecond, 1), 0);
-    EXPECT_EQ(shown,
-              c.warned ? std::vector<uint16_t>{MessageClockTextsTooLong} : std::vector<uint16_t>{});
+    const std::vector<Report> warning = {{'M', MessageClockTextsTooLong, 0, 3, {}}};
+    EXPECT_EQ(Reports(), c.warned ? warning : std::vector<Report>{});
     const std::string texts = std::string(c.first) + "  " + c.second;
     EXPECT_EQ(Row(1).substr(2, texts.size()), texts);
     CloseClockLine();

@@ -1,5 +1,5 @@
 // A fixed clock and a country block of the test's choosing, the built
-// message library for the names, and a record of the errors reported.
+// message library for the names, and reports recorded.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,23 +11,17 @@
 
 #include "datetime/date_names.h"
 #include "messages/message_library.h"
-#include "messages/report.h"
 #include "runtime/dos.h"
 #include "runtime/memory.h"
+#include "support/module_reset.h"
+#include "support/report_recorder.h"
 
 namespace orvane::test {
-
-struct ReportedError {
-  uint16_t number;
-  int16_t severity;
-  std::vector<int32_t> args;
-};
 
 struct DateTimeWorld {
   DosClock clock{};
   uint8_t country[CountryBlockSize] = {};
   bool countryFails = false;
-  std::vector<ReportedError> errors;
 };
 inline DateTimeWorld world;
 
@@ -44,37 +38,23 @@ inline int16_t FixedCountry(uint8_t* block) {
   return 0;
 }
 
-inline void RecordError(uint16_t number, int16_t, int16_t severity,
-                        std::span<const FormatArg> args) {
-  ReportedError e{number, severity, {}};
-  for (const FormatArg& a : args) e.args.push_back(a.number);
-  world.errors.push_back(e);
-}
-inline void RecordMessage(uint16_t, int16_t, std::span<const FormatArg>) {}
-inline const ReportRoutines kRecorder = {RecordError, RecordMessage};
-
 class DateTimeTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetEveryModule();
     world = DateTimeWorld{};
     // Friday 15 March 2024, 14:07:33.
     world.clock = {2024, 3, 15, 5, 14, 7, 33, 0};
     SetCountry(0, '/', ':', true);
     SetDosClockSource(FixedClock);
     SetDosCountrySource(FixedCountry);
-    InstallReportRoutines(&kRecorder);
+    RecordReports();
     setenv("ORVANE_PATH", ORVANE_BUILD_DIR, 1);
     ASSERT_EQ(OpenMessageLibrary(), 0);
-    ResetDateNames();
   }
   void TearDown() override {
-    AllowAllocations();
-    ResetDateNames();
-    ResetMessageLibrary();
     unsetenv("ORVANE_PATH");
-    InstallReportRoutines(nullptr);
-    SetDosCountrySource(nullptr);
-    SetDosClockSource(nullptr);
+    ResetEveryModule();
   }
 
   static void SetCountry(int16_t dateFormat, char dateSeparator, char timeSeparator,

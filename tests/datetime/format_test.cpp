@@ -102,13 +102,12 @@ TEST_F(FormatDateTest, NamesThatCannotBeCopiedGiveTheNumericFormOnce) {
   FailAllocationsAfter(3);  // January to March are copied, April is not
   EXPECT_EQ(Date(1990, 1, 5, 3), "1/5/1990");
   EXPECT_EQ(Date(1990, 1, 5, 8), "1/5/1990");
-  ASSERT_EQ(world.errors.size(), 1u);
-  EXPECT_EQ(world.errors[0].number, ErrorNoMemory);
-  EXPECT_EQ(world.errors[0].severity, 2);
-  EXPECT_EQ(world.errors[0].args, std::vector<int32_t>{6});  // "April" and its NUL
+  // "April" and its NUL.
+  const std::vector<Report> once = {{'E', ErrorNoMemory, 0, 2, {"6"}}};
+  EXPECT_EQ(Reports(), once);
   AllowAllocations();
   EXPECT_EQ(Date(1990, 1, 5, 1), "1/5/1990");  // not tried again in this run
-  EXPECT_EQ(world.errors.size(), 1u);
+  EXPECT_EQ(Reports(), once);
 }
 
 using FormatTimeTest = DateTimeTest;
@@ -142,9 +141,7 @@ TEST_F(FormatTimeTest, ATimeOfDayNameThatCannotBeCopiedIsEmpty) {
   FailAllocationsAfter(1);  // "am" is copied, "pm" is not
   EXPECT_EQ(Time(13, 30, 0, 0), "1:30 ");
   EXPECT_EQ(Time(1, 30, 0, 0), "1:30 am");
-  ASSERT_EQ(world.errors.size(), 1u);
-  EXPECT_EQ(world.errors[0].number, ErrorNoMemory);
-  EXPECT_EQ(world.errors[0].args, std::vector<int32_t>{3});
+  EXPECT_EQ(Reports(), (std::vector<Report>{{'E', ErrorNoMemory, 0, 2, {"3"}}}));
 }
 
 // Before DOS 3 the block had only the date order, from which the rest follows.

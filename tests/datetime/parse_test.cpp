@@ -141,7 +141,7 @@ TEST_F(ParseDateTest, MonthNamesThatCouldNotBeCopiedMatchNothing) {
   FailAllocationsAfter(3);  // January to March only
   EXPECT_EQ(Parse("Mar 5"), (Ymd{2024, 3, 5}));
   EXPECT_EQ(Parse("Apr 5"), kFails);
-  EXPECT_EQ(world.errors.size(), 1u);
+  EXPECT_EQ(Reports().size(), 1u);
 }
 
 struct Hms {

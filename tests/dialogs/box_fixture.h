@@ -1,8 +1,8 @@
 // The ground of the message box, note and window text tests: the memory
 // screen with six attribute sets, a message library of our own texts for
 // the continue line and the note, message formats in the registered slots,
-// reports recorded instead of shown, and typed keys with a look at the
-// screen while the box waits for them.
+// reports recorded instead of shown, and keys typed through the scripted
+// input, with a look at the screen as the box takes them.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -22,9 +22,11 @@
 #include "keyboard/keyboard.h"
 #include "keyboard/modes.h"
 #include "messages/message_library.h"
-#include "messages/report.h"
 #include "runtime/dos.h"
 #include "runtime/overlay.h"
+#include "support/report_recorder.h"
+#include "support/scripted_input.h"
+#include "support/temp_dir.h"
 #include "windows/window_fixture.h"
 
 namespace orvane::test::boxes {
@@ -56,45 +58,6 @@ inline std::vector<uint8_t> MessageLibrary(const std::map<uint16_t, std::string>
   return bytes;
 }
 
-struct Reported {
-  uint16_t number;
-  int16_t code;
-  int16_t severity;
-  bool operator==(const Reported&) const = default;
-};
-
-struct BoxWorld {
-  std::vector<Reported> reports;
-  std::string keys;                   // bytes still to be typed
-  std::function<void()> onFirstPoll;  // runs once, when the keyboard first looks
-  int polls = 0;
-};
-inline BoxWorld world;
-
-inline int16_t TypedPoll(uint8_t* byte) {
-  if (world.polls++ == 0 && world.onFirstPoll) world.onFirstPoll();
-  if (world.keys.empty()) return 0;
-  *byte = static_cast<uint8_t>(world.keys.front());
-  world.keys.erase(0, 1);
-  return 1;
-}
-inline void TypedWait(int) {
-  if (world.keys.empty()) {
-    std::fprintf(stderr, "the keyboard waits for keys the test did not type\n");
-    std::abort();
-  }
-}
-inline const InputSource kTypedKeys = {TypedPoll, TypedWait};
-
-inline void RecordError(uint16_t number, int16_t code, int16_t severity,
-                        std::span<const FormatArg>) {
-  world.reports.push_back({number, code, severity});
-}
-inline void RecordMessage(uint16_t number, int16_t severity, std::span<const FormatArg>) {
-  world.reports.push_back({number, 0, severity});
-}
-inline const ReportRoutines kRecorder = {RecordError, RecordMessage};
-
 // The characters of a screen row from column, count cells long.
 inline std::string ScreenChars(int row, int column, int count) {
   std::string s;
@@ -107,13 +70,9 @@ class BoxFixture : public orvane::test::WindowFixture {
   void SetUp() override {
     WindowFixture::SetUp();
     InstallAttributeSets(SixSets().data());
-    ResetNote();
-    world = BoxWorld{};
-    InstallReportRoutines(&kRecorder);
+    RecordReports();
 
-    char dir[] = "/tmp/orvane-box-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
+    ASSERT_FALSE(dir_.Path().empty());
     std::vector<uint8_t> library = MessageLibrary({{0x800D, kNoteText}, {0x801B, kContinueText}});
     std::ofstream(dir_ / "SYS$MSG.DAT", std::ios::binary)
         .write(reinterpret_cast<const char*>(library.data()),
@@ -121,33 +80,17 @@ class BoxFixture : public orvane::test::WindowFixture {
     // The library is looked for in the current directory first.
     old_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_);
-    setenv("ORVANE_PATH", dir_.c_str(), 1);
+    setenv("ORVANE_PATH", dir_.Path().c_str(), 1);
     SetDosSearchDirectories("", "");
-    ResetMessageLibrary();
     ASSERT_EQ(OpenMessageLibrary(), 0);
 
     // Esc is KeyLeave; every key is enabled, as after the start-up.
-    ResetKeyboardState();
-    ResetModes();
-    std::vector<uint8_t> table(KeySequenceTableSize, 0);
-    table[KeyLeave * KeySequenceSize + 1] = 1;
-    table[KeyLeave * KeySequenceSize + 2] = 0x1B;
-    InstallKeySequenceTable(table.data());
-    ResetKeyboard();
-    SetInputSource(&kTypedKeys);
+    StartScript({}, {{KeyLeave, "\x1b"}});
   }
 
   void TearDown() override {
-    SetInputSource(nullptr);
-    ResetKeyboardState();
-    ResetModes();
-    ResetMessageLibrary();
     unsetenv("ORVANE_PATH");
-    SetDosSearchDirectories(nullptr, nullptr);
     std::filesystem::current_path(old_);
-    std::filesystem::remove_all(dir_);
-    InstallReportRoutines(nullptr);
-    ResetNote();
     WindowFixture::TearDown();
   }
 
@@ -179,7 +122,8 @@ class BoxFixture : public orvane::test::WindowFixture {
     }
   }
 
-  std::filesystem::path dir_, old_;
+  TempDir dir_{"box"};
+  std::filesystem::path old_;
   int slots_ = 0;
 };
 

@@ -32,15 +32,8 @@ class ChoiceBoxTest : public ListBoxFixture {
   void SetUp() override {
     ListBoxFixture::SetUp();
     // The yes and no texts of the built message library.
-    ResetMessageLibrary();
     ASSERT_EQ(OpenMessageLibrary(), 0);
-    ClearHelpContext();
     seen_.clear();
-  }
-  void TearDown() override {
-    ClearHelpContext();
-    ResetMessageLibrary();
-    ListBoxFixture::TearDown();
   }
 
   // The caller's own list and framed window, current when it asks.
@@ -109,7 +102,7 @@ TEST_F(ChoiceBoxTest, OverwriteQuestionOnTheScreen) {
   EXPECT_EQ(Snapshot(), before);
   EXPECT_EQ(CurrentWindow(nullptr), caller_);
   ExpectCallersListCurrent();
-  EXPECT_TRUE(world.reports.empty());
+  EXPECT_TRUE(Reports().empty());
 }
 
 // Every answer by its keys. "No" sorts before "Yes", so the no item is on
@@ -138,7 +131,7 @@ TEST_F(ChoiceBoxTest, AnswersByKeys) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.preselect) + " " + c.keys);
     seen_.clear();
-    world.steps.clear();
+    ClearInput();
     LookAtBox();
     Type(c.keys);
     EXPECT_EQ(AskYesNo(MessageOverwriteQuestion, 0, 0, c.preselect, nullptr, CallerWords{}),
@@ -150,7 +143,7 @@ TEST_F(ChoiceBoxTest, AnswersByKeys) {
     ExpectCallersListCurrent();
     EXPECT_EQ(HelpContextDepth(), 1);
   }
-  EXPECT_TRUE(world.reports.empty());
+  EXPECT_TRUE(Reports().empty());
 }
 
 // More choices than the screen has rows: the box takes the rows below the
@@ -199,7 +192,7 @@ TEST_F(ChoiceBoxTest, LongListTakesTheScreensHeight) {
     EXPECT_EQ(v.innerAttributes[c.barRow].substr(2), std::string(9, '2'));
     SetReservedRows(0);
   }
-  EXPECT_TRUE(world.reports.empty());
+  EXPECT_TRUE(Reports().empty());
 }
 
 // The callback sees each answer with the box dimmed behind it and the
@@ -268,16 +261,31 @@ TEST_F(ChoiceBoxTest, FailuresReportAndLeaveEverythingAsItWas) {
     const char* what;
     int allocations;  // that succeed; -1: all
     bool fullListStack, fullWindowTable, longQuestion;
-    Reported report;
+    Report report;
   } cases[] = {
-      {"list stack full", -1, true, false, false, {ErrorListNotSaved, 0, 2}},
-      {"no memory for the yes value", 0, false, false, false, {ErrorItemNotAdded, 0, 2}},
-      {"no memory for the yes item", 1, false, false, false, {ErrorItemNotAdded, 0, 2}},
-      {"no memory for the no value", 2, false, false, false, {ErrorItemNotAdded, 0, 2}},
-      {"no memory for the no item", 3, false, false, false, {ErrorItemNotAdded, 0, 2}},
-      {"no memory for the window", 4, false, false, false, {ErrorWindowNotOpened, -2, 2}},
-      {"window table full", -1, false, true, false, {ErrorWindowNotOpened, -1, 2}},
-      {"question wider than the screen", -1, false, false, true, {ErrorWindowDoesNotFit, -1, 2}},
+      {"list stack full", -1, true, false, false, {'E', ErrorListNotSaved, 0, 2, {}}},
+      {"no memory for the yes value", 0, false, false, false, {'E', ErrorItemNotAdded, 0, 2, {}}},
+      {"no memory for the yes item", 1, false, false, false, {'E', ErrorItemNotAdded, 0, 2, {}}},
+      {"no memory for the no value", 2, false, false, false, {'E', ErrorItemNotAdded, 0, 2, {}}},
+      {"no memory for the no item", 3, false, false, false, {'E', ErrorItemNotAdded, 0, 2, {}}},
+      {"no memory for the window",
+       4,
+       false,
+       false,
+       false,
+       {'E', ErrorWindowNotOpened, -2, 2, {"6", "28"}}},
+      {"window table full",
+       -1,
+       false,
+       true,
+       false,
+       {'E', ErrorWindowNotOpened, -1, 2, {"6", "28"}}},
+      {"question wider than the screen",
+       -1,
+       false,
+       false,
+       true,
+       {'E', ErrorWindowDoesNotFit, -1, 2, {"6", "81"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -285,7 +293,7 @@ TEST_F(ChoiceBoxTest, FailuresReportAndLeaveEverythingAsItWas) {
     ResetItemListState();
     InitWindows();
     BuildFrameSets(lineChars_.data());
-    world.reports.clear();
+    Reports().clear();
     CallerWithList();
     SetScrollWidth(7);
     int pushed = 0;
@@ -304,7 +312,7 @@ TEST_F(ChoiceBoxTest, FailuresReportAndLeaveEverythingAsItWas) {
                        CallerWords{}),
               AnswerFailed);
     AllowAllocations();
-    EXPECT_EQ(world.reports, std::vector<Reported>{c.report});
+    EXPECT_EQ(Reports(), std::vector<Report>{c.report});
     EXPECT_EQ(Snapshot(), before);
     EXPECT_EQ(CurrentWindow(nullptr), caller_);
     EXPECT_EQ(SetScrollWidth(-1), 7);

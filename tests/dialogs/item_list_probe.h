@@ -10,19 +10,17 @@
 
 #include "dialogs/item_list.h"
 #include "runtime/memory.h"
+#include "support/module_reset.h"
 
 namespace orvane::test {
 
 class ItemListTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    AllowAllocations();
-    ResetItemListState();
-  }
+  void SetUp() override { ResetEveryModule(); }
   void TearDown() override {
     AllowAllocations();
     FreeItems();
-    ResetItemListState();
+    ResetEveryModule();
   }
 };
 

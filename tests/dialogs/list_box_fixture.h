@@ -1,7 +1,7 @@
 // The ground of the list box tests: the memory screen, the built overlay's
-// line characters, reports recorded, and a typist whose keys come in steps
-// with looks at the screen between them. A look runs when the box has
-// drawn everything and waits for the next key.
+// line characters, reports recorded, and keys typed through the scripted
+// input in steps with looks at the screen between them. A look runs when
+// the box has drawn everything and waits for the next key.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,11 +19,11 @@
 #include "dialogs/note.h"
 #include "keyboard/keyboard.h"
 #include "keyboard/modes.h"
-#include "keyboard/scripted_input.h"
-#include "messages/report.h"
 #include "runtime/dos.h"
 #include "runtime/overlay.h"
 #include "runtime/overlay_loader.h"
+#include "support/report_recorder.h"
+#include "support/scripted_input.h"
 #include "windows/window_fixture.h"
 
 namespace orvane::test::lists {
@@ -92,59 +92,10 @@ inline View LookAtWindow() {
   return view;
 }
 
-struct Reported {
-  uint16_t number;
-  int16_t code;
-  int16_t severity;
-  bool operator==(const Reported&) const = default;
-};
-
-struct Step {
-  std::string bytes;
-  std::function<void()> look;
-};
-
 struct ListWorld {
-  std::deque<Step> steps;
-  std::vector<Reported> reports;
   std::vector<View> views;
-  long waits = 0;
 };
 inline ListWorld world;
-
-inline int16_t TypistPoll(uint8_t* byte) {
-  while (!world.steps.empty() && !world.steps.front().look && world.steps.front().bytes.empty()) {
-    world.steps.pop_front();
-  }
-  if (world.steps.empty() || world.steps.front().look) return 0;
-  *byte = static_cast<uint8_t>(world.steps.front().bytes.front());
-  world.steps.front().bytes.erase(0, 1);
-  return 1;
-}
-
-// The keyboard waits only when it found nothing: the box is idle, so this
-// is where a look runs.
-inline void TypistWait(int) {
-  if (++world.waits > 1000000 || world.steps.empty()) {
-    std::fprintf(stderr, "the list box waits for keys the test did not type\n");
-    std::abort();
-  }
-  if (world.steps.front().look) {
-    std::function<void()> look = std::move(world.steps.front().look);
-    world.steps.pop_front();
-    look();
-  }
-}
-inline const InputSource kTypist = {TypistPoll, TypistWait};
-
-inline void RecordError(uint16_t number, int16_t code, int16_t severity,
-                        std::span<const FormatArg>) {
-  world.reports.push_back({number, code, severity});
-}
-inline void RecordMessage(uint16_t number, int16_t severity, std::span<const FormatArg>) {
-  world.reports.push_back({number, 0, severity});
-}
-inline const ReportRoutines kRecorder = {RecordError, RecordMessage};
 
 // The callback a test gives, behind the routine the box calls.
 using Callback = std::function<int16_t(int16_t code, Item** current, int16_t* row)>;
@@ -161,32 +112,15 @@ class ListBoxFixture : public WindowFixture {
     WindowFixture::SetUp();
     world = ListWorld{};
     callback = nullptr;
-    InstallReportRoutines(&kRecorder);
+    RecordReports();
     SetDosSearchDirectories(ORVANE_BUILD_DIR, "");
     ASSERT_EQ(LoadOverlay(nullptr), 0) << "the built $RUN.OVL beside the tests";
-    ResetItemListState();
-    ResetListBox();
-    ResetNote();
-
-    ResetKeyboardState();
-    ResetModes();
-    InstallKeySequenceTable(MakeTable(HostKeys()).data());
-    ResetKeyboard();
-    SetInputSource(&kTypist);
+    StartScript({});
   }
 
   void TearDown() override {
-    SetInputSource(nullptr);
-    ResetKeyboardState();
-    ResetModes();
     FreeItems();
-    ResetItemListState();
-    ResetListBox();
-    ResetNote();
     callback = nullptr;
-    InstallReportRoutines(nullptr);
-    UnloadOverlay();
-    SetDosSearchDirectories(nullptr, nullptr);
     WindowFixture::TearDown();
   }
 
@@ -209,11 +143,19 @@ class ListBoxFixture : public WindowFixture {
     return s;
   }
 
-  static void Type(const std::string& notation) { world.steps.push_back({Keys(notation), {}}); }
+  // Keys typed after those arranged so far; a look, or a routine of the
+  // test's, once the box has taken them and waits for more.
+  static void Type(const std::string& notation) { TypeAfter(Keys(notation)); }
   static void Look() {
-    world.steps.push_back({"", [] { world.views.push_back(LookAtWindow()); }});
+    ThenAtWait([] { world.views.push_back(LookAtWindow()); });
   }
-  static void Then(std::function<void()> look) { world.steps.push_back({"", std::move(look)}); }
+  static void Then(std::function<void()> look) { ThenAtWait(std::move(look)); }
+  // No views, no reports, no keys, for the next case.
+  static void Fresh() {
+    world = ListWorld{};
+    Reports().clear();
+    ClearInput();
+  }
 
   // A box of rows x width at row 2, column 10 of the screen.
   static int16_t Show(uint16_t flags, int16_t rows, int16_t width, Item** current = nullptr,

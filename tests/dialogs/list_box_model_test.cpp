@@ -187,7 +187,7 @@ TEST_F(ListBoxModelTest, RandomRunsAgainstTheModel) {
     auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
 
     FreeItems();
-    world = ListWorld{};
+    Fresh();
     Model model;
     model.rows = 1 + below(7);
     std::set<std::string> words;
@@ -237,7 +237,7 @@ TEST_F(ListBoxModelTest, RandomRunsAgainstTheModel) {
     EXPECT_EQ(result, 1);
     EXPECT_EQ(Text(current), model.current >= 0 ? model.items[model.current] : "(none)");
     EXPECT_EQ(std::count(output.begin(), output.end(), '\a'), model.beeps);
-    EXPECT_TRUE(world.reports.empty());
+    EXPECT_TRUE(Reports().empty());
     if (HasFailure()) break;
   }
 }

@@ -34,7 +34,7 @@ TEST_F(ListBoxTest, CellsOfATitledBoxScrollingAtBothEnds) {
   EXPECT_EQ(Show(ListLeave, 3, 8, &current, kTitle), 1);
   EXPECT_EQ(Text(current), "bravo");
   EXPECT_EQ(Snapshot(), before) << "the box leaves the screen as it found it";
-  EXPECT_TRUE(world.reports.empty());
+  EXPECT_TRUE(Reports().empty());
 
   ASSERT_EQ(world.views.size(), 5u);
   // Frame and title in index 1; marks and lines in 0; the bar from column 2.
@@ -79,7 +79,7 @@ TEST_F(ListBoxTest, PagesAndJumps) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
-    world = ListWorld{};
+    Fresh();
     Type(c.keys);
     Look();
     Type("[Esc]");
@@ -112,7 +112,7 @@ TEST_F(ListBoxTest, StartItemAndShortLists) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
-    world = ListWorld{};
+    Fresh();
     FreeItems();
     Items(c.items);
     Item* current = c.start != nullptr ? Find(c.start) : nullptr;
@@ -153,14 +153,14 @@ TEST_F(ListBoxTest, ExitKeys) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
-    world = ListWorld{};
+    Fresh();
     FreeItems();
     Items(c.items);
     Type(c.keys);
     Item* current = nullptr;
     EXPECT_EQ(Show(c.flags, 3, 4, &current), c.result);
     EXPECT_EQ(Text(current), c.current);
-    EXPECT_TRUE(world.steps.empty() || world.steps.front().bytes.empty()) << "keys left unread";
+    EXPECT_TRUE(script.ready.empty()) << "keys left unread";
   }
 }
 
@@ -186,7 +186,7 @@ TEST_F(ListBoxTest, TypeToSearch) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
-    world = ListWorld{};
+    Fresh();
     FreeItems();
     Items({"Cherry", "blueberry", "apricot", "Banana", "Apple"});
     Type(c.keys);
@@ -240,7 +240,7 @@ TEST_F(ListBoxTest, MarksAndRestore) {
   EXPECT_EQ(Flagged(ItemMarked), "");
 
   // Without a flag that acts on marks, KeyMark marks nothing.
-  world = ListWorld{};
+  Fresh();
   Type("[F4][Down][F4]");
   Look();
   Type("[Esc]");
@@ -265,7 +265,7 @@ TEST_F(ListBoxTest, CallbackSeesTheItemsItActsOn) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
-    world = ListWorld{};
+    Fresh();
     FreeItems();
     Items({"a", "b", "c", "d"});
     std::string seen;
@@ -331,14 +331,14 @@ TEST_F(ListBoxTest, CallbackThatRemovesItems) {
   Item* current = nullptr;
   EXPECT_EQ(Show(ListLeave | ListDelete, 4, 2, &current, InvalidMessage, 0, nullptr, true), 0);
   EXPECT_EQ(Text(current), "c");
-  EXPECT_TRUE(world.reports.empty());
+  EXPECT_TRUE(Reports().empty());
   ASSERT_EQ(world.views.size(), 1u);
   EXPECT_EQ(world.views[0].inner, (Rows{" |a ", " |c ", " |d ", " |  "}));
   EXPECT_EQ(world.views[0].innerAttributes[1], "0022");
 
   // A callback that leaves the removed item current: reported, never read,
   // and the box goes on from the first item.
-  world = ListWorld{};
+  Fresh();
   callback = [&](int16_t code, Item** current, int16_t*) -> int16_t {
     if (code != ListDelete) return 0;
     RemoveItem(*current);
@@ -350,7 +350,7 @@ TEST_F(ListBoxTest, CallbackThatRemovesItems) {
   Type("[Esc]");
   EXPECT_EQ(Show(ListLeave | ListDelete, 4, 2, &current, InvalidMessage, 0, nullptr, true), 0);
   EXPECT_EQ(Text(current), "a");
-  EXPECT_EQ(world.reports, (std::vector<Reported>{{MessageItemNotInList, 0, 3}}));
+  EXPECT_EQ(Reports(), (std::vector<Report>{{'M', MessageItemNotInList, 0, 3, {""}}}));
   ASSERT_EQ(world.views.size(), 1u);
   EXPECT_EQ(world.views[0].inner, (Rows{" |a ", " |d ", " |  ", " |  "}));
   EXPECT_EQ(world.views[0].innerAttributes[0], "0022");
@@ -401,7 +401,7 @@ TEST_F(ListBoxTest, ScrollWidth) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
-    world = ListWorld{};
+    Fresh();
     Type(c.keys);
     Look();
     Type("[Esc]");
@@ -462,7 +462,7 @@ TEST_F(ListBoxTest, LoopInTheCallersWindowKeepsItsState) {
   EXPECT_EQ(world.views[0].innerAttributes[2], "0022");
 
   // The line lost its bar when the loop ended, and the next call goes on.
-  world = ListWorld{};
+  Fresh();
   Look();
   Type("[Ret]");
   EXPECT_EQ(ListLoop(ListChoose, &offset, &current, nullptr, &row), 16);
@@ -476,7 +476,7 @@ TEST_F(ListBoxTest, LoopInTheCallersWindowKeepsItsState) {
   EXPECT_EQ(LookAtWindow().innerAttributes, (Rows{"0000", "0000", "0000"}));
 
   // A row the item cannot stand on (above it there are fewer items).
-  world = ListWorld{};
+  Fresh();
   current = Find("b");
   row = 2;
   Look();
@@ -492,23 +492,24 @@ TEST_F(ListBoxTest, Failures) {
   SetScrollWidth(3);
   const std::vector<uint8_t> before = Snapshot();
 
-  // More rows than the screen has; a width that a byte cannot hold.
+  // More rows than the screen has; a width that a byte cannot hold. The
+  // reports give the window's height and width with its frame.
   EXPECT_EQ(Show(ListLeave, 30, 4), 1);
   EXPECT_EQ(Show(ListLeave, 3, 300), 1);
-  EXPECT_EQ(world.reports, (std::vector<Reported>{{ErrorWindowDoesNotFit, -1, 2},
-                                                  {ErrorWindowDoesNotFit, -1, 2}}));
+  EXPECT_EQ(Reports(), (std::vector<Report>{{'E', ErrorWindowDoesNotFit, -1, 2, {"32", "8"}},
+                                            {'E', ErrorWindowDoesNotFit, -1, 2, {"5", "304"}}}));
 
   // No memory for the window.
-  world.reports.clear();
+  Reports().clear();
   FailAllocationsAfter(0);
   EXPECT_EQ(Show(ListLeave, 3, 4), 1);
   AllowAllocations();
-  EXPECT_EQ(world.reports, (std::vector<Reported>{{ErrorWindowNotOpened, -2, 2}}));
+  EXPECT_EQ(Reports(), (std::vector<Report>{{'E', ErrorWindowNotOpened, -2, 2, {"5", "8"}}}));
   EXPECT_EQ(SetScrollWidth(-1), 3);
   EXPECT_EQ(Snapshot(), before);
 
   // The loop without a window restores the keys it found.
-  world.reports.clear();
+  Reports().clear();
   SelectWindow(NoWindow);
   DisableKey(KeyDown);
   uint8_t keysBefore[EnabledKeyListSize] = {}, keysAfter[EnabledKeyListSize] = {};
@@ -518,7 +519,7 @@ TEST_F(ListBoxTest, Failures) {
   EXPECT_EQ(ListLoop(ListLeave, &offset, &current, nullptr, &row), 1);
   SaveEnabledKeys(keysAfter);
   EXPECT_EQ(std::memcmp(keysBefore, keysAfter, EnabledKeyListSize), 0);
-  EXPECT_EQ(world.reports, (std::vector<Reported>{{ErrorNoWindow, -1, 2}}));
+  EXPECT_EQ(Reports(), (std::vector<Report>{{'E', ErrorNoWindow, -1, 2, {}}}));
 }
 
 int16_t FailingIdle() {

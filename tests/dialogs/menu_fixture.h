@@ -21,13 +21,13 @@
 #include "help/help_file.h"
 #include "help/help_stack.h"
 #include "keyboard/keyboard.h"
-#include "keyboard/scripted_input.h"
 #include "messages/message_library.h"
-#include "messages/report.h"
 #include "runtime/dos.h"
 #include "runtime/overlay_loader.h"
 #include "runtime/screen.h"
 #include "support/bell_counter.h"
+#include "support/report_recorder.h"
+#include "support/scripted_input.h"
 #include "windows/window_fixture.h"
 
 namespace orvane::test::menus {
@@ -96,7 +96,6 @@ struct MenuWorld {
   int top = 0, left = 0, height = 0, width = 0;  // the area the looks take in
   std::map<std::size_t, ScreenLook> waiting;     // by the number of chunks typed before
   std::size_t chunks = 0;
-  std::vector<std::pair<uint16_t, int16_t>> reports;  // number, severity
 };
 inline MenuWorld world;
 
@@ -108,14 +107,6 @@ inline int16_t LookWhileWaiting() {
   return 0;
 }
 
-inline void RecordError(uint16_t number, int16_t, int16_t severity, std::span<const FormatArg>) {
-  world.reports.push_back({number, severity});
-}
-inline void RecordMessage(uint16_t number, int16_t severity, std::span<const FormatArg>) {
-  world.reports.push_back({number, severity});
-}
-inline const ReportRoutines kRecorder = {RecordError, RecordMessage};
-
 class MenuTest : public WindowFixture {
  protected:
   void SetUp() override {
@@ -123,27 +114,14 @@ class MenuTest : public WindowFixture {
     // The built overlay's line characters draw frames, separators and margins.
     setenv("ORVANE_PATH", ORVANE_BUILD_DIR, 1);
     SetDosSearchDirectories("", "");
-    UnloadOverlay();
     ASSERT_EQ(LoadOverlay(nullptr), 0);
     BuildFrameSets(LineCharTable());
-    ResetItemListState();
-    ResetMessageLibrary();
-    ResetNote();
-    ClearHelpContext();
     world = MenuWorld{};
-    InstallReportRoutines(&kRecorder);
+    RecordReports();
   }
   void TearDown() override {
     FreeItems();
-    ResetItemListState();
-    StopScript();
-    InstallReportRoutines(nullptr);
-    ResetHelpFiles();
-    ClearHelpContext();
-    ResetMessageLibrary();
-    UnloadOverlay();
     unsetenv("ORVANE_PATH");
-    SetDosSearchDirectories(nullptr, nullptr);
     WindowFixture::TearDown();
   }
 

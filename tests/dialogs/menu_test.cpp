@@ -413,9 +413,9 @@ TEST_F(MenuTest, MenuThatCannotBeShownLeavesEverythingAsItWas) {
   EXPECT_EQ(MenuBox(InvalidMessage, 0, 0, 2, nullptr, 0, 0, nullptr, words_), MenuCannotShow);
   AllowAllocations();
 
-  EXPECT_EQ(world.reports,
-            (std::vector<std::pair<uint16_t, int16_t>>{
-                {MessageMenuTooBig, 2}, {MessageMenuTooBig, 2}, {ErrorWindowNotOpened, 2}}));
+  EXPECT_EQ(Reports(), (std::vector<Report>{{'M', MessageMenuTooBig, 0, 2, {}},
+                                            {'M', MessageMenuTooBig, 0, 2, {}},
+                                            {'E', ErrorWindowNotOpened, -2, 2, {"3", "9"}}}));
   EXPECT_EQ(Snapshot(), before);
   uint8_t keysAfter[EnabledKeyListSize];
   SaveEnabledKeys(keysAfter);

@@ -44,18 +44,17 @@ void Look(Seen& seen) {
   }
 }
 
-// Runs show with Esc typed. A waiting box is looked at when the keyboard
-// first looks for the key, a box that stays open once show returns (and is
-// then closed).
+// Runs show with Esc typed. A waiting box is looked at as the keyboard
+// takes the key, a box that stays open once show returns (and is then
+// closed).
 Seen Show(const std::function<int16_t()>& show) {
   Seen seen;
-  world.keys = "\x1b";
-  world.polls = 0;
-  world.onFirstPoll = [&seen] { Look(seen); };
+  script.ready = "\x1b";
+  script.beforeByte = [&seen] { Look(seen); };
   testing::internal::CaptureStdout();
   seen.result = show();
   seen.output = testing::internal::GetCapturedStdout();
-  world.onFirstPoll = nullptr;
+  script.beforeByte = nullptr;
   if (seen.result >= 0) {
     WindowHandle current = CurrentWindow(nullptr);
     SelectWindow(seen.result);
@@ -130,8 +129,7 @@ TEST_F(MessageBoxTest, BoxCells) {
     std::vector<std::string> rows;
     std::vector<uint8_t> outside;
     bool allInAttribute = true;
-    world.keys = "\x1b";
-    world.polls = 0;
+    script.ready = "\x1b";
     auto look = [&] {
       rows = Rows(c.top, c.left, height, width);
       for (int r = c.top; r < c.top + height; ++r)
@@ -139,19 +137,19 @@ TEST_F(MessageBoxTest, BoxCells) {
           allInAttribute = allInAttribute && ScreenAttribute(r, col) == c.attribute;
       ExpectOutsideUnchanged(before, c.top, c.left, height, width);
     };
-    world.onFirstPoll = look;
+    script.beforeByte = look;
     testing::internal::CaptureStdout();
     int16_t result = c.show();
     std::string output = testing::internal::GetCapturedStdout();
-    world.onFirstPoll = nullptr;
+    script.beforeByte = nullptr;
     if (c.waits) {
       EXPECT_EQ(result, -1);
       EXPECT_EQ(output, "\a");
-      EXPECT_TRUE(world.keys.empty());  // it waited for Esc
+      EXPECT_TRUE(script.ready.empty());  // it waited for Esc
     } else {
       ASSERT_GE(result, 0);
       EXPECT_EQ(output, "");
-      EXPECT_EQ(world.keys, "\x1b");  // nothing was read
+      EXPECT_EQ(script.ready, "\x1b");  // nothing was read
       look();
       CloseBox(result);
     }
@@ -160,7 +158,7 @@ TEST_F(MessageBoxTest, BoxCells) {
     EXPECT_EQ(Snapshot(), before);  // gone without a trace
     EXPECT_EQ(CurrentAttributeSet(), 0);
   }
-  EXPECT_TRUE(world.reports.empty());
+  EXPECT_TRUE(Reports().empty());
 }
 
 TEST_F(MessageBoxTest, ShapeSearch) {
@@ -278,7 +276,7 @@ TEST_F(MessageBoxTest, TextWithTooManyLinesShowsNothing) {
     }
   }
   SetReservedRows(0);
-  EXPECT_TRUE(world.reports.empty());
+  EXPECT_TRUE(Reports().empty());
   // Neither a box that does not wait without a message.
   EXPECT_EQ(InfoBox(0, 0, InvalidMessage), -1);
   EXPECT_EQ(CurrentWindow(nullptr), NoWindow);
@@ -322,8 +320,8 @@ TEST_F(MessageBoxTest, FocusModeAndNoteAroundTheWait) {
   uint8_t frameDuringWait = 0;
   int16_t modeDuringWait = -1;
   int16_t noteDuringWait = 0;
-  world.keys = "\x1b";
-  world.onFirstPoll = [&] {
+  script.ready = "\x1b";
+  script.beforeByte = [&] {
     frameDuringWait = ScreenAttribute(0, 0);
     modeDuringWait = InApplicationMode();
     noteDuringWait = NoteWindow();
@@ -339,7 +337,7 @@ TEST_F(MessageBoxTest, FocusModeAndNoteAroundTheWait) {
   EXPECT_EQ(ScreenAttribute(0, 0), 0x11);
 }
 
-TEST_F(MessageBoxTest, WindowThatCannotOpenIsReported) {
+TEST_F(MessageBoxTest, WindowThatCannotOpenIsReport) {
   MessageNumber m = Message("Saved.");
   WindowHandle under = OpenWindow(0, 0, 4, 10, 2, 8, 0, nullptr, 0, 1, 1, 0, 0);
   SelectWindow(under);
@@ -353,9 +351,9 @@ TEST_F(MessageBoxTest, WindowThatCannotOpenIsReported) {
   for (int i = 1; i < WindowTableSize; ++i) OpenWindow(0, 0, 3, 3, 1, 1, 0, nullptr, 0, 0, 0, 0, 0);
   EXPECT_EQ(InfoBox(0, 0, m), -1);
 
-  EXPECT_EQ(world.reports, (std::vector<Reported>{{ErrorWindowNotOpened, -2, 2},
-                                                  {ErrorWindowNotOpened, -2, 2},
-                                                  {ErrorWindowNotOpened, -1, 2}}));
+  EXPECT_EQ(Reports(), (std::vector<Report>{{'E', ErrorWindowNotOpened, -2, 2, {}},
+                                            {'E', ErrorWindowNotOpened, -2, 2, {}},
+                                            {'E', ErrorWindowNotOpened, -1, 2, {}}}));
   EXPECT_EQ(CurrentWindow(nullptr), under);
   EXPECT_EQ(CurrentAttributeSet(), 0);
   EXPECT_EQ(Snapshot(), before);

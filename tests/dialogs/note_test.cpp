@@ -62,7 +62,7 @@ TEST_F(NoteTest, PlainAndFilledNotes) {
     CloseWindow(work);
     EXPECT_EQ(Snapshot(), before);
   }
-  EXPECT_TRUE(world.reports.empty());
+  EXPECT_TRUE(Reports().empty());
 }
 
 TEST_F(NoteTest, FailuresAreWarnings) {
@@ -77,8 +77,8 @@ TEST_F(NoteTest, FailuresAreWarnings) {
   ShowPlainNote(0, 0);
   AllowAllocations();
   EXPECT_EQ(NoteWindow(), NoWindow);
-  EXPECT_EQ(world.reports,
-            (std::vector<Reported>{{ErrorWindowDoesNotFit, -1, 3}, {ErrorWindowNotOpened, -2, 3}}));
+  EXPECT_EQ(Reports(), (std::vector<Report>{{'E', ErrorWindowDoesNotFit, -1, 3, {}},
+                                            {'E', ErrorWindowNotOpened, -2, 3, {}}}));
   EXPECT_EQ(Snapshot(), before);
   // After a failure the next note shows.
   ShowPlainNote(0, 0);

@@ -89,7 +89,7 @@ TEST_F(WindowTextTest, LinesBreakAtBlanksAndNewlines) {
     EXPECT_EQ(VirtualRows(), c.shown);
     CloseWindow(h);
   }
-  EXPECT_TRUE(world.reports.empty());
+  EXPECT_TRUE(Reports().empty());
 }
 
 TEST_F(WindowTextTest, DirectWindowWrapsAtItsInnerWidth) {
@@ -103,14 +103,14 @@ TEST_F(WindowTextTest, DirectWindowWrapsAtItsInnerWidth) {
   EXPECT_EQ(ScreenAttribute(13, 26), AttributeByte(kWritten));
 }
 
-TEST_F(WindowTextTest, NoCurrentWindowIsReported) {
+TEST_F(WindowTextTest, NoCurrentWindowIsReport) {
   std::vector<uint8_t> before = Snapshot();
   EXPECT_EQ(WriteLines(0, 0, "text", kWritten), -2);
-  EXPECT_EQ(world.reports, (std::vector<Reported>{{ErrorNoWindow, -1, 2}}));
+  EXPECT_EQ(Reports(), (std::vector<Report>{{'E', ErrorNoWindow, -1, 2, {}}}));
   EXPECT_EQ(Snapshot(), before);
   // An empty text needs no window.
   EXPECT_EQ(WriteLines(4, 0, "", kWritten), 4);
-  EXPECT_EQ(world.reports.size(), 1u);
+  EXPECT_EQ(Reports().size(), 1u);
 }
 
 }  // namespace

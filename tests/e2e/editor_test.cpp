@@ -4,68 +4,39 @@
 // menu's quit question, the quit key and the help key; every run ends with
 // exit code 0 and the terminal as it was.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <termios.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <vector>
 
-#include "support/pty_screen.h"
+#include "editor_fixture.h"
 
 namespace orvane::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Keys as an xterm sends them, the cursor keys in the application mode
-// that the program sets.
-constexpr const char* kEsc = "\x1b";
-constexpr const char* kEnter = "\r";
-constexpr const char* kDown = "\x1bOB";
-constexpr const char* kInsert = "\x1b[2~";
-constexpr const char* kF1 = "\x1bOP";
-constexpr const char* kAltX = "\x1bx";
-
-constexpr const char* kMenuTitle = "Orvane Editor  F1 - Help";
-constexpr const char* kEditTitle = "Orvane Editor  -  Press F1 for Help";
+const std::string kEsc = Xterm("Esc");
+const std::string kEnter = Xterm("Enter");
+const std::string kDown = Xterm("Down");
+const std::string kInsert = Xterm("Ins");
+const std::string kF1 = Xterm("F1");
+const std::string kAltX = Xterm("Alt-X");
 
 // Wraps in a 78-column text area.
 const std::string kParagraph =
     "Every line of this paragraph is typed without a single Enter, so the editor "
     "itself must wrap it at the end of a word.";
 
-class Editor : public ::testing::Test {
+class Editor : public EditorFixture {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/orvane-e2e-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  // Starts the program in the empty directory; the data files are found
-  // beside the program, not through ORVANE_PATH.
   void Start() {
-    const fs::path home = fs::current_path();
-    fs::current_path(dir_);
-    bool started = pty_.Start({ORVANE_PROGRAM, "ignored", "arguments"},
-                              {"LC_ALL=C.UTF-8", "TERM=xterm-256color", "NO_COLOR", "ESCDELAY",
-                               "LINES", "COLUMNS", "ORVANE_PATH", "ORVANE_OVERLAY_PREFIX"});
-    fs::current_path(home);
-    ASSERT_TRUE(started);
+    ASSERT_TRUE(Launch(pty_, {"LC_ALL=C.UTF-8"}, {ORVANE_PROGRAM, "ignored", "arguments"}));
     ASSERT_TRUE(Await(kMenuTitle));
   }
 
-  int RowOf(const std::string& text) const {
-    for (int r = 0; r < pty_.Rows(); ++r) {
-      if (pty_.RowText(r).find(text) != std::string::npos) return r;
-    }
-    return -1;
-  }
-  bool Shows(const std::string& text) const { return RowOf(text) >= 0; }
+  int RowOf(const std::string& text) const { return pty_.RowOf(text); }
   // A row of the edit window's text area: inside the frame, trailing blanks
   // dropped.
   std::string TextArea(int row) const {
@@ -76,45 +47,11 @@ class Editor : public ::testing::Test {
     text.erase(text.find_last_not_of(' ') + 1);
     return text;
   }
-  bool Await(const std::string& text) {
-    return pty_.WaitUntil([&] { return Shows(text); });
-  }
-  bool AwaitGone(const std::string& text) {
-    return pty_.WaitUntil([&] { return !Shows(text); });
-  }
-  std::string Screen() const {
-    std::string all;
-    for (int r = 0; r < pty_.Rows(); ++r) all += pty_.RowText(r) + "\n";
-    return all;
-  }
-  // The main menu with its two items, sorted by text.
-  bool MenuShown() const {
-    int create = RowOf("Create New File");
-    int edit = RowOf("Edit Existing File");
-    return Shows(kMenuTitle) && create >= 0 && edit == create + 1;
-  }
-  bool AwaitMenu() {
-    return pty_.WaitUntil([&] { return MenuShown() && !Shows(kEditTitle); });
-  }
+  bool AwaitGone(const std::string& text) { return pty_.AwaitGone(text); }
   std::string FileText(const std::string& name) const {
     std::ifstream in(dir_ / name, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
-  // Leaves the menu through the confirmed quit question: exit code 0 and
-  // the terminal as it was.
-  void ExpectCleanExit() {
-    int status = pty_.WaitExit();
-    ASSERT_TRUE(WIFEXITED(status)) << Screen();
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    pty_.Pump(50);
-    EXPECT_FALSE(pty_.AlternateScreen());
-    EXPECT_TRUE(pty_.CursorVisible());
-    EXPECT_NE(pty_.Modes().c_lflag & ICANON, 0u);
-    EXPECT_NE(pty_.Modes().c_lflag & ECHO, 0u);
-  }
-
-  fs::path dir_;
-  PtyScreen pty_{25, 80};
 };
 
 TEST_F(Editor, NewTextIsWrappedSavedWithCrLfReadBackAndSavedOverItself) {
@@ -136,16 +73,16 @@ TEST_F(Editor, NewTextIsWrappedSavedWithCrLfReadBackAndSavedOverItself) {
 
   pty_.Type(kEsc);
   ASSERT_TRUE(Await("Keep the changes you made to the text?")) << Screen();
-  pty_.Type(std::string("Y") + kEnter);
+  pty_.Type("Y" + kEnter);
   ASSERT_TRUE(Await("Save File To:")) << Screen();
-  pty_.Type(std::string("NOTE.TXT") + kEnter);
+  pty_.Type("NOTE.TXT" + kEnter);
   ASSERT_TRUE(AwaitMenu()) << Screen();
   // A new file takes the name in the host's lower case.
   EXPECT_EQ(FileText("note.txt"), kParagraph + "\r\nSecond paragraph.");
   EXPECT_FALSE(fs::exists(dir_ / "EDIT.$$$"));
 
   // Edit Existing File: the name comes from the list of the files here.
-  pty_.Type(std::string(kDown) + kEnter);
+  pty_.Type(kDown + kEnter);
   ASSERT_TRUE(Await("Read File:")) << Screen();
   pty_.Type(kInsert);
   ASSERT_TRUE(Await("Existing Files")) << Screen();
@@ -161,24 +98,24 @@ TEST_F(Editor, NewTextIsWrappedSavedWithCrLfReadBackAndSavedOverItself) {
   ASSERT_TRUE(Await("More. Every line")) << Screen();
   pty_.Type(kEsc);
   ASSERT_TRUE(Await("Keep the changes you made to the text?")) << Screen();
-  pty_.Type(std::string("Y") + kEnter);
+  pty_.Type("Y" + kEnter);
   ASSERT_TRUE(Await("Save File To:")) << Screen();
   ASSERT_TRUE(Await("NOTE.TXT")) << Screen();
   pty_.Type(kEnter);
   ASSERT_TRUE(Await("Overwrite existing file?")) << Screen();
-  pty_.Type(std::string("Y") + kEnter);
+  pty_.Type("Y" + kEnter);
   ASSERT_TRUE(AwaitMenu()) << Screen();
   EXPECT_EQ(FileText("note.txt"), "More. " + kParagraph + "\r\nSecond paragraph.");
 
   // Leaving the menu asks; No keeps the menu as it was, Yes ends.
   pty_.Type(kEsc);
   ASSERT_TRUE(Await("Do you want to quit Edit?")) << Screen();
-  pty_.Type(std::string("N") + kEnter);
+  pty_.Type("N" + kEnter);
   ASSERT_TRUE(pty_.WaitUntil([&] { return MenuShown() && !Shows("Do you want to quit"); }))
       << Screen();
   pty_.Type(kEsc);
   ASSERT_TRUE(Await("Do you want to quit Edit?")) << Screen();
-  pty_.Type(std::string("Y") + kEnter);
+  pty_.Type("Y" + kEnter);
   ExpectCleanExit();
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
@@ -186,13 +123,13 @@ TEST_F(Editor, NewTextIsWrappedSavedWithCrLfReadBackAndSavedOverItself) {
 TEST_F(Editor, CancelledReadAndUnchangedTextGoStraightBackToTheMenu) {
   Start();
   ASSERT_TRUE(AwaitMenu()) << Screen();
-  pty_.Type(std::string(kDown) + kEnter);
+  pty_.Type(kDown + kEnter);
   ASSERT_TRUE(Await("Read File:")) << Screen();
   pty_.Type(kEsc);
   ASSERT_TRUE(pty_.WaitUntil([&] { return MenuShown() && !Shows("Read File:"); })) << Screen();
   EXPECT_FALSE(Shows(kEditTitle));
 
-  pty_.Type(std::string("C") + kEnter);
+  pty_.Type("C" + kEnter);
   ASSERT_TRUE(Await(kEditTitle)) << Screen();
   pty_.Type(kEsc);  // nothing typed: no question, no prompt
   ASSERT_TRUE(AwaitMenu()) << Screen();
@@ -200,7 +137,7 @@ TEST_F(Editor, CancelledReadAndUnchangedTextGoStraightBackToTheMenu) {
   EXPECT_FALSE(Shows("Save File To:"));
   pty_.Type(kAltX);
   ASSERT_TRUE(Await("Do you want to quit Edit?")) << Screen();
-  pty_.Type(std::string("Y") + kEnter);
+  pty_.Type("Y" + kEnter);
   ExpectCleanExit();
   EXPECT_TRUE(fs::is_empty(dir_));
 }
@@ -214,7 +151,7 @@ TEST_F(Editor, HelpKeyShowsHelpAndReturnsAndQuitKeyEndsFromTheEditWindow) {
   ASSERT_TRUE(Await(kEditTitle)) << Screen();
   pty_.Type("Unsaved words.");
   ASSERT_TRUE(Await("Unsaved words.")) << Screen();
-  pty_.Pump(50);
+  pty_.WaitIdle();
   const std::string before = Screen();
   pty_.Type(kF1);
   ASSERT_TRUE(Await("The edit window (page 1 of 4): moving")) << Screen();
@@ -222,7 +159,7 @@ TEST_F(Editor, HelpKeyShowsHelpAndReturnsAndQuitKeyEndsFromTheEditWindow) {
   ASSERT_TRUE(pty_.WaitUntil([&] { return Screen() == before; })) << Screen();
   pty_.Type(kAltX);
   ASSERT_TRUE(Await("Do you want to quit Edit?")) << Screen();
-  pty_.Type(std::string("Y") + kEnter);
+  pty_.Type("Y" + kEnter);
   ExpectCleanExit();
   EXPECT_TRUE(fs::is_empty(dir_));
 }

@@ -3,93 +3,44 @@
 // edit window's keys as an xterm sends them.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <termios.h>
 
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "support/pty_screen.h"
+#include "editor_fixture.h"
 
 namespace orvane::test {
 namespace {
 
-namespace fs = std::filesystem;
+const std::string kEsc = Xterm("Esc");
+const std::string kEnter = Xterm("Enter");
+const std::string kAltX = Xterm("Alt-X");
+const std::string kHome = Xterm("Home");
+const std::string kEnd = Xterm("End");
+const std::string kCtrlLeft = Xterm("Ctrl-Left");
+const std::string kCtrlRight = Xterm("Ctrl-Right");
+const std::string kCtrlHome = Xterm("Ctrl-Home");
+const std::string kCtrlEnd = Xterm("Ctrl-End");
+const std::string kPageUp = Xterm("PgUp");
+const std::string kPageDown = Xterm("PgDn");
+const std::string kDelete = Xterm("Del");
+const std::string kInsert = Xterm("Ins");
+const std::string kBackspace = Xterm("Backspace");
+const std::string kF4 = Xterm("F4");
+const std::string kRight = Xterm("Right");
+const std::string kF2 = Xterm("F2");
+const std::string kF5 = Xterm("F5");
+const std::string kTab = Xterm("Tab");
 
-// Keys as an xterm sends them, the cursor keys in application mode.
-constexpr const char* kEsc = "\x1b";
-constexpr const char* kEnter = "\r";
-constexpr const char* kAltX = "\x1bx";
-constexpr const char* kHome = "\x1bOH";
-constexpr const char* kEnd = "\x1bOF";
-constexpr const char* kCtrlLeft = "\x1b[1;5D";
-constexpr const char* kCtrlRight = "\x1b[1;5C";
-constexpr const char* kCtrlHome = "\x1b[1;5H";
-constexpr const char* kCtrlEnd = "\x1b[1;5F";
-constexpr const char* kPageUp = "\x1b[5~";
-constexpr const char* kPageDown = "\x1b[6~";
-constexpr const char* kDelete = "\x1b[3~";
-constexpr const char* kInsert = "\x1b[2~";
-constexpr const char* kBackspace = "\x7f";
-constexpr const char* kF4 = "\x1bOS";
-constexpr const char* kRight = "\x1bOC";
-constexpr const char* kF2 = "\x1bOQ";
-constexpr const char* kF5 = "\x1b[15~";
-constexpr const char* kTab = "\t";
-
-constexpr const char* kMenuTitle = "Orvane Editor  F1 - Help";
-constexpr const char* kEditTitle = "Orvane Editor  -  Press F1 for Help";
-
-const std::vector<std::string> kClearedEnv = {
-    "TERM=xterm-256color",  "NO_COLOR", "ESCDELAY", "LINES", "COLUMNS", "ORVANE_PATH",
-    "ORVANE_OVERLAY_PREFIX"};
-
-class Terminal : public ::testing::Test {
+class Terminal : public EditorFixture {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/orvane-term-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  bool Launch(PtyScreen& pty, const std::vector<std::string>& extra) {
-    std::vector<std::string> env = kClearedEnv;
-    env.insert(env.end(), extra.begin(), extra.end());
-    const fs::path home = fs::current_path();
-    fs::current_path(dir_);
-    bool started = pty.Start({ORVANE_PROGRAM}, env);
-    fs::current_path(home);
-    return started;
-  }
-  void Start(const std::vector<std::string>& env = {"LC_ALL=C.UTF-8"}) {
+  void Start(std::initializer_list<std::string> env = {"LC_ALL=C.UTF-8"}) {
     ASSERT_TRUE(Launch(pty_, env));
     ASSERT_TRUE(AwaitMenu()) << Screen();
   }
 
-  int RowOf(const std::string& text) const {
-    for (int r = 0; r < pty_.Rows(); ++r) {
-      if (pty_.RowText(r).find(text) != std::string::npos) return r;
-    }
-    return -1;
-  }
-  bool Shows(const std::string& text) const { return RowOf(text) >= 0; }
-  bool Await(const std::string& text) {
-    return pty_.WaitUntil([&] { return Shows(text); });
-  }
-  std::string Screen() const {
-    std::string all;
-    for (int r = 0; r < pty_.Rows(); ++r) all += pty_.RowText(r) + "\n";
-    return all;
-  }
-  bool AwaitMenu() {
-    return pty_.WaitUntil([&] {
-      int create = RowOf("Create New File");
-      return Shows(kMenuTitle) && create >= 0 && RowOf("Edit Existing File") == create + 1;
-    });
-  }
+  int RowOf(const std::string& text) const { return pty_.RowOf(text); }
   void OpenEditWindow() {
     pty_.Type(kEnter);
     ASSERT_TRUE(Await(kEditTitle)) << Screen();
@@ -130,7 +81,7 @@ class Terminal : public ::testing::Test {
     pty_.Resize(rows, columns);
     ASSERT_TRUE(pty_.WaitUntil([&] { return pty_.Output().find(text, sent) != std::string::npos; }))
         << "no repaint at " << rows << "x" << columns;
-    pty_.Pump(50);
+    pty_.WaitIdle();
     std::vector<std::u32string> now = Chars();
     for (int r = 0; r < rows; ++r) {
       std::u32string expected = r < 25 ? before[r].substr(0, columns) : std::u32string();
@@ -142,23 +93,9 @@ class Terminal : public ::testing::Test {
   void QuitAndExpectCleanExit() {
     pty_.Type(kAltX);
     ASSERT_TRUE(Await("Do you want to quit Edit?")) << Screen();
-    pty_.Type(std::string("Y") + kEnter);
-    int status = pty_.WaitExit();
-    ASSERT_TRUE(WIFEXITED(status)) << Screen();
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    ExpectTerminalRestored();
+    pty_.Type("Y" + kEnter);
+    ExpectCleanExit();
   }
-  void ExpectTerminalRestored() {
-    pty_.Pump(50);
-    EXPECT_FALSE(pty_.AlternateScreen());
-    EXPECT_TRUE(pty_.CursorVisible());
-    EXPECT_NE(pty_.Modes().c_lflag & ICANON, 0u);
-    EXPECT_NE(pty_.Modes().c_lflag & ECHO, 0u);
-    EXPECT_EQ(pty_.UpKeyBytes(), "\x1b[A");
-  }
-
-  fs::path dir_;
-  PtyScreen pty_{25, 80};
 };
 
 // Without UTF-8 the frames come through the terminal's line-drawing set,
@@ -178,7 +115,7 @@ TEST_F(Terminal, CLocaleDrawsFramesThroughTheLineDrawingSet) {
 // to the old size shows the screen as it was, and the program goes on.
 TEST_F(Terminal, ResizeRepaintsTheWholeScreenAndTheProgramGoesOn) {
   Start();
-  pty_.Pump(50);
+  pty_.WaitIdle();
   const std::vector<std::u32string> menu = Chars();
   ResizeAndExpectRepaint(menu, 20, 60, "Create New File");
   ResizeAndExpectRepaint(menu, 30, 100, "Create New File");
@@ -187,7 +124,7 @@ TEST_F(Terminal, ResizeRepaintsTheWholeScreenAndTheProgramGoesOn) {
   OpenEditWindow();
   pty_.Type("Some words.");
   ASSERT_TRUE(Await("Some words.")) << Screen();
-  pty_.Pump(50);
+  pty_.WaitIdle();
   const std::vector<std::u32string> edit = Chars();
   ResizeAndExpectRepaint(edit, 25, 70, "Some words.");
   ResizeAndExpectRepaint(edit, 25, 80, "Some words.");
@@ -211,14 +148,8 @@ TEST_F(Terminal, EndingSignalsWhileEditingRestoreTheTerminal) {
         pty.WaitUntil([&] { return pty.RowText(3).find("Unsaved.") != std::string::npos; }));
     ASSERT_TRUE(pty.AlternateScreen());
     pty.Signal(signal);
-    int status = pty.WaitExit();
-    ASSERT_NE(status, -1);
-    pty.Pump(50);
-    EXPECT_FALSE(pty.AlternateScreen());
-    EXPECT_TRUE(pty.CursorVisible());
-    EXPECT_NE(pty.Modes().c_lflag & ICANON, 0u);
-    EXPECT_NE(pty.Modes().c_lflag & ECHO, 0u);
-    EXPECT_EQ(pty.UpKeyBytes(), "\x1b[A");
+    ASSERT_NE(pty.WaitExit(), -1);
+    EXPECT_TRUE(TerminalRestored(pty));
   }
 }
 
@@ -232,7 +163,7 @@ TEST_F(Terminal, NoColorShowsTheMonochromeTable) {
     ASSERT_TRUE(pty.WaitUntil([&] {
       return pty.RowText(9).find("Create New File") != std::string::npos;
     })) << pty.Output();
-    pty.Pump(50);
+    pty.WaitIdle();
     bool coloured = false, reverse = false;
     for (int r = 0; r < pty.Rows(); ++r) {
       for (int c = 0; c < pty.Columns(); ++c) {
@@ -246,7 +177,7 @@ TEST_F(Terminal, NoColorShowsTheMonochromeTable) {
       EXPECT_TRUE(reverse) << "the menu bar does not show";
     }
     pty.Type(kAltX);
-    pty.Type(std::string("Y") + kEnter);
+    pty.Type("Y" + kEnter);
     EXPECT_NE(pty.WaitExit(), -1);
   }
 }
@@ -272,17 +203,10 @@ TEST_F(Terminal, TerminalsItCannotUseAreRefusedBeforeTheScreenIsTouched) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shell + " at " + std::to_string(c.rows) + "x" + std::to_string(c.columns));
     PtyScreen pty(c.rows, c.columns);
-    std::vector<std::string> env = kClearedEnv;
-    env.push_back("LC_ALL=C.UTF-8");
-    const fs::path home = fs::current_path();
-    fs::current_path(dir_);
-    bool started = pty.Start({"/bin/bash", "-c", c.shell, ORVANE_PROGRAM}, env);
-    fs::current_path(home);
-    ASSERT_TRUE(started);
-    int status = pty.WaitExit();
-    pty.Pump(50);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
+    ASSERT_TRUE(Launch(pty, {"LC_ALL=C.UTF-8"}, {"/bin/bash", "-c", c.shell, ORVANE_PROGRAM}));
+    const int status = pty.WaitExit();
+    pty.WaitIdle();
+    ASSERT_TRUE(ExitedWith(status, 1));
     EXPECT_NE(pty.Output().find(c.reason), std::string::npos) << pty.Output();
     EXPECT_NE(pty.Output().find("Program Initialization Failure - Execution Terminated."),
               std::string::npos);
@@ -295,11 +219,11 @@ TEST_F(Terminal, TerminalsItCannotUseAreRefusedBeforeTheScreenIsTouched) {
 TEST_F(Terminal, EditKeysAsAnXtermSendsThem) {
   Start();
   OpenEditWindow();
-  pty_.Type(std::string("alpha beta gamma") + kEnter + "second line");
+  pty_.Type("alpha beta gamma" + kEnter + "second line");
   ASSERT_TRUE(pty_.WaitUntil([&] { return TextRow(1) == "second line"; })) << Screen();
   ASSERT_TRUE(AwaitCursor(1, 11)) << Screen();
   const struct {
-    const char* key;
+    std::string key;
     int row, column;
   } moves[] = {
       {kHome, 1, 0},       {kEnd, 1, 11},     {kCtrlHome, 0, 0}, {kCtrlRight, 0, 6},
@@ -307,14 +231,14 @@ TEST_F(Terminal, EditKeysAsAnXtermSendsThem) {
   };
   for (const auto& move : moves) {
     pty_.Type(move.key);
-    ASSERT_TRUE(AwaitCursor(move.row, move.column)) << move.key + 1 << "\n" << Screen();
+    ASSERT_TRUE(AwaitCursor(move.row, move.column)) << move.key.substr(1) << "\n" << Screen();
   }
 
   // Del takes the character under the cursor, Backspace the one before.
   pty_.Type(kCtrlHome);
   pty_.Type(kDelete);
   ASSERT_TRUE(pty_.WaitUntil([&] { return TextRow(0) == "lpha beta gamma"; })) << Screen();
-  pty_.Type(std::string(kRight) + kBackspace);
+  pty_.Type(kRight + kBackspace);
   ASSERT_TRUE(pty_.WaitUntil([&] { return TextRow(0) == "pha beta gamma"; })) << Screen();
   ASSERT_TRUE(AwaitCursor(0, 0)) << Screen();
 
@@ -329,14 +253,14 @@ TEST_F(Terminal, EditKeysAsAnXtermSendsThem) {
   ASSERT_TRUE(pty_.WaitUntil([&] { return TextRow(0) == "beta gammapha pha"; })) << Screen();
 
   // F5 turns overwrite on and off; Tab inserts up to the next stop of 5.
-  pty_.Type(std::string(kCtrlHome) + kF5 + "X" + kF5 + "Y" + kTab);
+  pty_.Type(kCtrlHome + kF5 + "X" + kF5 + "Y" + kTab);
   ASSERT_TRUE(pty_.WaitUntil([&] { return TextRow(0) == "XY   eta gammapha pha"; })) << Screen();
   ASSERT_TRUE(AwaitCursor(0, 5)) << Screen();
 
   // F2 brings back the text as it was when the window opened: empty.
   pty_.Type(kF2);
   ASSERT_TRUE(Await("Restore the text as it was before your changes?")) << Screen();
-  pty_.Type(std::string("Y") + kEnter);
+  pty_.Type("Y" + kEnter);
   ASSERT_TRUE(pty_.WaitUntil([&] { return TextRow(0).empty() && TextRow(1).empty(); })) << Screen();
   QuitAndExpectCleanExit();
 }
@@ -370,13 +294,13 @@ TEST_F(Terminal, TypingIsAnsweredWithLittleOutput) {
   OpenEditWindow();
   pty_.Type("Some words");
   ASSERT_TRUE(pty_.WaitUntil([&] { return TextRow(0) == "Some words"; })) << Screen();
-  pty_.Pump(50);
+  pty_.WaitIdle();
   for (char c : std::string("-more")) {
     const std::size_t sent = pty_.Output().size();
     const std::string before = TextRow(0);
     pty_.Type(std::string(1, c));
     ASSERT_TRUE(pty_.WaitUntil([&] { return TextRow(0) == before + c; })) << Screen();
-    pty_.Pump(50);
+    pty_.WaitIdle();
     EXPECT_LE(pty_.Output().size() - sent, 16u) << pty_.Output().substr(sent);
   }
   QuitAndExpectCleanExit();

@@ -8,13 +8,15 @@
 
 #include "buffer_probe.h"
 #include "runtime/memory.h"
+#include "support/module_reset.h"
 
 namespace orvane::test {
 namespace {
 
-struct CutBufferReset {
-  CutBufferReset() { FreeCutBuffer(); }
-  ~CutBufferReset() { FreeCutBuffer(); }
+// Every module as at process start (no cut block), and again afterwards.
+struct FreshModules {
+  FreshModules() { ResetEveryModule(); }
+  ~FreshModules() { ResetEveryModule(); }
 };
 
 std::string CutText() {
@@ -147,7 +149,7 @@ TEST(EditBuffer, StartRefusesATooLongTextAndReportsNoMemory) {
 }
 
 TEST(EditBuffer, CutBlockOutlivesItsBufferAndPastesAgain) {
-  CutBufferReset reset;
+  FreshModules fresh;
   {
     BufferUnderTest first("alpha beta", 100, 78);
     ASSERT_TRUE(first.ok());
@@ -170,7 +172,7 @@ TEST(EditBuffer, CutBlockOutlivesItsBufferAndPastesAgain) {
 }
 
 TEST(EditBuffer, CutBlockFailures) {
-  CutBufferReset reset;
+  FreshModules fresh;
   BufferUnderTest buffer("one two", 100, 78);
   ASSERT_TRUE(buffer.ok());
   EXPECT_EQ(PasteBlock(), -1);  // nothing cut yet

@@ -15,6 +15,7 @@
 #include "editor/edit_buffer.h"
 #include "runtime/memory.h"
 #include "runtime/screen.h"
+#include "support/module_reset.h"
 #include "windows/attributes.h"
 #include "windows/frame.h"
 #include "windows/window.h"
@@ -67,8 +68,7 @@ struct Cell {
 class EditWindow {
  public:
   EditWindow(const std::string& text, int size, int width, int rows) : width_(width), rows_(rows) {
-    ResetScreen(25, 80);
-    ResetAttributeSets();
+    ResetEveryModule();
     InstallAttributeSets(kSets);
     SetAnimationDelayPreset(8);
     InitWindows();
@@ -91,10 +91,7 @@ class EditWindow {
   }
   ~EditWindow() {
     if (ok_) FreeEditBuffer(&record_);
-    SetCurrentEditBuffer(nullptr);
-    FreeCutBuffer();
-    InitWindows();
-    ResetAttributeSets();
+    ResetEveryModule();
   }
 
   bool ok() const { return ok_; }

@@ -64,6 +64,7 @@ TEST_F(KeyLoopTest, FlagsShapeTheStartAndTheQuestions) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     world = EditWorld{};
+    Reports().clear();
     EXPECT_EQ(Loop(c.initial, c.keys, c.flags), c.result);
     EXPECT_EQ(Text(), c.text);
     int questions = 0;
@@ -88,6 +89,7 @@ TEST_F(KeyLoopTest, ColourFlagsChooseTheAttributes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.flags);
     world = EditWorld{};
+    Reports().clear();
     EXPECT_EQ(Loop("ab", "[F4][Right]|[F1][F4][Esc]", c.flags), 0);
     const Sight& s = world.sights.at(0);
     EXPECT_EQ(s.attributes[2 * 80 + 11], c.block);
@@ -125,15 +127,15 @@ TEST_F(KeyLoopTest, FailuresAreReportedBeforeAnythingIsShown) {
   EXPECT_EQ(EditKeyLoop(0, 0, text_.data(), 7, 0), EditNoMemory);
   AllowAllocations();
   EXPECT_EQ(Snapshot(), screen);
-  ASSERT_EQ(world.reports.size(), 2u);
-  EXPECT_TRUE(world.reports[0].message);
-  EXPECT_EQ(world.reports[0].number, MessageTextTooLong);
-  EXPECT_EQ(world.reports[0].severity, 2);
-  EXPECT_FALSE(world.reports[1].message);
-  EXPECT_EQ(world.reports[1].number, ErrorNoMemory);
-  EXPECT_EQ(world.reports[1].code, 0);
-  EXPECT_EQ(world.reports[1].severity, 2);
-  EXPECT_EQ(world.reports[1].args, (std::vector<int32_t>{7}));
+  ASSERT_EQ(Reports().size(), 2u);
+  EXPECT_EQ(Reports()[0].kind, 'M');
+  EXPECT_EQ(Reports()[0].number, MessageTextTooLong);
+  EXPECT_EQ(Reports()[0].severity, 2);
+  EXPECT_EQ(Reports()[1].kind, 'E');
+  EXPECT_EQ(Reports()[1].number, 0x8009);
+  EXPECT_EQ(Reports()[1].code, 0);
+  EXPECT_EQ(Reports()[1].severity, 2);
+  EXPECT_EQ(Reports()[1].args, std::vector<std::string>{"7"});
   CloseWindow(window_);
   SelectWindow(NoWindow);
   EXPECT_EQ(EditKeyLoop(0, 0, text_.data(), 7, 0), EditNoWindow);
@@ -146,8 +148,8 @@ TEST_F(KeyLoopTest, RestoreOfATextTooLongForTheBufferIsRefused) {
   EXPECT_EQ(Loop("abcdefg", "x[F2][Esc][Ret]", EditStartsEmpty | EditRestoresSilently, 6),
             EditChanged);
   EXPECT_EQ(Text(), "x");
-  ASSERT_EQ(world.reports.size(), 1u);
-  EXPECT_EQ(world.reports[0].number, MessageTextTooLong);
+  ASSERT_EQ(Reports().size(), 1u);
+  EXPECT_EQ(Reports()[0].number, MessageTextTooLong);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The edit window on the memory screen with scripted keys, the built message
 // library and system help file: a key notation whose '|' starts a chunk that
 // arrives only once the editor waits, a probe on F1 that records what the
-// user would see at that moment, and a recorder of error reports.
+// user would see at that moment, and reports recorded.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,11 +16,11 @@
 #include "editor/edit_text.h"
 #include "help/help_file.h"
 #include "help/help_stack.h"
-#include "keyboard/scripted_input.h"
 #include "messages/message_library.h"
-#include "messages/report.h"
 #include "runtime/dos.h"
 #include "runtime/screen.h"
+#include "support/report_recorder.h"
+#include "support/scripted_input.h"
 #include "windows/window_fixture.h"
 
 namespace orvane::test::editing {
@@ -47,18 +47,8 @@ struct Sight {
   std::vector<uint8_t> keys;  // the enabled keys
 };
 
-struct Report {
-  uint16_t number;
-  int16_t code;  // 0 for ShowMessage
-  int16_t severity;
-  std::vector<int32_t> args;
-  HelpTopic topic;  // pushed while the report was made
-  bool message;     // ShowMessage rather than ReportError
-};
-
 struct EditWorld {
   std::vector<Sight> sights;
-  std::vector<Report> reports;
 };
 inline EditWorld world;
 
@@ -82,20 +72,6 @@ inline void Look() {
   }
   world.sights.push_back(s);
 }
-
-inline std::vector<int32_t> Numbers(std::span<const FormatArg> args) {
-  std::vector<int32_t> numbers;
-  for (const FormatArg& a : args) numbers.push_back(a.number);
-  return numbers;
-}
-inline void RecordError(uint16_t number, int16_t code, int16_t severity,
-                        std::span<const FormatArg> args) {
-  world.reports.push_back({number, code, severity, Numbers(args), CurrentHelpContext(), false});
-}
-inline void RecordMessage(uint16_t number, int16_t severity, std::span<const FormatArg> args) {
-  world.reports.push_back({number, 0, severity, Numbers(args), CurrentHelpContext(), true});
-}
-inline const ReportRoutines kRecorder = {RecordError, RecordMessage};
 
 // F3 turns failing allocations on, and off again.
 inline bool failing = false;
@@ -123,28 +99,16 @@ class EditTextTest : public WindowFixture {
     WindowFixture::SetUp();
     world = EditWorld{};
     failing = false;
-    InstallReportRoutines(&kRecorder);
+    RecordReports();
     setenv("ORVANE_PATH", ORVANE_BUILD_DIR, 1);
     SetDosSearchDirectories("", "");
-    ResetMessageLibrary();
     ASSERT_EQ(OpenMessageLibrary(), 0);
     EnableSystemHelp();
     ASSERT_EQ(OpenHelpFiles(nullptr), 0);
-    ClearHelpContext();
-    FreeCutBuffer();
-    SetEditOptions(0);
     text_.assign(kSize, '\0');
   }
   void TearDown() override {
-    StopScript();
-    AllowAllocations();
-    FreeCutBuffer();
-    SetEditOptions(0);
-    ResetHelpFiles();
-    ResetMessageLibrary();
     unsetenv("ORVANE_PATH");
-    SetDosSearchDirectories(nullptr, nullptr);
-    InstallReportRoutines(nullptr);
     WindowFixture::TearDown();
   }
 

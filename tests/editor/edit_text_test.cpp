@@ -161,6 +161,7 @@ TEST_F(EditTextTest, RefusedKeysShowTheirMessages) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     world = EditWorld{};
+    Reports().clear();
     EXPECT_EQ(Edit(c.initial, c.keys), std::string(c.text) == c.initial ? 0 : 1);
     EXPECT_EQ(Text(), c.text);
     ASSERT_EQ(world.sights.size(), 1u);
@@ -202,8 +203,8 @@ TEST_F(EditTextTest, CutWithoutMemoryKeepsTheText) {
   EXPECT_EQ(Edit("one two", "[F4][WRight][F3][Del][F3][F4][Esc]"), 0);
   EXPECT_EQ(Text(), "one two");
   EXPECT_EQ(CutBuffer(), nullptr);
-  ASSERT_FALSE(world.reports.empty());
-  EXPECT_EQ(world.reports[0].topic, TopicNoMemoryForCut);
+  ASSERT_FALSE(Reports().empty());
+  EXPECT_EQ(Reports()[0].topic, TopicNoMemoryForCut);
 }
 
 // --- Leaving and restoring ----------------------------------------------------
@@ -225,6 +226,7 @@ TEST_F(EditTextTest, LeavingAsksWhetherToKeepAChangedText) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     world = EditWorld{};
+    Reports().clear();
     EXPECT_EQ(Edit(c.initial, c.keys), c.result);
     EXPECT_EQ(Text(), c.text);
     int questions = 0;
@@ -254,6 +256,7 @@ TEST_F(EditTextTest, RestoreAsksAndBringsBackTheCallersText) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     world = EditWorld{};
+    Reports().clear();
     EXPECT_EQ(Edit("one two", c.keys), c.result);
     EXPECT_EQ(Text(), c.text);
     int questions = 0;
@@ -386,10 +389,10 @@ TEST_F(SaveRoutineTest, TextLongerThanTheBufferEndsAfterTheMessage) {
   EXPECT_EQ(EditText(0, 0, kTextRows, kTextColumns, kTitle, text_.data(), 4, Save, nullptr), -1);
   ASSERT_EQ(saveCalls.size(), 1u);
   EXPECT_EQ(saveCalls[0].result, EditTooLong);
-  ASSERT_EQ(world.reports.size(), 1u);
-  EXPECT_TRUE(world.reports[0].message);
-  EXPECT_EQ(world.reports[0].number, MessageTextTooLong);
-  EXPECT_EQ(world.reports[0].severity, 2);
+  ASSERT_EQ(Reports().size(), 1u);
+  EXPECT_EQ(Reports()[0].kind, 'M');
+  EXPECT_EQ(Reports()[0].number, MessageTextTooLong);
+  EXPECT_EQ(Reports()[0].severity, 2);
   EXPECT_STREQ(text_.data(), "abcdef");
 }
 
@@ -413,9 +416,9 @@ TEST_F(SaveRoutineTest, KeptChangesStillReachTheSaveRoutineWhenTheWindowCannotRe
   ASSERT_EQ(saveCalls.size(), 2u);
   EXPECT_EQ(saveCalls[1].result, EditChanged);
   EXPECT_EQ(saveCalls[1].text, "xabc");
-  ASSERT_EQ(world.reports.size(), 1u);
-  EXPECT_EQ(world.reports[0].number, ErrorNoMemory);
-  EXPECT_EQ(world.reports[0].args, std::vector<int32_t>{kSize});
+  ASSERT_EQ(Reports().size(), 1u);
+  EXPECT_EQ(Reports()[0].number, 0x8009);
+  EXPECT_EQ(Reports()[0].args, std::vector<std::string>{std::to_string(kSize)});
 }
 
 // --- Options and failures --------------------------------------------------------
@@ -440,13 +443,13 @@ TEST_F(EditTextTest, WindowThatCannotBeShownIsReported) {
   FailAllocationsAfter(0);
   EXPECT_EQ(EditText(0, 0, 10, 20, InvalidMessage, text_.data(), kSize, nullptr, nullptr), 2);
   AllowAllocations();
-  ASSERT_EQ(world.reports.size(), 2u);
-  EXPECT_EQ(world.reports[0].number, ErrorWindowDoesNotFit);
-  EXPECT_EQ(world.reports[0].severity, 2);
-  EXPECT_EQ(world.reports[0].args, (std::vector<int32_t>{34, 80}));
-  EXPECT_EQ(world.reports[1].number, ErrorWindowNotOpened);
-  EXPECT_EQ(world.reports[1].code, -2);
-  EXPECT_EQ(world.reports[1].args, (std::vector<int32_t>{12, 22}));
+  ASSERT_EQ(Reports().size(), 2u);
+  EXPECT_EQ(Reports()[0].number, 0x8001);
+  EXPECT_EQ(Reports()[0].severity, 2);
+  EXPECT_EQ(Reports()[0].args, (std::vector<std::string>{"34", "80"}));
+  EXPECT_EQ(Reports()[1].number, 0x8000);
+  EXPECT_EQ(Reports()[1].code, -2);
+  EXPECT_EQ(Reports()[1].args, (std::vector<std::string>{"12", "22"}));
   EXPECT_STREQ(text_.data(), "abc");
 }
 

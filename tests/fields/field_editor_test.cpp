@@ -239,7 +239,6 @@ class FieldQuestions : public FieldTest {
     questions.clear();
     // The questions and the yes and no texts of the built message library.
     setenv("ORVANE_PATH", ORVANE_BUILD_DIR, 1);
-    ResetMessageLibrary();
     ASSERT_EQ(OpenMessageLibrary(), 0);
     // The help files are not open, so every pushed topic counts as none.
     PushHelpContext(NoHelpTopic);
@@ -249,7 +248,6 @@ class FieldQuestions : public FieldTest {
     field_ = OpenField(7, 11, 1, 20, 1, 30);
   }
   void TearDown() override {
-    ResetMessageLibrary();
     unsetenv("ORVANE_PATH");
     FieldTest::TearDown();
   }
@@ -390,7 +388,7 @@ TEST_F(FieldQuestions, PushesTheQuestionsHelpTopics) {
   EXPECT_EQ(questions[0].topic, TopicRestoreEntry);
   EXPECT_EQ(questions[1].topic, TopicKeepEntry);
   EXPECT_EQ(HelpContextDepth(), 0);
-  ResetHelpFiles();
+  ResetHelpFileState();
 }
 
 // --- Keyboard, failures -----------------------------------------------------------

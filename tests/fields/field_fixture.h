@@ -12,7 +12,7 @@
 
 #include "fields/field_editor.h"
 #include "help/help_stack.h"
-#include "keyboard/scripted_input.h"
+#include "support/scripted_input.h"
 #include "windows/window_fixture.h"
 
 namespace orvane::test {
@@ -24,18 +24,6 @@ inline std::string Keys(const std::string& notation) {
 
 class FieldTest : public WindowFixture {
  protected:
-  void SetUp() override {
-    WindowFixture::SetUp();
-    ResetFieldEditor();
-    ClearHelpContext();
-  }
-  void TearDown() override {
-    StopScript();
-    ResetFieldEditor();
-    ClearHelpContext();
-    WindowFixture::TearDown();
-  }
-
   // A frameless field window showing visibleRows x visibleColumns of a
   // virtual screen of rows x columns, made current.
   WindowHandle OpenField(int top, int left, int visibleRows, int visibleColumns, int rows,

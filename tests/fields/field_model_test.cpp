@@ -8,7 +8,6 @@
 #include <string>
 
 #include "field_fixture.h"
-#include "runtime/overlay.h"
 
 namespace orvane::test {
 namespace {
@@ -30,7 +29,6 @@ struct ModelRun {
   Model model;
   std::mt19937 random;
   int keysLeft;
-  std::string pending;  // bytes of the key being delivered
   bool failed = false;
 };
 ModelRun* run = nullptr;
@@ -62,7 +60,7 @@ void Check() {
   if (::testing::Test::HasFailure()) run->failed = true;
 }
 
-// Picks the next key, applies it to the model, and hands its bytes over.
+// Picks the next key, applies it to the model, and types it.
 void NextKey() {
   Model& m = run->model;
   std::mt19937& r = run->random;
@@ -72,7 +70,7 @@ void NextKey() {
   m.position = p;
   m.expected = -1;
   if (run->keysLeft-- == 0 || run->failed) {
-    run->pending = Keys("[Ret]");
+    script.ready = Keys("[Ret]");
     return;
   }
   static const char* const kMoves[] = {"[Up]",     "[Down]",   "[Left]", "[Right]", "[Top]",
@@ -81,7 +79,7 @@ void NextKey() {
   if (r() % 2 == 0) {
     static const char kTyped[] = "ab_ ZyC1";
     char c = kTyped[r() % (sizeof kTyped - 1)];
-    run->pending = std::string(1, c);
+    script.ready = std::string(1, c);
     int16_t stored = FieldCharacter(m.flags, static_cast<uint8_t>(c));
     if (length < m.maxlen && stored >= 0) {
       m.text.insert(static_cast<std::size_t>(p), 1, static_cast<char>(stored));
@@ -93,7 +91,7 @@ void NextKey() {
     return;
   }
   std::string key = kMoves[r() % (sizeof kMoves / sizeof kMoves[0])];
-  run->pending = Keys(key);
+  script.ready = Keys(key);
   if (key == "[Bksp]") {
     if (p > 0) {
       m.text.erase(static_cast<std::size_t>(p - 1), 1);
@@ -130,21 +128,12 @@ void NextKey() {
   }
 }
 
-int16_t Poll(uint8_t* byte) {
-  if (run->pending.empty()) return 0;
-  *byte = static_cast<uint8_t>(run->pending.front());
-  run->pending.erase(0, 1);
-  return 1;
-}
-
 // The field waits only once it has dealt with the key before.
-void Wait(int) {
-  if (!run->pending.empty()) return;
+void DealtWith(int) {
+  if (!script.ready.empty()) return;
   Check();
   NextKey();
 }
-
-const InputSource kModelSource = {Poll, Wait};
 
 TEST_F(FieldTest, RandomEditsMatchTheModel) {
   for (uint32_t seed = 1; seed <= 300; ++seed) {
@@ -164,9 +153,9 @@ TEST_F(FieldTest, RandomEditsMatchTheModel) {
     OpenField(2, 2, 1 + static_cast<int>(random() % m.rows), std::min(m.columns, 6), m.rows,
               m.columns);
     StartScript({});
-    ModelRun r{m, std::mt19937(seed * 7919u), 200, "", false};
+    ModelRun r{m, std::mt19937(seed * 7919u), 200, false};
     run = &r;
-    SetInputSource(&kModelSource);
+    script.onWait = DealtWith;
     // The first key comes with the first read: the cursor starts after the text.
     char text[64];
     std::strcpy(text, entry.c_str());

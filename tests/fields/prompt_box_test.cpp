@@ -15,11 +15,11 @@
 #include "dialogs/box_fixture.h"
 #include "dialogs/note.h"
 #include "field_fixture.h"
-#include "messages/numbers.h"
-#include "messages/report.h"
 #include "runtime/dos.h"
 #include "runtime/memory.h"
 #include "runtime/screen.h"
+#include "support/report_recorder.h"
+#include "support/temp_dir.h"
 
 namespace orvane::test {
 namespace {
@@ -34,14 +34,6 @@ constexpr const char* kTitleText = " Existing Name ";
 
 constexpr int16_t kAt = 0x80;  // an absolute place
 constexpr uint16_t kFileNameFlags = 0xC000;
-
-struct Report {
-  uint16_t number;
-  int16_t code;
-  int16_t severity;
-  std::vector<int32_t> args;
-  bool operator==(const Report&) const = default;
-};
 
 // What a check or list routine saw while the prompt was open.
 struct Visit {
@@ -67,7 +59,6 @@ std::ostream& operator<<(std::ostream& out, const Shape& s) {
 }
 
 struct PromptWorld {
-  std::vector<Report> reports;
   std::vector<Visit> checks, lists;
   std::vector<int16_t> answers;            // what the check routine returns, in turn
   std::vector<const char*> rewrites;       // texts the check routine leaves, in turn
@@ -77,16 +68,6 @@ struct PromptWorld {
   Shape look{};                            // the screen area a visit copies
 };
 PromptWorld world;
-
-void Record(uint16_t number, int16_t code, int16_t severity, std::span<const FormatArg> args) {
-  Report r{number, code, severity, {}};
-  for (const FormatArg& a : args) r.args.push_back(a.number);
-  world.reports.push_back(r);
-}
-void RecordMessage(uint16_t number, int16_t severity, std::span<const FormatArg> args) {
-  Record(number, 0, severity, args);
-}
-const ReportRoutines kRecorder = {Record, RecordMessage};
 
 Visit Look(int16_t result, const char* text, const CallerWords& context) {
   Visit v{result,
@@ -150,16 +131,13 @@ class PromptTest : public FieldTest {
  protected:
   void SetUp() override {
     FieldTest::SetUp();
-    ResetNote();
     world = PromptWorld{};
-    InstallReportRoutines(&kRecorder);
+    RecordReports();
 
-    char dir[] = "/tmp/orvane-prompt-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
-    std::vector<uint8_t> library = boxes::MessageLibrary({{MessageNo, "No"},
-                                                          {MessagePleaseWait, "Working..."},
-                                                          {MessageYes, "Yes"},
+    ASSERT_FALSE(dir_.Path().empty());
+    std::vector<uint8_t> library = boxes::MessageLibrary({{0x8009, "No"},
+                                                          {0x800D, "Working..."},
+                                                          {0x800E, "Yes"},
                                                           {kReadPrompt, kReadText},
                                                           {kSavePrompt, kSaveText},
                                                           {kTitle, kTitleText},
@@ -167,31 +145,27 @@ class PromptTest : public FieldTest {
     std::ofstream(dir_ / "SYS$MSG.DAT", std::ios::binary)
         .write(reinterpret_cast<const char*>(library.data()),
                static_cast<std::streamsize>(library.size()));
-    setenv("ORVANE_PATH", dir_.c_str(), 1);
+    setenv("ORVANE_PATH", dir_.Path().c_str(), 1);
     SetDosSearchDirectories("", "");
-    ResetMessageLibrary();
     ASSERT_EQ(OpenMessageLibrary(), 0);
     words_.word[0] = 0x1234;
     words_.word[15] = 0xBEEF;
   }
   void TearDown() override {
-    ResetMessageLibrary();
     unsetenv("ORVANE_PATH");
-    SetDosSearchDirectories(nullptr, nullptr);
-    std::filesystem::remove_all(dir_);
-    InstallReportRoutines(nullptr);
-    ResetNote();
     FieldTest::TearDown();
   }
 
-  // No windows and an empty record of what the routines saw, for the next case.
+  // No windows and an empty record of what the routines saw and of the
+  // reports, for the next case.
   void Fresh() {
     InitWindows();
     BuildFrameSets(lineChars_.data());
     world = PromptWorld{};
+    Reports().clear();
   }
 
-  std::filesystem::path dir_;
+  TempDir dir_{"prompt"};
 };
 
 // --- The shape -------------------------------------------------------------------
@@ -234,7 +208,7 @@ TEST_F(PromptTest, FileNamePromptsOnTheScreen) {
     // The screen beneath comes back whole, and no window is left current.
     EXPECT_EQ(Snapshot(), before);
     EXPECT_EQ(CurrentWindow(nullptr), NoWindow);
-    EXPECT_EQ(world.reports, std::vector<Report>{});
+    EXPECT_EQ(Reports(), std::vector<Report>{});
   }
 }
 
@@ -530,7 +504,7 @@ TEST_F(PromptTest, FailuresAreReportedAndGiveTwo) {
        "",
        Check,
        2,
-       {ErrorWindowDoesNotFit, -1, 2, {3, 92}},
+       {'E', ErrorWindowDoesNotFit, -1, 2, {"3", "92"}},
        {}},
       {"a frame wider than a byte",
        254,
@@ -539,7 +513,7 @@ TEST_F(PromptTest, FailuresAreReportedAndGiveTwo) {
        "",
        Check,
        2,
-       {ErrorWindowDoesNotFit, -1, 2, {3, 256}},
+       {'E', ErrorWindowDoesNotFit, -1, 2, {"3", "256"}},
        {}},
       {"no slot for the frame",
        40,
@@ -548,7 +522,7 @@ TEST_F(PromptTest, FailuresAreReportedAndGiveTwo) {
        "",
        Check,
        2,
-       {ErrorWindowNotOpened, -1, 2, {3, 42}},
+       {'E', ErrorWindowNotOpened, -1, 2, {"3", "42"}},
        {}},
       {"no memory for the frame",
        40,
@@ -557,7 +531,7 @@ TEST_F(PromptTest, FailuresAreReportedAndGiveTwo) {
        "",
        Check,
        2,
-       {ErrorWindowNotOpened, -2, 2, {3, 42}},
+       {'E', ErrorWindowNotOpened, -2, 2, {"3", "42"}},
        {}},
       {"no slot for the field",
        40,
@@ -566,7 +540,7 @@ TEST_F(PromptTest, FailuresAreReportedAndGiveTwo) {
        "",
        Check,
        2,
-       {ErrorWindowNotOpened, -1, 2, {3, 42}},
+       {'E', ErrorWindowNotOpened, -1, 2, {"3", "42"}},
        {}},
       {"an entry longer than maxlen, no check",
        40,
@@ -575,7 +549,7 @@ TEST_F(PromptTest, FailuresAreReportedAndGiveTwo) {
        "abcdefghijk",
        nullptr,
        2,
-       {ErrorFieldFailed, FieldTooLong, 2, {}},
+       {'E', ErrorFieldFailed, FieldTooLong, 2, {}},
        {}},
       {"an entry longer than maxlen, checked",
        40,
@@ -584,7 +558,7 @@ TEST_F(PromptTest, FailuresAreReportedAndGiveTwo) {
        "abcdefghijk",
        Check,
        0,
-       {ErrorFieldFailed, FieldTooLong, 2, {}},
+       {'E', ErrorFieldFailed, FieldTooLong, 2, {}},
        {2}},
   };
   for (const Case& c : cases) {
@@ -603,7 +577,7 @@ TEST_F(PromptTest, FailuresAreReportedAndGiveTwo) {
         PromptBox(10, 0, 1, c.width, kNone, kReadPrompt, text, 10, 0, nullptr, c.check, words_),
         c.result);
     AllowAllocations();
-    EXPECT_EQ(world.reports, std::vector<Report>{c.report});
+    EXPECT_EQ(Reports(), std::vector<Report>{c.report});
     std::vector<int16_t> checked;
     for (const Visit& v : world.checks) checked.push_back(v.result);
     EXPECT_EQ(checked, c.checked);

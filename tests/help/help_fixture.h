@@ -1,5 +1,5 @@
 // Help files made by hand in a scratch directory, and every report the help
-// layer makes, recorded in order.
+// layer makes, recorded in order (support/report_recorder.h).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,53 +16,15 @@
 
 #include "help/help_file.h"
 #include "help/help_stack.h"
-#include "messages/report.h"
 #include "runtime/dos.h"
 #include "runtime/memory.h"
+#include "support/module_reset.h"
+#include "support/report_recorder.h"
+#include "support/temp_dir.h"
 
 namespace orvane::test {
 
 namespace fs = std::filesystem;
-
-struct Report {
-  char kind;  // 'E' ReportError, 'M' ShowMessage
-  uint16_t number;
-  int16_t code;  // ReportError's system code; 0 for ShowMessage
-  int16_t severity;
-  std::vector<std::string> args;
-  bool operator==(const Report&) const = default;
-};
-
-inline std::ostream& operator<<(std::ostream& out, const Report& r) {
-  out << r.kind << ' ' << std::hex << r.number << std::dec << " code " << r.code << " severity "
-      << r.severity;
-  for (const std::string& a : r.args) out << " [" << a << ']';
-  return out;
-}
-
-inline std::vector<Report>& Reports() {
-  static std::vector<Report> reports;
-  return reports;
-}
-
-inline std::vector<std::string> Describe(std::span<const FormatArg> args) {
-  std::vector<std::string> out;
-  for (const FormatArg& a : args) {
-    out.push_back(a.kind == FormatArg::Kind::Text ? std::string(a.text) : std::to_string(a.number));
-  }
-  return out;
-}
-
-inline void RecordError(uint16_t number, int16_t code, int16_t severity,
-                        std::span<const FormatArg> args) {
-  Reports().push_back({'E', number, code, severity, Describe(args)});
-}
-
-inline void RecordMessage(uint16_t number, int16_t severity, std::span<const FormatArg> args) {
-  Reports().push_back({'M', number, 0, severity, Describe(args)});
-}
-
-inline const ReportRoutines kRecorder = {RecordError, RecordMessage};
 
 // A page as the file stores it; the window fields are the descriptor's
 // first twelve bytes.
@@ -122,33 +84,25 @@ inline std::vector<uint8_t> HelpBytes(const HelpLayout& layout) {
 class HelpTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char dir[] = "/tmp/orvane-help-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
+    ResetEveryModule();
+    ASSERT_FALSE(dir_.Path().empty());
     old_ = fs::current_path();
     fs::current_path(dir_);
     unsetenv("ORVANE_PATH");
     SetDosSearchDirectories("", "");
-    ResetHelpFiles();
-    ClearHelpContext();
-    Reports().clear();
-    InstallReportRoutines(&kRecorder);
+    RecordReports();
   }
   void TearDown() override {
-    InstallReportRoutines(nullptr);
-    ResetHelpFiles();
-    ClearHelpContext();
-    AllowAllocations();
     fs::current_path(old_);
-    fs::remove_all(dir_);
-    SetDosSearchDirectories(nullptr, nullptr);
+    ResetEveryModule();
   }
   void Write(const std::string& name, const std::vector<uint8_t>& bytes) {
     std::ofstream out(dir_ / name, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
   }
-  fs::path dir_, old_;
+  TempDir dir_{"help"};
+  fs::path old_;
 };
 
 }  // namespace orvane::test

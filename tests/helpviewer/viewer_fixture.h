@@ -24,11 +24,13 @@
 #include "help/viewer/help_viewer.h"
 #include "keyboard/keyboard.h"
 #include "keyboard/modes.h"
-#include "keyboard/scripted_input.h"
 #include "messages/message_library.h"
 #include "runtime/dos.h"
 #include "runtime/overlay_loader.h"
 #include "support/bell_counter.h"
+#include "support/report_recorder.h"
+#include "support/scripted_input.h"
+#include "support/temp_dir.h"
 #include "windows/window_fixture.h"
 
 namespace orvane::test::viewer {
@@ -100,38 +102,21 @@ class ViewerTest : public WindowFixture {
   void SetUp() override {
     WindowFixture::SetUp();
     InstallAttributeSets(SixSets().data());
-    char dir[] = "/tmp/orvane-viewer-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
+    ASSERT_FALSE(dir_.Path().empty());
     old_ = fs::current_path();
     fs::current_path(dir_);
     // The built message library and overlay (its key labels); the frames
     // stay the readable ones of the window tests.
     setenv("ORVANE_PATH", ORVANE_BUILD_DIR, 1);
     SetDosSearchDirectories("", "");
-    ResetMessageLibrary();
     ASSERT_EQ(OpenMessageLibrary(), 0);
-    UnloadOverlay();
     ASSERT_EQ(LoadOverlay(nullptr), 0);
-    ResetNote();
-    ResetHelpFiles();
-    ClearHelpContext();
     looks.clear();
-    Reports().clear();
-    InstallReportRoutines(&kRecorder);
+    RecordReports();
   }
   void TearDown() override {
-    StopScript();
-    InstallReportRoutines(nullptr);
-    ResetHelpFiles();
-    ClearHelpContext();
-    ResetNote();
-    UnloadOverlay();
-    ResetMessageLibrary();
     unsetenv("ORVANE_PATH");
-    SetDosSearchDirectories(nullptr, nullptr);
     fs::current_path(old_);
-    fs::remove_all(dir_);
     WindowFixture::TearDown();
   }
 
@@ -161,7 +146,8 @@ class ViewerTest : public WindowFixture {
   // Reads one key as the dialog underneath would: "K7", "c61".
   static std::string DialogReads() { return ReadKeys(1); }
 
-  fs::path dir_, old_;
+  TempDir dir_{"viewer"};
+  fs::path old_;
 };
 
 // A page of the crafted files: a framed window of height x width with a

@@ -8,7 +8,8 @@
 
 #include "keyboard/keyboard.h"
 #include "keyboard/modes.h"
-#include "scripted_input.h"
+#include "support/module_reset.h"
+#include "support/scripted_input.h"
 
 namespace orvane {
 namespace {
@@ -17,7 +18,7 @@ using test::Bytes;
 
 class HotKeys : public ::testing::Test {
  protected:
-  void TearDown() override { test::StopScript(); }
+  void TearDown() override { test::ResetEveryModule(); }
 };
 
 const std::string kF1 = Bytes({0, 0x3B});

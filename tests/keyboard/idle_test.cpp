@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "keyboard/keyboard.h"
-#include "scripted_input.h"
+#include "support/module_reset.h"
+#include "support/scripted_input.h"
 
 namespace orvane {
 namespace {
@@ -16,7 +17,7 @@ using test::Bytes;
 
 class Idle : public ::testing::Test {
  protected:
-  void TearDown() override { test::StopScript(); }
+  void TearDown() override { test::ResetEveryModule(); }
 };
 
 // What the idle routine does on its calls: 'i' is logged for each call;

@@ -2,7 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "keyboard/keyboard.h"
-#include "scripted_input.h"
+#include "support/module_reset.h"
+#include "support/scripted_input.h"
 
 namespace orvane {
 namespace {
@@ -12,7 +13,7 @@ using test::Sequence;
 
 class KeyMatcher : public ::testing::Test {
  protected:
-  void TearDown() override { test::StopScript(); }
+  void TearDown() override { test::ResetEveryModule(); }
 };
 
 const std::string kEsc = "\x1b";

@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "keyboard/keyboard.h"
-#include "scripted_input.h"
+#include "support/module_reset.h"
+#include "support/scripted_input.h"
 
 namespace orvane {
 namespace {
@@ -82,7 +83,7 @@ constexpr auto kHandlers = MakeHandlers(std::make_index_sequence<KeyCount>());
 
 class MatcherModel : public ::testing::Test {
  protected:
-  void TearDown() override { test::StopScript(); }
+  void TearDown() override { test::ResetEveryModule(); }
 };
 
 TEST_F(MatcherModel, RandomTablesAndInputAgreeWithTheModel) {

@@ -4,71 +4,60 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "keyboard/keyboard.h"
 #include "support/pty_screen.h"
+#include "support/terminal_checks.h"
+#include "support/xterm_keys.h"
 
 namespace orvane {
 namespace {
 
+using test::ExitedWith;
+using test::ProcessorTicks;
 using test::PtyScreen;
+using test::TestEnvironment;
+using test::Xterm;
 
 const char* kProbe = ORVANE_KEYBOARD_PROBE;
 
 struct TypedKey {
-  const char* name;
-  std::string typed;  // as an xterm sends it with the cursor keys in application mode
+  const char* name;  // in the xterm table
   LogicalKey key;
 };
 
 const TypedKey kKeys[] = {
-    {"Esc", "\x1b", KeyLeave},
-    {"Alt-X", "\x1bx", KeyQuit},
-    {"F2", "\x1bOQ", KeyRestore},
-    {"Backspace", "\x7f", KeyBackspace},
-    {"Ctrl-H", "\x08", KeyBackspace},
-    {"Ins", "\x1b[2~", KeyInsert},
-    {"Del", "\x1b[3~", KeyDelete},
-    {"F3", "\x1bOR", KeyEdit},
-    {"Enter", "\r", KeyReturn},
-    {"F1", "\x1bOP", KeyHelp},
-    {"F4", "\x1bOS", KeyMark},
-    {"Tab", "\t", KeyTab},
-    {"F5", "\x1b[15~", KeyInsertMode},
-    {"Up", "\x1bOA", KeyUp},
-    {"Down", "\x1bOB", KeyDown},
-    {"Left", "\x1bOD", KeyLeft},
-    {"Right", "\x1bOC", KeyRight},
-    {"Ctrl-Home", "\x1b[1;5H", KeyTop},
-    {"Ctrl-End", "\x1b[1;5F", KeyBottom},
-    {"Home", "\x1bOH", KeyLineStart},
-    {"End", "\x1bOF", KeyLineEnd},
-    {"PgUp", "\x1b[5~", KeyPageUp},
-    {"PgDn", "\x1b[6~", KeyPageDown},
-    {"Ctrl-Left", "\x1b[1;5D", KeyWordLeft},
-    {"Ctrl-Right", "\x1b[1;5C", KeyWordRight},
+    {"Esc", KeyLeave},
+    {"Alt-X", KeyQuit},
+    {"F2", KeyRestore},
+    {"Backspace", KeyBackspace},
+    {"Ctrl-H", KeyBackspace},
+    {"Ins", KeyInsert},
+    {"Del", KeyDelete},
+    {"F3", KeyEdit},
+    {"Enter", KeyReturn},
+    {"F1", KeyHelp},
+    {"F4", KeyMark},
+    {"Tab", KeyTab},
+    {"F5", KeyInsertMode},
+    {"Up", KeyUp},
+    {"Down", KeyDown},
+    {"Left", KeyLeft},
+    {"Right", KeyRight},
+    {"Ctrl-Home", KeyTop},
+    {"Ctrl-End", KeyBottom},
+    {"Home", KeyLineStart},
+    {"End", KeyLineEnd},
+    {"PgUp", KeyPageUp},
+    {"PgDn", KeyPageDown},
+    {"Ctrl-Left", KeyWordLeft},
+    {"Ctrl-Right", KeyWordRight},
 };
 
 std::string Key(LogicalKey key) {
   return "K" + std::to_string(key);
-}
-
-// User and system time a process used, in clock ticks.
-long ProcessorTicks(int pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  std::istringstream fields(text.substr(text.rfind(')') + 2));
-  std::string field;
-  long ticks = 0;
-  for (int i = 3; i <= 15 && fields >> field; ++i) {
-    if (i == 14 || i == 15) ticks += std::stol(field);
-  }
-  return ticks;
 }
 
 class TerminalKeys : public ::testing::Test {
@@ -76,9 +65,8 @@ class TerminalKeys : public ::testing::Test {
   void Start(const char* mode = nullptr) {
     std::vector<std::string> argv = {kProbe};
     if (mode != nullptr) argv.push_back(mode);
-    ASSERT_TRUE(
-        pty.Start(argv, {"LC_ALL=C.UTF-8", "TERM=xterm", "ESCDELAY", "NO_COLOR",
-                         "ORVANE_OVERLAY_PREFIX", std::string("ORVANE_PATH=") + ORVANE_BUILD_DIR}));
+    ASSERT_TRUE(pty.Start(argv, TestEnvironment({"LC_ALL=C.UTF-8", "TERM=xterm",
+                                                 std::string("ORVANE_PATH=") + ORVANE_BUILD_DIR})));
     std::string line;
     ASSERT_TRUE(pty.ReadReport(&line));
     ASSERT_EQ(line, "ready");
@@ -89,8 +77,7 @@ class TerminalKeys : public ::testing::Test {
     std::string line;
     while (pty.ReadReport(&line) && line != "c51") {
     }
-    int status = pty.WaitExit();
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(ExitedWith(pty.WaitExit(), 0));
   }
   PtyScreen pty{25, 80};
 };
@@ -99,7 +86,7 @@ TEST_F(TerminalKeys, EveryKeyArrivesAsItsLogicalKey) {
   Start();
   for (const TypedKey& k : kKeys) {
     SCOPED_TRACE(k.name);
-    pty.Type(k.typed);
+    pty.Type(Xterm(k.name));
     std::string line;
     ASSERT_TRUE(pty.ReadReport(&line));
     EXPECT_EQ(line, Key(k.key));
@@ -118,7 +105,7 @@ TEST_F(TerminalKeys, TypedAheadInputIsMatchedInOrder) {
   std::vector<std::string> expected = {"c61"};
   for (const TypedKey& k : kKeys) {
     if (k.key == KeyLeave) continue;
-    typed += k.typed + "\xc3\xa9";
+    typed += Xterm(k.name) + "\xc3\xa9";
     expected.push_back(Key(k.key));
     expected.push_back("c82");
   }

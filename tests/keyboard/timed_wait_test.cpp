@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "keyboard/keyboard.h"
-#include "scripted_input.h"
+#include "support/module_reset.h"
+#include "support/scripted_input.h"
 
 namespace orvane {
 namespace {
@@ -17,7 +18,7 @@ using test::Bytes;
 
 class TimedWait : public ::testing::Test {
  protected:
-  void TearDown() override { test::StopScript(); }
+  void TearDown() override { test::ResetEveryModule(); }
 };
 
 constexpr int32_t Seconds(int hour, int minute, int second) {

@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "keyboard/keyboard.h"
-#include "scripted_input.h"
+#include "support/module_reset.h"
+#include "support/scripted_input.h"
 
 namespace orvane {
 namespace {
@@ -13,7 +14,7 @@ using test::Bytes;
 class TypeAhead : public ::testing::Test {
  protected:
   void SetUp() override { test::StartScript({}); }
-  void TearDown() override { test::StopScript(); }
+  void TearDown() override { test::ResetEveryModule(); }
 };
 
 // Makes bytes pending, first byte first.

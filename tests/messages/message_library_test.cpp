@@ -15,11 +15,20 @@
 #include "messages/numbers.h"
 #include "messages/report.h"
 #include "runtime/dos.h"
+#include "support/module_reset.h"
+#include "support/report_recorder.h"
+#include "support/temp_dir.h"
 
 namespace orvane {
 namespace {
 
 namespace fs = std::filesystem;
+using test::RecordReports;
+using test::Report;
+using test::Reports;
+using test::ResetEveryModule;
+using test::StopRecordingReports;
+using test::TempDir;
 
 // A message library laid out by hand: header, index, texts.
 std::vector<uint8_t> Library(const std::map<uint16_t, std::string>& texts,
@@ -38,68 +47,34 @@ std::vector<uint8_t> Library(const std::map<uint16_t, std::string>& texts,
   return bytes;
 }
 
-struct Report {
-  char kind;  // 'E' ReportError, 'M' ShowMessage
-  uint16_t number;
-  int16_t code;
-  int16_t severity;
-  std::vector<std::string> args;
-};
-
-struct Recorder {
-  std::vector<Report> reports;
-  bool fetchTexts = false;  // as the real reporter does, which nests lookups
-};
-Recorder recorder;
-
-std::vector<std::string> Describe(std::span<const FormatArg> args) {
-  std::vector<std::string> out;
-  for (const FormatArg& a : args) {
-    out.push_back(a.kind == FormatArg::Kind::Text ? std::string(a.text) : std::to_string(a.number));
-  }
-  return out;
-}
-
-void RecordError(uint16_t number, int16_t code, int16_t severity, std::span<const FormatArg> args) {
-  recorder.reports.push_back({'E', number, code, severity, Describe(args)});
-  if (recorder.fetchTexts) GetMessage(0x8001);
-}
-
-void RecordMessage(uint16_t number, int16_t severity, std::span<const FormatArg> args) {
-  recorder.reports.push_back({'M', number, 0, severity, Describe(args)});
-  if (recorder.fetchTexts) GetMessage(number);
-}
-
-const ReportRoutines kRecorder = {RecordError, RecordMessage};
+// As the real reporter does, which nests lookups: each report fetches a text.
+bool fetchTexts = false;
 
 class MessageLibraryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char dir[] = "/tmp/orvane-msg-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
+    ResetEveryModule();
+    ASSERT_FALSE(dir_.Path().empty());
     old_ = fs::current_path();
     fs::current_path(dir_);
     unsetenv("ORVANE_PATH");
     SetDosSearchDirectories("/nonexistent-program-dir", "/nonexistent-data-dir");
-    ResetMessageLibrary();
-    recorder = Recorder{};
-    InstallReportRoutines(&kRecorder);
+    fetchTexts = false;
+    RecordReports([](const Report& r) {
+      if (fetchTexts) GetMessage(r.kind == 'E' ? 0x8001 : r.number);
+    });
   }
   void TearDown() override {
-    InstallReportRoutines(nullptr);
-    InstallShutDown(nullptr);
-    ResetMessageLibrary();
     fs::current_path(old_);
-    fs::remove_all(dir_);
-    SetDosSearchDirectories(nullptr, nullptr);
+    ResetEveryModule();
   }
   void Write(const std::vector<uint8_t>& bytes, const char* name = "SYS$MSG.DAT") {
     std::ofstream out(dir_ / name, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
   }
-  fs::path dir_, old_;
+  TempDir dir_{"msg"};
+  fs::path old_;
 };
 
 TEST_F(MessageLibraryTest, OpenResults) {
@@ -147,16 +122,16 @@ TEST_F(MessageLibraryTest, BuiltInAndRegisteredTextsNeedNoFile) {
   RegisterMessage(0xFFFE, "last slot");
   EXPECT_EQ(GetMessage(0xFFF5), kQuit);
   EXPECT_STREQ(GetMessage(0xFFFE), "last slot");
-  EXPECT_TRUE(recorder.reports.empty());
+  EXPECT_TRUE(Reports().empty());
   EXPECT_EQ(MessageFileFetches(), 0);
 }
 
 TEST_F(MessageLibraryTest, RegisteringOutsideTheSlotsIsReported) {
   for (uint16_t number : {0xFFFF, 0xFFF4, 0x0003}) {
-    recorder.reports.clear();
+    Reports().clear();
     RegisterMessage(number, "never stored");
-    ASSERT_EQ(recorder.reports.size(), 1u);
-    const Report& r = recorder.reports[0];
+    ASSERT_EQ(Reports().size(), 1u);
+    const Report& r = Reports()[0];
     EXPECT_EQ(r.kind, 'M');
     EXPECT_EQ(r.number, MessageNotRegistrable);
     EXPECT_EQ(r.severity, 2);
@@ -177,7 +152,7 @@ TEST_F(MessageLibraryTest, OneEntryCache) {
   EXPECT_STREQ(GetMessage(0x8047), "forty-seven");
   EXPECT_EQ(MessageFileFetches(), 3);
   EXPECT_STREQ(first, "forty-seven");
-  EXPECT_TRUE(recorder.reports.empty());
+  EXPECT_TRUE(Reports().empty());
 }
 
 TEST_F(MessageLibraryTest, FailedLookupsReportAndGiveAnEmptyText) {
@@ -193,11 +168,11 @@ TEST_F(MessageLibraryTest, FailedLookupsReportAndGiveAnEmptyText) {
       {0xFFFF, {'M', MessageInvalidNumber, 0, 3, {}}},
   };
   for (const Case& c : cases) {
-    recorder.reports.clear();
+    Reports().clear();
     GetMessage(0x8001);
     EXPECT_STREQ(GetMessage(c.number), "") << c.number;
-    ASSERT_EQ(recorder.reports.size(), 1u) << c.number;
-    const Report& r = recorder.reports[0];
+    ASSERT_EQ(Reports().size(), 1u) << c.number;
+    const Report& r = Reports()[0];
     EXPECT_EQ(r.kind, c.expected.kind);
     EXPECT_EQ(r.number, c.expected.number);
     EXPECT_EQ(r.severity, c.expected.severity);
@@ -214,8 +189,8 @@ TEST_F(MessageLibraryTest, ShortReadsAndSeeks) {
   Write(bytes);
   ASSERT_EQ(OpenMessageLibrary(), 0);
   EXPECT_STREQ(GetMessage(0x8001), "");
-  ASSERT_EQ(recorder.reports.size(), 1u);
-  Report r = recorder.reports[0];
+  ASSERT_EQ(Reports().size(), 1u);
+  Report r = Reports()[0];
   EXPECT_EQ(r.kind, 'E');
   EXPECT_EQ(r.number, ErrorShortRead);
   EXPECT_EQ(r.code, 1);
@@ -224,22 +199,22 @@ TEST_F(MessageLibraryTest, ShortReadsAndSeeks) {
 
   // The file shrinks under the open library: the entry read comes short
   // (3 of its 4 bytes remain after the 13-byte header).
-  recorder.reports.clear();
+  Reports().clear();
   ASSERT_EQ(truncate("SYS$MSG.DAT", 16), 0);
   EXPECT_STREQ(GetMessage(0x8000), "");
-  ASSERT_EQ(recorder.reports.size(), 1u);
-  r = recorder.reports[0];
-  EXPECT_EQ(r.number, ErrorShortRead);
+  ASSERT_EQ(Reports().size(), 1u);
+  r = Reports()[0];
+  EXPECT_EQ(r.number, 0x8003);
   EXPECT_EQ(r.code, 3);
   EXPECT_EQ(r.args, (std::vector<std::string>{"SYS$MSG.DAT", "4"}));
 
   // A closed library cannot seek.
   CloseMessageLibrary();
-  recorder.reports.clear();
+  Reports().clear();
   EXPECT_STREQ(GetMessage(0x8000), "");
-  ASSERT_EQ(recorder.reports.size(), 1u);
-  r = recorder.reports[0];
-  EXPECT_EQ(r.number, ErrorSeekMissed);
+  ASSERT_EQ(Reports().size(), 1u);
+  r = Reports()[0];
+  EXPECT_EQ(r.number, 0x8002);
   EXPECT_EQ(r.code, -1);
   EXPECT_EQ(r.args, std::vector<std::string>{"SYS$MSG.DAT"});
 }
@@ -303,7 +278,7 @@ TEST_F(MessageLibraryTest, WholeOnlyWhenTheIndexReachesTheNumberAndTheTextsLieIn
   EXPECT_STREQ(GetMessage(0x8003), "three");
   ASSERT_TRUE(MessageLibraryIsWhole(0x8003));
   EXPECT_STREQ(GetMessage(0x8003), "three");
-  EXPECT_TRUE(recorder.reports.empty());
+  EXPECT_TRUE(Reports().empty());
 }
 
 TEST_F(MessageLibraryTest, ReportsAreDroppedWithoutAnErrorWindow) {
@@ -316,13 +291,13 @@ TEST_F(MessageLibraryTest, ReportsAreDroppedWithoutAnErrorWindow) {
 }
 
 TEST_F(MessageLibraryTest, AReportFetchesItsTextInsideTheFailedLookup) {
-  recorder.fetchTexts = true;
-  Write(Library({{0x8001, "one"}, {MessageNoText, "No such message."}}));
+  fetchTexts = true;
+  Write(Library({{0x8001, "one"}, {0x8070, "No such message."}}));
   ASSERT_EQ(OpenMessageLibrary(), 0);
   EXPECT_STREQ(GetMessage(0x8000), "");
-  ASSERT_EQ(recorder.reports.size(), 1u);
-  EXPECT_EQ(recorder.reports[0].number, MessageNoText);
-  EXPECT_STREQ(GetMessage(MessageNoText), "No such message.");
+  ASSERT_EQ(Reports().size(), 1u);
+  EXPECT_EQ(Reports()[0].number, 0x8070);
+  EXPECT_STREQ(GetMessage(0x8070), "No such message.");
 }
 
 void PrintShutDown() {
@@ -331,7 +306,7 @@ void PrintShutDown() {
 
 TEST_F(MessageLibraryTest, AnUnreadableLibraryEndsTheProgramAtDepthThree) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  recorder.fetchTexts = true;
+  fetchTexts = true;
   Write(Library({{0x8000, "zero"}, {0x8001, "one"}, {0x8003, "three"}}));
   ASSERT_EQ(OpenMessageLibrary(), 0);
   ASSERT_EQ(truncate("SYS$MSG.DAT", 0), 0);

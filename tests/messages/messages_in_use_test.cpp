@@ -11,6 +11,7 @@
 #include "messages/message_library.h"
 #include "numbers_in_use.h"
 #include "runtime/dos.h"
+#include "support/module_reset.h"
 
 namespace orvane {
 namespace {
@@ -45,15 +46,15 @@ std::string ConversionKinds(const char* format) {
 class BuiltMessageLibrary : public ::testing::Test {
  protected:
   void SetUp() override {
+    test::ResetEveryModule();
     old_ = std::filesystem::current_path();
     std::filesystem::current_path(ORVANE_BUILD_DIR);
     unsetenv("ORVANE_PATH");
-    ResetMessageLibrary();
     ASSERT_EQ(OpenMessageLibrary(), 0);
   }
   void TearDown() override {
-    ResetMessageLibrary();
     std::filesystem::current_path(old_);
+    test::ResetEveryModule();
   }
   std::filesystem::path old_;
 };

@@ -176,7 +176,7 @@ TEST_F(ErrorBoxTest, ALongDetailEndsWhereTheRowsRunOut) {
 TEST_F(ErrorBoxTest, ATextFailingInsideTheBoxShowsItsBoxFirst) {
   // The library loses the severity line of severity 2, which only the
   // error's box asks for: its lookup reports while that box is being made.
-  ResetMessageLibrary();
+  ResetMessageLibraryState();
   std::vector<char> library;
   {
     std::ifstream in(dir_ / "SYS$MSG.DAT", std::ios::binary);
@@ -265,7 +265,7 @@ TEST_F(ErrorBoxTest, ReportsAreDroppedWhileTheWindowIsClosed) {
     EXPECT_TRUE(typist.looks.empty());
     EXPECT_EQ(output, "");
     EXPECT_TRUE(Snapshot() == before);
-    typist.keys.clear();
+    script.ready.clear();
   };
   dropped("before the file is opened");
   fs::remove(dir_ / "SYS$ERR.DAT");
@@ -299,7 +299,7 @@ TEST_F(ErrorBoxTest, SeverityOneEndsTheProgramAfterTheKey) {
     EXPECT_EXIT(
         {
           dup2(2, 1);
-          typist.keys = "\x1b";
+          script.ready = "\x1b";
           report();
         },
         ::testing::ExitedWithCode(1),

@@ -1,8 +1,8 @@
 // The ground of the error reporter tests: the memory screen with six
 // attribute sets, the built message library and error file (or an error
-// file laid out by hand) in a directory of their own, the keys of this host,
-// and a typist that types Esc when the box waits and records what the user
-// saw at each key.
+// file laid out by hand) in a directory of their own, the keys of this host
+// typed through the scripted input, and a look at what the user saw at each
+// key.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -22,12 +22,13 @@
 #include "help/help_stack.h"
 #include "keyboard/keyboard.h"
 #include "keyboard/modes.h"
-#include "keyboard/scripted_input.h"
 #include "messages/message_library.h"
 #include "messages/report.h"
 #include "messages/reporter/error_reporter.h"
 #include "runtime/dos.h"
 #include "runtime/overlay.h"
+#include "support/scripted_input.h"
+#include "support/temp_dir.h"
 #include "windows/window_fixture.h"
 
 namespace orvane::test::reporter {
@@ -118,26 +119,14 @@ struct Look {
 };
 
 struct Typist {
-  std::string keys;  // bytes still to be typed
   std::vector<Look> looks;
 };
 inline Typist typist;
 
-inline int16_t TypistPoll(uint8_t* byte) {
-  if (typist.keys.empty()) return 0;
+inline void LookAtTheKey() {
   typist.looks.push_back(
       {Snapshot(), InApplicationMode(), ReporterDepth(), HelpContextDepth(), CurrentHelpContext()});
-  *byte = static_cast<uint8_t>(typist.keys.front());
-  typist.keys.erase(0, 1);
-  return 1;
 }
-inline void TypistWait(int) {
-  if (typist.keys.empty()) {
-    std::fprintf(stderr, "the keyboard waits for keys the test did not type\n");
-    std::abort();
-  }
-}
-inline const InputSource kTypist = {TypistPoll, TypistWait};
 
 // The characters of a row of a screen snapshot, from column, count cells.
 inline std::string Chars(const std::vector<uint8_t>& screen, int row, int column, int count) {
@@ -173,46 +162,26 @@ class ReporterFixture : public orvane::test::WindowFixture {
   void SetUp() override {
     WindowFixture::SetUp();
     InstallAttributeSets(SixSets().data());
-    ResetNote();
-    ClearHelpContext();
-    ResetErrorReporter();
-    InstallShutDown(nullptr);
     typist = Typist{};
 
-    char dir[] = "/tmp/orvane-reporter-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
+    ASSERT_FALSE(dir_.Path().empty());
     fs::copy_file(fs::path(ORVANE_BUILD_DIR) / "SYS$MSG.DAT", dir_ / "SYS$MSG.DAT");
     fs::copy_file(fs::path(ORVANE_BUILD_DIR) / "SYS$ERR.DAT", dir_ / "SYS$ERR.DAT");
     // The files are looked for in the current directory first.
     old_ = fs::current_path();
     fs::current_path(dir_);
-    setenv("ORVANE_PATH", dir_.c_str(), 1);
+    setenv("ORVANE_PATH", dir_.Path().c_str(), 1);
     SetDosSearchDirectories("", "");
-    ResetMessageLibrary();
     ASSERT_EQ(OpenMessageLibrary(), 0);
 
     // The keys of this host, every key enabled, as after the start-up.
-    ResetKeyboardState();
-    ResetModes();
-    InstallKeySequenceTable(MakeTable(HostKeys()).data());
-    ResetKeyboard();
-    SetInputSource(&kTypist);
+    StartScript({});
+    script.beforeByte = LookAtTheKey;
   }
 
   void TearDown() override {
-    ResetErrorReporter();
-    InstallShutDown(nullptr);
-    SetInputSource(nullptr);
-    ResetKeyboardState();
-    ResetModes();
-    ResetMessageLibrary();
-    ClearHelpContext();
-    ResetNote();
     unsetenv("ORVANE_PATH");
-    SetDosSearchDirectories(nullptr, nullptr);
     fs::current_path(old_);
-    fs::remove_all(dir_);
     WindowFixture::TearDown();
   }
 
@@ -225,13 +194,14 @@ class ReporterFixture : public orvane::test::WindowFixture {
   // Runs report with keys typed and standard output captured; gives the
   // output (the beeps).
   static std::string Typed(const std::string& keys, const std::function<void()>& report) {
-    typist.keys = keys;
+    script.ready = keys;
     testing::internal::CaptureStdout();
     report();
     return testing::internal::GetCapturedStdout();
   }
 
-  fs::path dir_, old_;
+  TempDir dir_{"reporter"};
+  fs::path old_;
 };
 
 }  // namespace orvane::test::reporter

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "runtime/dos.h"
+#include "support/module_reset.h"
 
 namespace orvane {
 namespace {
@@ -21,7 +22,7 @@ DosClock TestClock() {
 
 class DosClockTest : public ::testing::Test {
  protected:
-  void TearDown() override { SetDosClockSource(nullptr); }
+  void TearDown() override { test::ResetEveryModule(); }
 };
 
 TEST_F(DosClockTest, SecondsOfDayCountsFromMidnight) {

@@ -10,9 +10,14 @@
 #include <vector>
 
 #include "runtime/dos.h"
+#include "support/module_reset.h"
+#include "support/temp_dir.h"
 
 namespace orvane {
 namespace {
+
+using test::ResetEveryModule;
+using test::TempDir;
 
 namespace fs = std::filesystem;
 
@@ -26,31 +31,25 @@ void RecordTry(const char* name) {
 class OpenOnPathTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetEveryModule();
     if (const char* path = std::getenv("ORVANE_PATH")) savedPath_ = path;
     unsetenv("ORVANE_PATH");
-    std::string pattern = (fs::temp_directory_path() / "orvane-path-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
+    ASSERT_FALSE(root_.Path().empty());
     previous_ = fs::current_path();
     fs::current_path(root_);
     tried.clear();
     SetDosOpenTrace(RecordTry);
     SetDosSearchDirectories("", "");
-    ResetDosState();
   }
 
   void TearDown() override {
-    SetDosOpenTrace(nullptr);
-    SetDosSearchDirectories(nullptr, nullptr);
     if (savedPath_) {
       setenv("ORVANE_PATH", savedPath_->c_str(), 1);
     } else {
       unsetenv("ORVANE_PATH");
     }
     fs::current_path(previous_);
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-    ResetDosState();
+    ResetEveryModule();
   }
 
   static void SetPath(const char* path) {
@@ -62,7 +61,7 @@ class OpenOnPathTest : public ::testing::Test {
   }
 
   std::optional<std::string> savedPath_;
-  fs::path root_;
+  TempDir root_{"path"};
   fs::path previous_;
 };
 
@@ -127,7 +126,7 @@ TEST_F(OpenOnPathTest, TriesTheNameThenEachEntryInOrder) {
 TEST_F(OpenOnPathTest, StopsAtTheFirstNameThatOpens) {
   fs::create_directories("lib");
   std::ofstream("lib/sys$msg.dat") << "library";
-  SetPath(("missing;" + root_.string() + "/LIB;C:\\NEVER").c_str());
+  SetPath(("missing;" + root_.Path().string() + "/LIB;C:\\NEVER").c_str());
   SetDosSearchDirectories("/no-such-prog", "/no-such-data");
   int16_t handle = OpenOnPath("SYS$MSG.DAT", 0);
   ASSERT_GE(handle, 0);
@@ -136,7 +135,7 @@ TEST_F(OpenOnPathTest, StopsAtTheFirstNameThatOpens) {
   EXPECT_STREQ(text, "library");
   EXPECT_EQ(DosClose(handle), 0);
   EXPECT_EQ(tried, (std::vector<std::string>{"SYS$MSG.DAT", "missing\\SYS$MSG.DAT",
-                                             root_.string() + "/LIB\\SYS$MSG.DAT"}));
+                                             root_.Path().string() + "/LIB\\SYS$MSG.DAT"}));
 
   std::ofstream("sys$msg.dat") << "here";
   tried.clear();

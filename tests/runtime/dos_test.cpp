@@ -22,9 +22,14 @@
 #include <vector>
 
 #include "runtime/memory.h"
+#include "support/module_reset.h"
+#include "support/temp_dir.h"
 
 namespace orvane {
 namespace {
+
+using test::ResetEveryModule;
+using test::TempDir;
 
 namespace fs = std::filesystem;
 
@@ -32,23 +37,17 @@ namespace fs = std::filesystem;
 class DosTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "orvane-dos-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
+    ResetEveryModule();
+    ASSERT_FALSE(root_.Path().empty());
     previous_ = fs::current_path();
     fs::current_path(root_);
     oldMask_ = umask(022);
-    ResetDosState();
-    SetLastDosError(0);
   }
 
   void TearDown() override {
-    ResetDosState();
-    AllowAllocations();
     umask(oldMask_);
     fs::current_path(previous_);
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
+    ResetEveryModule();
   }
 
   static void Write(const std::string& name, const std::string& text, mode_t mode = 0644) {
@@ -95,7 +94,7 @@ class DosTest : public ::testing::Test {
     return count;
   }
 
-  fs::path root_;
+  TempDir root_{"dos"};
   fs::path previous_;
   mode_t oldMask_ = 022;
 };
@@ -107,7 +106,7 @@ TEST_F(DosTest, OpenFindsTheExactNameElseTheFoldedOne) {
        {"notes.txt", "Mixed.Txt", "a.txt", "A.TXT", "Sub/file.txt", "Sub/Deeper/x.dat"}) {
     Write(name, name);
   }
-  std::string absolute = root_.string() + "\\SUB\\FILE.TXT";
+  std::string absolute = root_.Path().string() + "\\SUB\\FILE.TXT";
   struct Case {
     std::string dosName;
     const char* opened;
@@ -348,17 +347,17 @@ TEST_F(DosTest, RenameMovesWithinAFileSystemAndRefusesAcrossThem) {
   ASSERT_EQ(DosRename("FILE.TXT", "SUB\\MOVED.TXT"), 0);
   EXPECT_EQ(Read("Sub/moved.txt"), "file");
 
-  std::string other = "/dev/shm/orvane-dos-XXXXXX";
   struct stat here, there;
-  if (stat("/dev/shm", &there) != 0 || stat(".", &here) != 0 || here.st_dev == there.st_dev ||
-      mkdtemp(other.data()) == nullptr) {
+  if (stat("/dev/shm", &there) != 0 || stat(".", &here) != 0 || here.st_dev == there.st_dev) {
     GTEST_SKIP() << "no second file system at /dev/shm";
   }
+  const TempDir elsewhere("dos", "/dev/shm");
+  if (elsewhere.Path().empty()) GTEST_SKIP() << "no directory can be made in /dev/shm";
+  const std::string other = elsewhere.Path().string();
   SetLastDosError(0x77);
   EXPECT_EQ(DosRename("SUB\\MOVED.TXT", (other + "\\moved.txt").c_str()), DosErrorNotSameDevice);
   EXPECT_EQ(LastDosError(), 0x77);
   EXPECT_EQ(Read("Sub/moved.txt"), "file");
-  fs::remove_all(other);
 }
 
 TEST_F(DosTest, TooManyOpenFilesIsError4) {

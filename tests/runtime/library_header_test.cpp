@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "runtime/dos.h"
+#include "support/temp_dir.h"
 
 namespace orvane {
 namespace {
@@ -54,9 +55,9 @@ TEST(ReadLibraryHeader, CraftedFiles) {
       {"kind byte read as signed", Header(0, 0x82, 1, 0), static_cast<int16_t>(-126), 1, 0, 0, 7},
   };
 
-  char dir[] = "/tmp/orvane-header-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  std::string path = std::string(dir) + "/file.dat";
+  const test::TempDir dir("header");
+  ASSERT_FALSE(dir.Path().empty());
+  const std::string path = (dir / "file.dat").string();
   for (const Case& c : cases) {
     int fd = ::open(path.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0644);
     ASSERT_GE(fd, 0);
@@ -69,8 +70,6 @@ TEST(ReadLibraryHeader, CraftedFiles) {
     EXPECT_EQ(base, c.base) << c.what;
     DosClose(handle);
   }
-  ::unlink(path.c_str());
-  ::rmdir(dir);
 }
 
 TEST(ReadLibraryHeader, ReadErrorCountsAsNothingRead) {

@@ -19,9 +19,14 @@
 
 #include "runtime/dos.h"
 #include "runtime/memory.h"
+#include "support/module_reset.h"
+#include "support/temp_dir.h"
 
 namespace orvane {
 namespace {
+
+using test::ResetEveryModule;
+using test::TempDir;
 
 namespace fs = std::filesystem;
 
@@ -108,33 +113,24 @@ void RecordTry(const char* name) {
 class OverlayLoaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetEveryModule();
     for (const char* name : {"ORVANE_PATH", "ORVANE_OVERLAY_PREFIX"}) {
       if (const char* value = std::getenv(name)) saved_.emplace_back(name, value);
       unsetenv(name);
     }
-    std::string pattern = (fs::temp_directory_path() / "orvane-overlay-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
+    ASSERT_FALSE(root_.Path().empty());
     previous_ = fs::current_path();
     fs::current_path(root_);
     SetDosSearchDirectories("", "");
-    ResetDosState();
-    UnloadOverlay();
     tried.clear();
   }
 
   void TearDown() override {
-    UnloadOverlay();
-    AllowAllocations();
-    SetDosOpenTrace(nullptr);
-    SetDosSearchDirectories(nullptr, nullptr);
-    ResetDosState();
+    ResetEveryModule();
     unsetenv("ORVANE_PATH");
     unsetenv("ORVANE_OVERLAY_PREFIX");
     for (const auto& [name, value] : saved_) setenv(name.c_str(), value.c_str(), 1);
     fs::current_path(previous_);
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
   }
 
   static void Write(const fs::path& path, const std::vector<uint8_t>& bytes) {
@@ -154,7 +150,8 @@ class OverlayLoaderTest : public ::testing::Test {
     EXPECT_EQ(OverlayEntrySlot(1).offset, 0);
   }
 
-  fs::path root_, previous_;
+  TempDir root_{"overlay"};
+  fs::path previous_;
   std::vector<std::pair<std::string, std::string>> saved_;
 };
 

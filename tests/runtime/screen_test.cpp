@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runtime/overlay.h"
+#include "support/module_reset.h"
 
 namespace orvane {
 namespace {
@@ -39,7 +40,7 @@ class ScreenTest : public ::testing::Test {
     int first, last;
     for (int r = 0; r < 6; ++r) TakeScreenChanges(r, &first, &last);
   }
-  void TearDown() override { ResetScreen(); }
+  void TearDown() override { test::ResetEveryModule(); }
 
   std::vector<std::string> Rows() {
     std::vector<std::string> rows;

@@ -11,13 +11,13 @@
 
 #include <csignal>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "support/pty_screen.h"
+#include "support/terminal_checks.h"
+#include "support/xterm_keys.h"
 
 extern char** environ;
 
@@ -31,13 +31,9 @@ const char* kProbe = ORVANE_TERMINAL_PROBE;
 
 std::vector<std::string> ProbeEnvironment(const std::string& locale, const std::string& type,
                                           bool noColor) {
-  return {"LC_ALL=" + locale,
-          "TERM=" + type,
-          noColor ? "NO_COLOR=1" : "NO_COLOR",
-          "ESCDELAY",
-          "LINES",
-          "COLUMNS",
-          std::string("ORVANE_PATH=") + ORVANE_BUILD_DIR};
+  return test::TestEnvironment({"LC_ALL=" + locale, "TERM=" + type,
+                                noColor ? "NO_COLOR=1" : "NO_COLOR",
+                                std::string("ORVANE_PATH=") + ORVANE_BUILD_DIR});
 }
 
 // --- What a cell must look like ---------------------------------------------------
@@ -300,9 +296,7 @@ TEST_P(TerminalExitTest, LeavesTheTerminalAsFound) {
   EXPECT_EQ(after.c_lflag & local, before.c_lflag & local);
   EXPECT_EQ(after.c_iflag & (ICRNL | IXON), before.c_iflag & (ICRNL | IXON));
   EXPECT_EQ(after.c_oflag & (OPOST | ONLCR), before.c_oflag & (OPOST | ONLCR));
-  EXPECT_FALSE(pty.AlternateScreen());
-  EXPECT_TRUE(pty.CursorVisible());
-  EXPECT_EQ(pty.UpKeyBytes(), "\x1b[A");
+  EXPECT_TRUE(test::TerminalRestored(pty));
 }
 
 INSTANTIATE_TEST_SUITE_P(WaysOut, TerminalExitTest,
@@ -426,18 +420,9 @@ struct KeyCase {
   std::string typedLater = "";     // the rest of a sequence, written a moment later
 };
 
-// User and system time a process used, in clock ticks.
-long ProcessorTicks(int pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  std::istringstream fields(text.substr(text.rfind(')') + 2));
-  std::string field;
-  long utime = 0, stime = 0;
-  for (int i = 3; i <= 15 && fields >> field; ++i) {
-    if (i == 14) utime = std::stol(field);
-    if (i == 15) stime = std::stol(field);
-  }
-  return utime + stime;
+// A key of the xterm table, typed as it sends it.
+KeyCase Key(const char* name, std::vector<std::string> bytes) {
+  return {name, test::Xterm(name), std::move(bytes)};
 }
 
 void ExpectKeys(const char* type, const std::vector<KeyCase>& cases) {
@@ -461,41 +446,41 @@ void ExpectKeys(const char* type, const std::vector<KeyCase>& cases) {
     EXPECT_EQ(line, "7A") << c.name << " left bytes behind on " << type;
   }
   // Waiting for keys takes no processor time to speak of: the probe sleeps.
-  EXPECT_LT(ProcessorTicks(pty.Pid()), 50) << "ticks of processor time used while waiting";
+  EXPECT_LT(test::ProcessorTicks(pty.Pid()), 50) << "ticks of processor time used while waiting";
   pty.Signal(SIGTERM);
   pty.WaitExit();
 }
 
 TEST(TerminalKeysTest, XtermKeysArriveAsPcBytes) {
   const std::vector<KeyCase> cases = {
-      {"Esc", "\x1b", {"1B"}},
-      {"Alt-X", "\x1bx", {"00", "2D"}},
+      Key("Esc", {"1B"}),
+      Key("Alt-X", {"00", "2D"}),
       {"Alt-Shift-X", "\x1bX", {"00", "2D"}},
-      {"F2", "\x1bOQ", {"00", "3C"}},
-      {"Backspace", "\x7f", {"08"}},
-      {"Ctrl-H", "\x08", {"08"}},
-      {"Ins", "\x1b[2~", {"00", "52"}},
-      {"Del", "\x1b[3~", {"00", "53"}},
-      {"F3", "\x1bOR", {"00", "3D"}},
-      {"Enter", "\r", {"0D"}},
-      {"F1", "\x1bOP", {"00", "3B"}},
-      {"F4", "\x1bOS", {"00", "3E"}},
-      {"Tab", "\t", {"09"}},
-      {"F5", "\x1b[15~", {"00", "3F"}},
-      {"Up", "\x1bOA", {"00", "48"}},
-      {"Down", "\x1bOB", {"00", "50"}},
-      {"Left", "\x1bOD", {"00", "4B"}},
-      {"Right", "\x1bOC", {"00", "4D"}},
-      {"Ctrl-Home", "\x1b[1;5H", {"00", "77"}},
-      {"Ctrl-End", "\x1b[1;5F", {"00", "75"}},
-      {"Home", "\x1bOH", {"00", "47"}},
-      {"End", "\x1bOF", {"00", "4F"}},
-      {"PgUp", "\x1b[5~", {"00", "49"}},
-      {"PgDn", "\x1b[6~", {"00", "51"}},
-      {"Ctrl-Left", "\x1b[1;5D", {"00", "73"}},
-      {"Ctrl-Right", "\x1b[1;5C", {"00", "74"}},
-      {"Shift-Tab", "\x1b[Z", {"00", "0F"}},
-      {"F10", "\x1b[21~", {"00", "44"}},
+      Key("F2", {"00", "3C"}),
+      Key("Backspace", {"08"}),
+      Key("Ctrl-H", {"08"}),
+      Key("Ins", {"00", "52"}),
+      Key("Del", {"00", "53"}),
+      Key("F3", {"00", "3D"}),
+      Key("Enter", {"0D"}),
+      Key("F1", {"00", "3B"}),
+      Key("F4", {"00", "3E"}),
+      Key("Tab", {"09"}),
+      Key("F5", {"00", "3F"}),
+      Key("Up", {"00", "48"}),
+      Key("Down", {"00", "50"}),
+      Key("Left", {"00", "4B"}),
+      Key("Right", {"00", "4D"}),
+      Key("Ctrl-Home", {"00", "77"}),
+      Key("Ctrl-End", {"00", "75"}),
+      Key("Home", {"00", "47"}),
+      Key("End", {"00", "4F"}),
+      Key("PgUp", {"00", "49"}),
+      Key("PgDn", {"00", "51"}),
+      Key("Ctrl-Left", {"00", "73"}),
+      Key("Ctrl-Right", {"00", "74"}),
+      Key("Shift-Tab", {"00", "0F"}),
+      Key("F10", {"00", "44"}),
       {"Ctrl-A", "\x01", {"01"}},
       {"UTF-8 e acute", "\xc3\xa9", {"82"}},
       {"UTF-8 box corner", "\xe2\x95\x94", {"C9"}},
@@ -513,10 +498,10 @@ TEST(TerminalKeysTest, XtermKeysArriveAsPcBytes) {
 
 TEST(TerminalKeysTest, ModifiedKeysMissingFromTheDescriptionUseXtermForms) {
   ExpectKeys("xterm-r6", {
-                             {"Ctrl-Home", "\x1b[1;5H", {"00", "77"}},
-                             {"Ctrl-End", "\x1b[1;5F", {"00", "75"}},
-                             {"Ctrl-Left", "\x1b[1;5D", {"00", "73"}},
-                             {"Ctrl-Right", "\x1b[1;5C", {"00", "74"}},
+                             Key("Ctrl-Home", {"00", "77"}),
+                             Key("Ctrl-End", {"00", "75"}),
+                             Key("Ctrl-Left", {"00", "73"}),
+                             Key("Ctrl-Right", {"00", "74"}),
                          });
 }
 

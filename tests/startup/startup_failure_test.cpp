@@ -12,10 +12,12 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "runtime/startup/startup.h"
+#include "support/temp_dir.h"
 
 namespace orvane::test {
 namespace {
@@ -102,17 +104,19 @@ void Cut(const fs::path& path, std::size_t count) {
 
 class StartUpFailure : public ::testing::Test {
  protected:
+  // A fresh directory each time, since a test may start over.
   void SetUp() override {
-    char pattern[] = "/tmp/orvane-startup-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    scratch_.emplace("startup");
+    dir_ = scratch_->Path();
+    ASSERT_FALSE(dir_.empty());
     for (const char* name :
          {"SYS$MSG.DAT", "SYS$ERR.DAT", "sys$help.dat", "EDITHLP.HLP", "$RUN.OVL"}) {
       fs::copy_file(fs::path(ORVANE_BUILD_DIR) / name, dir_ / name);
     }
   }
-  void TearDown() override { fs::remove_all(dir_); }
+  void TearDown() override { scratch_.reset(); }
 
+  std::optional<TempDir> scratch_;
   fs::path dir_;
 };
 

@@ -15,7 +15,6 @@
 #include "help/help_stack.h"
 #include "keyboard/keyboard.h"
 #include "keyboard/modes.h"
-#include "keyboard/scripted_input.h"
 #include "messages/message_library.h"
 #include "messages/numbers.h"
 #include "messages/report.h"
@@ -25,6 +24,8 @@
 #include "runtime/overlay_refusals.h"
 #include "runtime/screen.h"
 #include "runtime/startup/quit.h"
+#include "support/module_reset.h"
+#include "support/scripted_input.h"
 #include "windows/attributes.h"
 #include "windows/window.h"
 
@@ -73,23 +74,14 @@ int16_t LookForTheQuestion() {
 class StartUpTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetEveryModule();
     setenv("ORVANE_PATH", ORVANE_BUILD_DIR, 1);
     releases = 0;
     questionsSeen = 0;
   }
   void TearDown() override {
     ShutDown();
-    StopScript();
-    InstallShutDown(nullptr);
-    ResetStartUp();
-    ResetQuit();
-    ResetHelpFiles();
-    ResetErrorReporter();
-    ResetItemListState();
-    ResetAttributeSets();
-    ResetMessageLibrary();
-    UnloadOverlay();
-    ResetScreen();
+    ResetEveryModule();
     unsetenv("ORVANE_PATH");
   }
 

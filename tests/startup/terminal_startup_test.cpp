@@ -13,69 +13,49 @@
 
 #include "runtime/startup/startup.h"
 #include "support/pty_screen.h"
+#include "support/temp_dir.h"
+#include "support/terminal_checks.h"
+#include "support/xterm_keys.h"
 
 namespace orvane::test {
 namespace {
 
-const std::vector<std::string> kEnv = {"LC_ALL=C.UTF-8",
-                                       "NO_COLOR",
-                                       "ESCDELAY",
-                                       "LINES",
-                                       "COLUMNS",
-                                       "ORVANE_OVERLAY_PREFIX",
-                                       std::string("ORVANE_PATH=") + ORVANE_BUILD_DIR};
-
-bool Shows(const PtyScreen& pty, const std::string& text) {
-  for (int r = 0; r < pty.Rows(); ++r) {
-    if (pty.RowText(r).find(text) != std::string::npos) return true;
-  }
-  return false;
-}
-
-std::vector<std::string> Rows(const PtyScreen& pty) {
-  std::vector<std::string> rows;
-  for (int r = 0; r < pty.Rows(); ++r) rows.push_back(pty.RowText(r));
-  return rows;
+// The probe's environment on a terminal of this type, finding the built
+// data files along ORVANE_PATH.
+std::vector<std::string> ProbeEnvironment(const std::string& type,
+                                          const std::string& path = ORVANE_BUILD_DIR) {
+  return TestEnvironment({"LC_ALL=C.UTF-8", "ORVANE_PATH=" + path, type});
 }
 
 void StartProbe(PtyScreen& pty) {
-  std::vector<std::string> env = kEnv;
-  env.push_back("TERM=xterm-256color");
-  ASSERT_TRUE(pty.Start({ORVANE_STARTUP_PROBE}, env));
+  ASSERT_TRUE(pty.Start({ORVANE_STARTUP_PROBE}, ProbeEnvironment("TERM=xterm-256color")));
   std::string line;
   ASSERT_TRUE(pty.ReadReport(&line));
   ASSERT_EQ(line, "started");
-  ASSERT_TRUE(pty.WaitUntil([&] { return Shows(pty, "The probe is reading keys."); }));
+  ASSERT_TRUE(pty.AwaitText("The probe is reading keys."));
 }
 
 TEST(TerminalStartUp, QuitKeyAsksAndConfirmingEndsWithTheTerminalRestored) {
   PtyScreen pty(25, 80);
   StartProbe(pty);
   EXPECT_TRUE(pty.AlternateScreen());
-  pty.Type("\x1bx");  // Alt-X
-  ASSERT_TRUE(pty.WaitUntil([&] { return Shows(pty, "Do you want to quit Edit?"); }));
-  EXPECT_TRUE(pty.WaitUntil([&] { return Shows(pty, "Yes") && Shows(pty, "No"); }));
-  pty.Type("\r");  // the yes item is current
-  int status = pty.WaitExit();
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  pty.Pump(50);
-  EXPECT_FALSE(pty.AlternateScreen());
-  EXPECT_TRUE(pty.CursorVisible());
-  EXPECT_NE(pty.Modes().c_lflag & ICANON, 0u);
-  EXPECT_NE(pty.Modes().c_lflag & ECHO, 0u);
-  EXPECT_EQ(pty.UpKeyBytes(), "\x1b[A");  // keypad mode is off again
+  pty.Type(Xterm("Alt-X"));
+  ASSERT_TRUE(pty.AwaitText("Do you want to quit Edit?"));
+  EXPECT_TRUE(pty.WaitUntil([&] { return pty.Shows("Yes") && pty.Shows("No"); }));
+  pty.Type(Xterm("Enter"));  // the yes item is current
+  ASSERT_TRUE(ExitedWith(pty.WaitExit(), 0));
+  EXPECT_TRUE(TerminalRestored(pty));
 }
 
 TEST(TerminalStartUp, QuitNotConfirmedGoesBackToTheScreenAndTheRead) {
   PtyScreen pty(25, 80);
   StartProbe(pty);
-  pty.Pump(50);
-  const std::vector<std::string> before = Rows(pty);
-  pty.Type("\x1bx");
-  ASSERT_TRUE(pty.WaitUntil([&] { return Shows(pty, "Do you want to quit Edit?"); }));
-  pty.Type("N\r");
-  EXPECT_TRUE(pty.WaitUntil([&] { return Rows(pty) == before; }));
+  pty.WaitIdle();
+  const std::vector<std::string> before = pty.RowTexts();
+  pty.Type(Xterm("Alt-X"));
+  ASSERT_TRUE(pty.AwaitText("Do you want to quit Edit?"));
+  pty.Type("N" + Xterm("Enter"));
+  EXPECT_TRUE(pty.WaitUntil([&] { return pty.RowTexts() == before; }));
   pty.Type("a");
   std::string line;
   ASSERT_TRUE(pty.ReadReport(&line));
@@ -102,13 +82,10 @@ TEST(TerminalStartUp, TerminalsThatCannotServeAreRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reason);
     PtyScreen pty(c.rows, c.columns);
-    std::vector<std::string> env = kEnv;
-    env.push_back(c.term);
-    ASSERT_TRUE(pty.Start({ORVANE_STARTUP_PROBE}, env));
-    int status = pty.WaitExit();
-    pty.Pump(50);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
+    ASSERT_TRUE(pty.Start({ORVANE_STARTUP_PROBE}, ProbeEnvironment(c.term)));
+    const int status = pty.WaitExit();
+    pty.WaitIdle();
+    ASSERT_TRUE(ExitedWith(status, 1));
     EXPECT_NE(pty.Output().find(c.reason), std::string::npos) << pty.Output();
     EXPECT_NE(pty.Output().find("Program Initialization Failure - Execution Terminated."),
               std::string::npos);
@@ -121,27 +98,19 @@ TEST(TerminalStartUp, TerminalsThatCannotServeAreRefused) {
 // is given back, so that it stands on the user's own screen.
 TEST(TerminalStartUp, ErrorFileFailureIsPrintedAfterTheTerminalIsRestored) {
   namespace fs = std::filesystem;
-  char pattern[] = "/tmp/orvane-startup-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const fs::path dir = pattern;
+  const TempDir dir("startup");
+  ASSERT_FALSE(dir.Path().empty());
   for (const char* name : {"SYS$MSG.DAT", "$RUN.OVL"}) {
     fs::copy_file(fs::path(ORVANE_BUILD_DIR) / name, dir / name);
   }
   PtyScreen pty(25, 80);
-  std::vector<std::string> env = kEnv;
-  env.back() = "ORVANE_PATH=" + dir.string();
-  env.push_back("TERM=xterm-256color");
   // The probe starts in that directory, where the error file is missing too.
-  const fs::path home = fs::current_path();
-  fs::current_path(dir);
-  bool started = pty.Start({ORVANE_STARTUP_PROBE}, env);
-  fs::current_path(home);
-  ASSERT_TRUE(started);
-  int status = pty.WaitExit();
-  pty.Pump(50);
-  fs::remove_all(dir);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1);
+  ASSERT_TRUE(pty.Start({ORVANE_STARTUP_PROBE},
+                        ProbeEnvironment("TERM=xterm-256color", dir.Path().string()),
+                        dir.Path().string()));
+  const int status = pty.WaitExit();
+  pty.WaitIdle();
+  ASSERT_TRUE(ExitedWith(status, 1));
   const std::string& output = pty.Output();
   std::size_t restored = output.rfind("\x1b[?1049l");
   std::size_t reason = output.find("The system error file \"SYS$ERR.DAT\" could not be opened,");

@@ -1,4 +1,4 @@
-#include "pty_screen.h"
+#include "support/pty_screen.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -17,6 +17,9 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
+
+#include "support/temp_dir.h"
 
 namespace orvane::test {
 namespace {
@@ -58,42 +61,28 @@ void OnOutput(const char* bytes, size_t count, void* user);
 // libvterm (0.1.4) misplaces the character that follows a repeat (REP)
 // ending in the last column, so the programs run here are given their
 // terminal's description without rep: a directory for TERMINFO holding
-// that entry, or "" when none is needed or it cannot be made.
-// The directories made, removed when the tests end.
-struct Descriptions {
-  std::map<std::string, std::string> byType;
-  ~Descriptions() {
-    std::error_code ignored;
-    for (const auto& [type, directory] : byType) {
-      if (!directory.empty()) std::filesystem::remove_all(directory, ignored);
-    }
-  }
-};
-
+// that entry, or "" when none is needed or it cannot be made. The
+// directories live as long as the test program.
 std::string DescriptionWithoutRepeat(const std::string& type) {
-  static Descriptions made;
-  auto known = made.byType.find(type);
-  if (known != made.byType.end()) return known->second;
-  std::string& directory = made.byType[type];
-  if (type.empty() || type.find_first_of("/'\\") != std::string::npos) return directory;
+  static std::map<std::string, std::unique_ptr<TempDir>> made;
+  auto known = made.find(type);
+  if (known != made.end()) return known->second ? known->second->Path().string() : "";
+  std::unique_ptr<TempDir>& directory = made[type];
+  if (type.empty() || type.find_first_of("/'\\") != std::string::npos) return "";
   std::string check = "infocmp -x '" + type + "' 2>/dev/null | grep -q 'rep='";
-  if (std::system(check.c_str()) != 0) return directory;
-  char pattern[] = "/tmp/orvane-terminfo-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) return directory;
-  directory = pattern;
-  std::string source = directory + "/entry.src";
+  if (std::system(check.c_str()) != 0) return "";
+  auto entry = std::make_unique<TempDir>("terminfo");
+  if (entry->Path().empty()) return "";
+  const std::string source = (*entry / "entry.src").string();
   if (FILE* file = std::fopen(source.c_str(), "w")) {
     std::fprintf(file, "%s|%s without rep,\n\trep@, use=%s,\n", type.c_str(), type.c_str(),
                  type.c_str());
     std::fclose(file);
   }
-  std::string compile = "tic -x -o '" + directory + "' '" + source + "' 2>/dev/null";
-  if (std::system(compile.c_str()) != 0) {
-    std::error_code ignored;
-    std::filesystem::remove_all(directory, ignored);
-    directory.clear();
-  }
-  return directory;
+  std::string compile = "tic -x -o '" + entry->Path().string() + "' '" + source + "' 2>/dev/null";
+  if (std::system(compile.c_str()) != 0) return "";
+  directory = std::move(entry);
+  return directory->Path().string();
 }
 
 }  // namespace
@@ -138,7 +127,8 @@ void OnOutput(const char* bytes, size_t count, void* user) {
 }
 }  // namespace
 
-bool PtyScreen::Start(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+bool PtyScreen::Start(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                      const std::string& directory) {
   int slave = -1;
   winsize size{};
   size.ws_row = static_cast<unsigned short>(rows_);
@@ -169,6 +159,7 @@ bool PtyScreen::Start(const std::vector<std::string>& argv, const std::vector<st
       }
     }
     if (!terminfo.empty()) setenv("TERMINFO", terminfo.c_str(), 1);
+    if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(126);
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -265,6 +256,14 @@ bool PtyScreen::WaitUntil(const std::function<bool()>& condition, int timeoutMs)
   return true;
 }
 
+bool PtyScreen::AwaitText(const std::string& text, int timeoutMs) {
+  return WaitUntil([&] { return Shows(text); }, timeoutMs);
+}
+
+bool PtyScreen::AwaitGone(const std::string& text, int timeoutMs) {
+  return WaitUntil([&] { return !Shows(text); }, timeoutMs);
+}
+
 int PtyScreen::WaitExit(int timeoutMs) {
   if (status_ != -1) return status_;
   long end = NowMs() + timeoutMs;
@@ -306,6 +305,25 @@ std::string PtyScreen::RowText(int row) const {
   std::string text;
   for (int c = 0; c < columns_; ++c) AppendUtf8(text, Cell(row, c).character);
   return text;
+}
+
+std::vector<std::string> PtyScreen::RowTexts() const {
+  std::vector<std::string> rows;
+  for (int r = 0; r < rows_; ++r) rows.push_back(RowText(r));
+  return rows;
+}
+
+std::string PtyScreen::ScreenText() const {
+  std::string all;
+  for (int r = 0; r < rows_; ++r) all += RowText(r) + "\n";
+  return all;
+}
+
+int PtyScreen::RowOf(const std::string& text) const {
+  for (int r = 0; r < rows_; ++r) {
+    if (RowText(r).find(text) != std::string::npos) return r;
+  }
+  return -1;
 }
 
 int PtyScreen::CursorRow() const {

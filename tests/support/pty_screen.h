@@ -34,8 +34,10 @@ class PtyScreen {
   // Runs argv[0] with the pseudo-terminal as its controlling terminal,
   // standard input and output; standard error stays the caller's. env holds
   // "NAME=value" settings added to the current environment, or "NAME" to
-  // remove one.
-  bool Start(const std::vector<std::string>& argv, const std::vector<std::string>& env = {});
+  // remove one, applied in order; directory, when given, is the program's
+  // current directory.
+  bool Start(const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
+             const std::string& directory = "");
 
   // The next line the program wrote to descriptor 3 (without its newline);
   // false after timeoutMs or when the program closed it. The terminal's
@@ -51,6 +53,14 @@ class PtyScreen {
 
   // Reads output until condition holds; false after timeoutMs.
   bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
+  // Reads output until some row shows text, or until none does; false
+  // after timeoutMs.
+  bool AwaitText(const std::string& text, int timeoutMs = 5000);
+  bool AwaitGone(const std::string& text, int timeoutMs = 5000);
+  // Reads output until the program has been quiet for a while: it is idle,
+  // waiting for the user.
+  void WaitIdle() { Pump(kIdleMs); }
+  static constexpr int kIdleMs = 50;
 
   // The program's wait status once it ended, -1 after timeoutMs.
   int WaitExit(int timeoutMs = 5000);
@@ -66,6 +76,11 @@ class PtyScreen {
   int Columns() const { return columns_; }
   EmulatedCell Cell(int row, int column) const;
   std::string RowText(int row) const;  // UTF-8, trailing blanks kept
+  std::vector<std::string> RowTexts() const;
+  std::string ScreenText() const;  // the rows, each ended by a newline
+  // The first row that holds text, or -1.
+  int RowOf(const std::string& text) const;
+  bool Shows(const std::string& text) const { return RowOf(text) >= 0; }
   int CursorRow() const;
   int CursorColumn() const;
   bool CursorVisible() const { return cursorVisible_; }

@@ -5,29 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <span>
 #include <vector>
 
-#include "messages/numbers.h"
-#include "messages/report.h"
+#include "support/module_reset.h"
+#include "support/report_recorder.h"
 
 namespace orvane {
 namespace {
 
-struct Shown {
-  uint16_t number;
-  int16_t severity;
-  std::vector<int32_t> words;
-  bool operator==(const Shown&) const = default;
-};
-std::vector<Shown> shown;
-
-void RecordMessage(uint16_t number, int16_t severity, std::span<const FormatArg> args) {
-  Shown s{number, severity, {}};
-  for (const FormatArg& arg : args) s.words.push_back(arg.number);
-  shown.push_back(s);
-}
-const ReportRoutines kRecorder = {nullptr, RecordMessage};
+using test::RecordReports;
+using test::Report;
+using test::Reports;
+using test::StopRecordingReports;
 
 // Set k holds 0x10 * (k + 1) + index for index 0 to 5.
 const uint8_t kThreeSets[1 + 3 * 6] = {3,    0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x20, 0x21, 0x22,
@@ -36,15 +25,11 @@ const uint8_t kThreeSets[1 + 3 * 6] = {3,    0x10, 0x11, 0x12, 0x13, 0x14, 0x15,
 class AttributeSetTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetAttributeSets();
+    test::ResetEveryModule();
     InstallAttributeSets(kThreeSets);
-    InstallReportRoutines(&kRecorder);
-    shown.clear();
+    RecordReports();
   }
-  void TearDown() override {
-    InstallReportRoutines(nullptr);
-    ResetAttributeSets();
-  }
+  void TearDown() override { test::ResetEveryModule(); }
 
   // The set whose bytes the writes now get, by its first byte.
   static int Active() { return AttributeByte(0) / 0x10 - 1; }
@@ -66,7 +51,7 @@ TEST_F(AttributeSetTest, ActivationTranslatesThroughTheSet) {
   EXPECT_EQ(AttributeByte(6), 0x20);  // an index past 5 counts as 0
   EXPECT_EQ(AttributeByte(-1), 0x20);
   EXPECT_EQ(CurrentAttributeSet(), 0);  // activating leaves the current number alone
-  EXPECT_TRUE(shown.empty());
+  EXPECT_TRUE(Reports().empty());
 }
 
 TEST_F(AttributeSetTest, PushAndPopChangeOnlyTheCurrentNumber) {
@@ -86,7 +71,7 @@ TEST_F(AttributeSetTest, PushAndPopChangeOnlyTheCurrentNumber) {
     EXPECT_EQ(CurrentAttributeSet(), s.current);
     EXPECT_EQ(Active(), 1);
   }
-  EXPECT_EQ(shown, (std::vector<Shown>{{MessageAttributeStackEmpty, 3, {}}}));
+  EXPECT_EQ(Reports(), (std::vector<Report>{{'M', MessageAttributeStackEmpty, 0, 3, {}}}));
 }
 
 TEST_F(AttributeSetTest, StackHoldsTwentyNumbers) {
@@ -95,23 +80,23 @@ TEST_F(AttributeSetTest, StackHoldsTwentyNumbers) {
     before.push_back(CurrentAttributeSet());
     ASSERT_EQ(PushAttributeSet(static_cast<int16_t>(i % 2 + 1)), 0) << i;
   }
-  EXPECT_TRUE(shown.empty());
+  EXPECT_TRUE(Reports().empty());
 
   int16_t top = CurrentAttributeSet();
   EXPECT_EQ(PushAttributeSet(7), -1);
   EXPECT_EQ(CurrentAttributeSet(), top);
-  EXPECT_EQ(shown, (std::vector<Shown>{{MessageAttributeStackFull, 3, {7}}}));
+  EXPECT_EQ(Reports(), (std::vector<Report>{{'M', MessageAttributeStackFull, 0, 3, {"7"}}}));
 
   for (int i = AttributeStackDepth - 1; i >= 0; --i) {
     ASSERT_EQ(PopAttributeSet(), 0) << i;
     EXPECT_EQ(CurrentAttributeSet(), before[i]) << i;
   }
   EXPECT_EQ(PopAttributeSet(), -1);
-  EXPECT_EQ(shown.size(), 2u);
+  EXPECT_EQ(Reports().size(), 2u);
 }
 
 TEST(AttributeSets, TableWithoutSets) {
-  ResetAttributeSets();
+  ResetAttributesState();
   EXPECT_EQ(AttributeByte(3), 0x07);  // nothing installed yet
   const uint8_t none[1] = {0};
   InstallAttributeSets(none);
@@ -122,7 +107,7 @@ TEST(AttributeSets, TableWithoutSets) {
   const uint8_t one[7] = {1, 0x1E, 1, 2, 3, 4, 5};
   InstallAttributeSets(one);
   EXPECT_EQ(AttributeByte(0), 0x1E);
-  ResetAttributeSets();
+  ResetAttributesState();
 }
 
 }  // namespace

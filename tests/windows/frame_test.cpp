@@ -204,10 +204,6 @@ class ExplodeTest : public WindowFixture {
     fake = FakeClock{};
     SetDosClockSource(ReadFake);
   }
-  void TearDown() override {
-    SetDosClockSource(nullptr);
-    WindowFixture::TearDown();
-  }
   void UseSteps(int16_t steps) {
     SetAnimationDelayPreset(steps);
     PrepareAnimation();

@@ -8,9 +8,13 @@
 #include <vector>
 
 #include "support/pty_screen.h"
+#include "support/terminal_checks.h"
 
 namespace orvane::test {
 namespace {
+
+const std::vector<std::string> kEnvironment = TestEnvironment(
+    {"LC_ALL=C.UTF-8", "TERM=xterm-256color", std::string("ORVANE_PATH=") + ORVANE_BUILD_DIR});
 
 std::vector<EmulatedCell> Cells(const PtyScreen& pty) {
   std::vector<EmulatedCell> cells;
@@ -34,9 +38,7 @@ bool SameCells(const std::vector<EmulatedCell>& a, const std::vector<EmulatedCel
 
 TEST(TerminalWindows, PopupOverTheEditWindowLeavesNoTrace) {
   PtyScreen pty(25, 80);
-  ASSERT_TRUE(pty.Start({ORVANE_WINDOWS_PROBE},
-                        {"LC_ALL=C.UTF-8", "TERM=xterm-256color", "NO_COLOR", "ESCDELAY", "LINES",
-                         "COLUMNS", std::string("ORVANE_PATH=") + ORVANE_BUILD_DIR}));
+  ASSERT_TRUE(pty.Start({ORVANE_WINDOWS_PROBE}, kEnvironment));
   std::string line;
   ASSERT_TRUE(pty.ReadReport(&line));
   ASSERT_EQ(line, "edit");
@@ -52,7 +54,7 @@ TEST(TerminalWindows, PopupOverTheEditWindowLeavesNoTrace) {
   EXPECT_EQ(pty.Cell(2, 0).character, U'╠');
   EXPECT_EQ(pty.Cell(2, 79).character, U'╣');
   EXPECT_EQ(pty.Cell(24, 0).character, U'╚');
-  pty.Pump(50);
+  pty.WaitIdle();
   const std::vector<EmulatedCell> before = Cells(pty);
 
   pty.Type("p");
@@ -82,9 +84,7 @@ TEST(TerminalWindows, PopupOverTheEditWindowLeavesNoTrace) {
 // reads no keys until the job is done.
 TEST(TerminalWindows, NoteShowsDuringAJobThatReadsNoKeys) {
   PtyScreen pty(25, 80);
-  ASSERT_TRUE(pty.Start({ORVANE_WINDOWS_PROBE},
-                        {"LC_ALL=C.UTF-8", "TERM=xterm-256color", "NO_COLOR", "ESCDELAY", "LINES",
-                         "COLUMNS", std::string("ORVANE_PATH=") + ORVANE_BUILD_DIR}));
+  ASSERT_TRUE(pty.Start({ORVANE_WINDOWS_PROBE}, kEnvironment));
   std::string line;
   ASSERT_TRUE(pty.ReadReport(&line));
   ASSERT_EQ(line, "edit");
@@ -92,15 +92,9 @@ TEST(TerminalWindows, NoteShowsDuringAJobThatReadsNoKeys) {
   ASSERT_TRUE(pty.ReadReport(&line));
   ASSERT_EQ(line, "note");
   bool shown = false;
-  auto noteOnScreen = [&] {
-    for (int r = 0; r < pty.Rows(); ++r) {
-      if (pty.RowText(r).find("Please wait") != std::string::npos) return true;
-    }
-    return false;
-  };
   // Watch until the job ends: the note must appear before that.
   std::string done;
-  ASSERT_TRUE(pty.WaitUntil([&] { return (shown = noteOnScreen()); }, 1200));
+  ASSERT_TRUE(pty.WaitUntil([&] { return (shown = pty.Shows("Please wait")); }, 1200));
   ASSERT_TRUE(pty.ReadReport(&done));
   ASSERT_EQ(done, "job done");
   EXPECT_TRUE(shown);

@@ -1,6 +1,6 @@
-// A fresh 25 x 80 memory screen, attribute sets whose bytes name their
-// index, readable line characters, and no windows: the ground the window
-// and frame tests stand on.
+// Every module as at process start, a fresh 25 x 80 memory screen,
+// attribute sets whose bytes name their index, readable line characters,
+// and no windows: the ground the window and frame tests stand on.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 
 #include "runtime/memory.h"
 #include "runtime/screen.h"
+#include "support/module_reset.h"
 #include "windows/attributes.h"
 #include "windows/frame.h"
 #include "windows/window.h"
@@ -49,19 +50,14 @@ inline std::vector<uint8_t> Snapshot() {
 class WindowFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetScreen(25, 80);
-    ResetAttributeSets();
+    ResetEveryModule();
     InstallAttributeSets(kTestSets);
     SetAnimationDelayPreset(8);
     InitWindows();
     lineChars_ = TestLineChars();
     BuildFrameSets(lineChars_.data());
   }
-  void TearDown() override {
-    AllowAllocations();
-    InitWindows();
-    ResetAttributeSets();
-  }
+  void TearDown() override { ResetEveryModule(); }
 
   // The characters of a screen row from column, count cells long.
   static std::string Chars(int row, int column, int count) {

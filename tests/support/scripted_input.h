@@ -1,13 +1,16 @@
-// A scripted terminal for the keyboard tests: input bytes that arrive in
-// chunks (each wait lets the next chunk arrive; an empty chunk is a wait in
-// which nothing came), a log of polls, waits and idle calls, and a DOS clock
-// that stands still except while the keyboard sleeps with nothing arriving.
+// The scripted terminal of every test that types keys: input bytes that
+// arrive in chunks (each wait lets the next chunk arrive; an empty chunk is
+// a wait in which nothing came), a log of polls, waits and idle calls, and a
+// DOS clock that stands still except while the keyboard sleeps with nothing
+// arriving.
 #pragma once
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "keyboard/keyboard.h"
@@ -28,13 +31,30 @@ std::vector<uint8_t> MakeTable(const std::vector<Sequence>& entries);
 // The keys 0 to 23 as the run-time overlay carries them for this host.
 const std::vector<Sequence>& HostKeys();
 
+// A chunk that arrives at a wait; first, when set, runs as it arrives,
+// before its bytes can be polled (a look at the screen while the program
+// waits, say).
+struct Arrival {
+  std::string bytes;
+  std::function<void()> first;
+  Arrival(std::string chunk = {}, std::function<void()> action = {})
+      : bytes(std::move(chunk)), first(std::move(action)) {}
+  Arrival(const char* chunk) : bytes(chunk) {}
+};
+
 struct Script {
-  std::string ready;                 // what a poll can take now
-  std::deque<std::string> arrivals;  // later chunks, one per wait
+  std::string ready;             // what a poll can take now
+  std::deque<Arrival> arrivals;  // later chunks, one per wait
   std::vector<int> waitTimeouts;
   std::string log;  // 'p' empty poll, 'b' byte polled, 'w' wait; tests add their own
   bool clockRunning = false;
   int64_t clockMs = 0;  // time of day; advanced by each wait in which nothing came
+  // Runs before each byte a poll takes: a look at what the user saw when
+  // the key was typed.
+  std::function<void()> beforeByte;
+  // Runs first in each wait; it may put bytes into ready (a model that picks
+  // the next key once the program has dealt with the last one).
+  std::function<void(int timeoutMs)> onWait;
 };
 extern Script script;
 
@@ -43,10 +63,20 @@ extern Script script;
 void StartScript(std::vector<std::string> chunks, const std::vector<Sequence>& table = HostKeys());
 // Later arrivals, one per wait.
 void Arrive(std::initializer_list<std::string> chunks);
+// Bytes typed after everything arranged so far: added to the last arrival,
+// or ready at once while none is arranged.
+void TypeAfter(const std::string& bytes);
+// An action at the wait that follows the bytes arranged so far; the bytes
+// arranged after it arrive with it.
+void ThenAtWait(std::function<void()> action);
+// Drops what is ready and every arrival still to come.
+void ClearInput();
 // Puts the DOS clock at hh:mm:ss.hundredths; it then moves only while the
 // keyboard sleeps and nothing comes, by the time each sleep was allowed.
 void SetClock(int hour, int minute, int second, int hundredths = 0);
 int32_t ClockSeconds();
+// The terminal and the host clock back, the keyboard as at process start,
+// the hooks dropped; the log and what was left unread stay to be looked at.
 void StopScript();
 
 // What a read gave, in a form a table can hold: "K7" logical key 7, "c61"

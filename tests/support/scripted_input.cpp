@@ -1,9 +1,10 @@
-#include "scripted_input.h"
+#include "support/scripted_input.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "keyboard/modes.h"
 #include "runtime/dos.h"
@@ -23,6 +24,7 @@ int16_t ScriptPoll(uint8_t* byte) {
     script.log += 'p';
     return 0;
   }
+  if (script.beforeByte) script.beforeByte();
   script.log += 'b';
   *byte = static_cast<uint8_t>(script.ready.front());
   script.ready.erase(0, 1);
@@ -39,10 +41,13 @@ void ScriptWait(int timeoutMs) {
   script.log += 'w';
   script.waitTimeouts.push_back(timeoutMs);
   if (script.waitTimeouts.size() > kMaxWaits) Stuck("the keyboard went on waiting far too long");
+  if (script.onWait) script.onWait(timeoutMs);
   if (!script.ready.empty()) return;
   if (!script.arrivals.empty()) {
-    script.ready = script.arrivals.front();
+    Arrival next = std::move(script.arrivals.front());
     script.arrivals.pop_front();
+    if (next.first) next.first();
+    script.ready += next.bytes;
     if (!script.ready.empty()) return;  // the sleep ended when the bytes came
   } else if (timeoutMs < 0) {
     Stuck("input ran dry while the keyboard waited without limit");
@@ -137,7 +142,7 @@ std::string KeyBytes(const std::string& notation, std::initializer_list<NamedKey
 
 void StartScript(std::vector<std::string> chunks, const std::vector<Sequence>& table) {
   ResetKeyboardState();
-  ResetModes();
+  ResetModesState();
   script = Script{};
   if (!chunks.empty()) {
     script.ready = chunks.front();
@@ -153,6 +158,23 @@ void Arrive(std::initializer_list<std::string> chunks) {
   script.arrivals.insert(script.arrivals.end(), chunks.begin(), chunks.end());
 }
 
+void TypeAfter(const std::string& bytes) {
+  if (script.arrivals.empty()) {
+    script.ready += bytes;
+  } else {
+    script.arrivals.back().bytes += bytes;
+  }
+}
+
+void ThenAtWait(std::function<void()> action) {
+  script.arrivals.emplace_back(std::string(), std::move(action));
+}
+
+void ClearInput() {
+  script.ready.clear();
+  script.arrivals.clear();
+}
+
 void SetClock(int hour, int minute, int second, int hundredths) {
   script.clockRunning = true;
   script.clockMs = ((hour * 60LL + minute) * 60 + second) * 1000 + hundredths * 10;
@@ -163,10 +185,14 @@ int32_t ClockSeconds() {
 }
 
 void StopScript() {
+  // The hooks may hold a finished test's locals.
+  script.beforeByte = nullptr;
+  script.onWait = nullptr;
+  for (Arrival& a : script.arrivals) a.first = nullptr;
   SetInputSource(nullptr);
   SetDosClockSource(nullptr);
   ResetKeyboardState();
-  ResetModes();
+  ResetModesState();
 }
 
 std::string Describe(int16_t result, uint8_t byte) {

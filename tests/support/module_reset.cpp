@@ -1,0 +1,84 @@
+#include "support/module_reset.h"
+
+#include "app/file_picker.h"
+#include "app/load_file.h"
+#include "app/main_menu.h"
+#include "datetime/clock_line.h"
+#include "datetime/date_names.h"
+#include "dialogs/item_list.h"
+#include "dialogs/list_box.h"
+#include "dialogs/note.h"
+#include "editor/edit_buffer.h"
+#include "editor/edit_display.h"
+#include "editor/edit_text.h"
+#include "fields/field_editor.h"
+#include "help/help_file.h"
+#include "help/help_stack.h"
+#include "keyboard/keyboard.h"
+#include "keyboard/modes.h"
+#include "messages/message_library.h"
+#include "messages/report.h"
+#include "messages/reporter/error_reporter.h"
+#include "runtime/dos.h"
+#include "runtime/memory.h"
+#include "runtime/overlay.h"
+#include "runtime/overlay_loader.h"
+#include "runtime/screen.h"
+#include "runtime/startup/quit.h"
+#include "runtime/startup/startup.h"
+#include "runtime/terminal.h"
+#include "support/report_recorder.h"
+#include "support/scripted_input.h"
+#include "windows/attributes.h"
+#include "windows/frame.h"
+#include "windows/window.h"
+
+namespace orvane::test {
+
+void ResetEveryModule() {
+  AllowAllocations();
+  StopScript();
+  script = Script{};
+  StopRecordingReports();
+  Reports().clear();
+
+  ResetMainMenuState();
+  ResetLoadFileState();
+  ResetFilePickerState();
+  ResetQuitState();
+  ResetStartUpState();
+  ResetEditTextState();
+  ResetEditDisplayState();
+  ResetEditBufferState();
+  ResetClockLineState();
+  ResetDateNamesState();
+  ResetFieldEditorState();
+  ResetErrorReporterState();
+  ResetListBoxState();
+  ResetNoteState();
+  ResetItemListState();
+  ResetHelpFileState();
+  ResetHelpStackState();
+  ResetModesState();
+  ResetKeyboardState();
+  ResetWindowState();
+  ResetFrameState();
+  ResetAttributesState();
+  ResetMessageLibraryState();
+  ResetReportState();
+
+  // The run-time's own modules and the seams tests put into them.
+  ResetTerminalState();
+  UnloadOverlay();
+  SetInputSource(nullptr);
+  ResetDosState();
+  SetDosClockSource(nullptr);
+  SetDosCountrySource(nullptr);
+  SetDosSearchDirectories(nullptr, nullptr);
+  SetDosOpenTrace(nullptr);
+  SetDosFaultHook(nullptr);
+  SetLastDosError(0);
+  ResetScreen();
+}
+
+}  // namespace orvane::test

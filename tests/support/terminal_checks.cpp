@@ -1,0 +1,60 @@
+#include "support/terminal_checks.h"
+
+#include <sys/wait.h>
+#include <termios.h>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace orvane::test {
+
+std::vector<std::string> TestEnvironment(std::initializer_list<std::string> settings) {
+  std::vector<std::string> env = {"NO_COLOR",
+                                  "ESCDELAY",
+                                  "LINES",
+                                  "COLUMNS",
+                                  "ORVANE_PATH",
+                                  "ORVANE_OVERLAY_PREFIX",
+                                  "ORVANE_FILE_ENCODING"};
+  env.insert(env.end(), settings.begin(), settings.end());
+  return env;
+}
+
+::testing::AssertionResult TerminalRestored(PtyScreen& pty) {
+  pty.WaitIdle();
+  std::string wrong;
+  if (pty.AlternateScreen()) wrong += " the alternate screen is still shown;";
+  if (!pty.CursorVisible()) wrong += " the cursor is hidden;";
+  const termios modes = pty.Modes();
+  if ((modes.c_lflag & ICANON) == 0) wrong += " input is not canonical;";
+  if ((modes.c_lflag & ECHO) == 0) wrong += " input is not echoed;";
+  if (pty.UpKeyBytes() != "\x1b[A") wrong += " the cursor keys are in application mode;";
+  if (wrong.empty()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the terminal was not restored:" << wrong << "\n"
+                                       << pty.ScreenText();
+}
+
+::testing::AssertionResult ExitedWith(int status, int code) {
+  if (WIFEXITED(status) && WEXITSTATUS(status) == code) return ::testing::AssertionSuccess();
+  ::testing::AssertionResult failure = ::testing::AssertionFailure();
+  if (status == -1) return failure << "the program did not end";
+  if (WIFSIGNALED(status)) return failure << "the program ended by signal " << WTERMSIG(status);
+  if (WIFEXITED(status)) return failure << "the program exited with " << WEXITSTATUS(status);
+  return failure << "wait status " << status;
+}
+
+long ProcessorTicks(int pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  // The fields after the command name, which may hold blanks, in brackets.
+  std::istringstream fields(text.substr(text.rfind(')') + 2));
+  std::string field;
+  long ticks = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i == 14 || i == 15) ticks += std::stol(field);  // utime and stime
+  }
+  return ticks;
+}
+
+}  // namespace orvane::test
