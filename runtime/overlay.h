@@ -78,6 +78,10 @@ void OvlWaitInput(int timeoutMs);
 // (the routines only change the memory screen).
 void OvlFlush();
 
+// Host addition: true while the memory screen is shown on a terminal (started,
+// no input source in its place), so that a picture handed to it is seen.
+bool OvlOnTerminal();
+
 // What OvlInputOn returns when the terminal cannot be used; the program then
 // prints the library message OvlRefusalMessage names (formatted with the
 // value of TERM as its one argument) and ends with exit code 1. Nothing has

@@ -23,7 +23,10 @@ int16_t AnimationStepCount();
 void DrawFrame();
 
 // Plays the animation over the current window's outer rectangle, filling
-// the growing box with character in the attribute index.
+// the growing box with character in the attribute index. On a terminal each
+// step is shown and the whole takes about 80 ms; input waiting there, or
+// arriving meanwhile, has the full box drawn at once. On the memory screen
+// alone the steps are drawn without waiting.
 void Explode(int16_t character, int16_t attribute);
 
 }  // namespace orvane
