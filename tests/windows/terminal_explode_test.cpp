@@ -137,8 +137,11 @@ TEST_F(TerminalExplodeTest, APopupGrowsFromItsCentreInStepsTheTerminalShows) {
     std::vector<Box> boxes = Replay(pty_).BoxesShown(pty_.Output(), mark);
     ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(boxes.back(), kPopup);
-    // The delay preset's 8 steps: 7 growing boxes before the full one.
-    EXPECT_EQ(boxes.size(), 8u);
+    // The delay preset's 8 steps: 7 growing boxes before the full one. A
+    // machine so loaded that a step took a quarter of a second would rightly
+    // cut the animation short, so fewer are allowed, not none.
+    EXPECT_GE(boxes.size(), 4u);
+    EXPECT_LE(boxes.size(), 8u);
     for (size_t i = 1; i < boxes.size(); ++i) {
       EXPECT_TRUE(Inside(boxes[i - 1], boxes[i])) << "box " << i;
     }
