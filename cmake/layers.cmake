@@ -16,8 +16,9 @@ set(ORVANE_LAYERS
   # library              builds on
   "orvane_runtime"
   "orvane_messages        orvane_runtime"
-  "orvane_windows         orvane_messages orvane_runtime"
   "orvane_keyboard        orvane_runtime"
+  # A popup's opening animation gives way to keys typed ahead.
+  "orvane_windows         orvane_keyboard orvane_messages orvane_runtime"
   "orvane_help            orvane_windows orvane_messages orvane_runtime"
   "orvane_dialogs         orvane_help orvane_windows orvane_keyboard orvane_messages orvane_runtime"
   "orvane_error_reporter  orvane_dialogs orvane_help orvane_windows orvane_keyboard orvane_messages

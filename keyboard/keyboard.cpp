@@ -191,6 +191,17 @@ int16_t KeyPending() {
   return Match(true, &unused);
 }
 
+bool InputWaiting() {
+  if (kb.count > 0) return true;
+  uint8_t byte = 0;
+  if (OvlPollByte(&byte) == 0) return false;
+  // Counts as pushed input, so that a read whose idle routine got here
+  // takes the byte instead of waiting for another.
+  Store(byte);
+  kb.pushed = true;
+  return true;
+}
+
 int16_t ReadLogicalKey(uint8_t* key) {
   for (;;) {
     int16_t result = ReadKey(key);

@@ -70,6 +70,11 @@ int16_t ReadKey(uint8_t* byte);
 // negative: failure. Never waits; runs hot keys and drops swallowed keys.
 int16_t KeyPending();
 
+// True when input is already waiting: pending bytes, or a byte the overlay
+// gives at once (kept as pending, so nothing is lost or reordered). Never
+// waits; runs neither the idle routine nor hot keys.
+bool InputWaiting();
+
 // ReadKey until it gives a key (1) or fails; characters are dropped.
 int16_t ReadLogicalKey(uint8_t* key);
 

@@ -12,8 +12,8 @@
 namespace orvane {
 namespace {
 
-// The animation's step count that OvlInit presets. The steps cost no time on
-// a host, and the terminal shows only the picture they end in.
+// The animation's step count that OvlInit presets: the opening animation is
+// paced by the clock on a terminal, so its steps need no calibration.
 constexpr int16_t kDelayPreset = 8;
 
 struct OverlayState {
@@ -85,6 +85,10 @@ void OvlWaitInput(int timeoutMs) {
 
 void OvlFlush() {
   UpdateTerminal();
+}
+
+bool OvlOnTerminal() {
+  return overlay.source == nullptr && TerminalActive();
 }
 
 void SetInputSource(const InputSource* source) {

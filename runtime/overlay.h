@@ -45,6 +45,10 @@ void OvlWaitInput(int timeoutMs);
 // (the routines only change the memory screen).
 void OvlFlush();
 
+// Host addition: true while the memory screen is shown on a terminal (started,
+// no input source in its place), so that a picture handed to it is seen.
+bool OvlOnTerminal();
+
 // When OvlInputOn refuses (runtime/overlay_refusals.h), nothing has been
 // sent to the terminal; the start-up prints the refusal's text and ends.
 

@@ -4,7 +4,9 @@
 #include <climits>
 #include <cstring>
 
+#include "keyboard/keyboard.h"
 #include "runtime/dos.h"
+#include "runtime/overlay.h"
 #include "runtime/screen.h"
 #include "windows/attributes.h"
 
@@ -14,6 +16,9 @@ namespace {
 constexpr uint8_t kBlank = 0x20;
 constexpr int kMaxLine = 256;  // a row is at most 255 cells
 constexpr int kSlowStep = 24;  // hundredths: a step this slow shortens later animations
+// How long an animation lasts on a terminal, its steps shared out evenly:
+// long enough to be seen, short enough not to hold the user up.
+constexpr int kOpeningMs = 80;
 
 // A frame set's characters by role.
 struct FrameSet {
@@ -73,26 +78,22 @@ void PutLine(int row, int column, int first, uint8_t middle, int count, int last
 void ExplodeStep(int top, int bottom, int left, int right, uint8_t character, uint8_t attribute) {
   const FrameSet& f = frames.sets[0];
   int w = right - left - 1;
-  bool moved = false;
   if (int n = frames.previousTop - top; n > 0) {
     PutLine(top, left, f.topLeft, f.horizontal, w, f.topRight, attribute);
     for (int r = 1; r <= n; ++r)
       PutLine(top + r, left, f.vertical, character, w, f.vertical, attribute);
-    moved = true;
   }
   if (int n = bottom - frames.previousBottom; n > 0) {
     PutLine(bottom, left, f.bottomLeft, f.horizontal, w, f.bottomRight, attribute);
     for (int r = 1; r <= n; ++r) {
       PutLine(bottom - r, left, f.vertical, character, w, f.vertical, attribute);
     }
-    moved = true;
   }
   if (int n = frames.previousLeft - left; n > 0) {
     PutLine(top, left, f.topLeft, f.horizontal, n, -1, attribute);
     PutLine(bottom, left, f.bottomLeft, f.horizontal, n, -1, attribute);
     for (int r = top + 1; r < bottom; ++r)
       PutLine(r, left, f.vertical, character, n, -1, attribute);
-    moved = true;
   }
   if (int n = right - frames.previousRight; n > 0) {
     PutLine(top, right - n, -1, f.horizontal, n, f.topRight, attribute);
@@ -100,17 +101,20 @@ void ExplodeStep(int top, int bottom, int left, int right, uint8_t character, ui
     for (int r = top + 1; r < bottom; ++r) {
       PutLine(r, right - n, -1, character, n, f.vertical, attribute);
     }
-    moved = true;
   }
   frames.previousTop = top;
   frames.previousBottom = bottom;
   frames.previousLeft = left;
   frames.previousRight = right;
-  if (!moved) {
-    // A step that drew nothing still takes about as long as one that did.
-    volatile int spin = 0;
-    while (spin < frames.stepCount) spin = spin + 1;
-  }
+}
+
+// Hands a step to the terminal and lets it stand for ms, sleeping on the
+// terminal; false as soon as input is waiting, since a user typing ahead
+// wants the popup, not its opening.
+bool ShowStep(int ms) {
+  OvlFlush();
+  OvlWaitInput(ms);
+  return !InputWaiting();
 }
 
 }  // namespace
@@ -195,6 +199,7 @@ void ExplodeWindow(const Window& w, int16_t character, int16_t attribute) {
   auto ch = static_cast<uint8_t>(character);
   uint8_t byte = AttributeByte(attribute);
 
+  int fullBottom = top + height - 1, fullRight = left + width - 1;
   // A 3 x 3 box around the centre; the previous box one inside it, so that
   // the first step draws every edge.
   int boxLeft = left + width / 2 - 1, boxRight = boxLeft + 2;
@@ -203,6 +208,13 @@ void ExplodeWindow(const Window& w, int16_t character, int16_t attribute) {
   frames.previousBottom = boxBottom - 1;
   frames.previousLeft = boxLeft + 1;
   frames.previousRight = boxRight - 1;
+  // Only a terminal shows the steps, so only there does each step wait its
+  // share of the time, and input already waiting gets the full box at once.
+  bool paced = OvlOnTerminal();
+  if (paced && InputWaiting()) {
+    ExplodeStep(top, fullBottom, left, fullRight, ch, byte);
+    return;
+  }
 
   // Each edge moves by an 8.8 fixed-point step; its accumulator keeps the fraction.
   auto steps = static_cast<uint16_t>(frames.stepCount);
@@ -210,9 +222,9 @@ void ExplodeWindow(const Window& w, int16_t character, int16_t attribute) {
     return static_cast<uint16_t>(static_cast<uint16_t>(distance * 256) / steps);
   };
   uint16_t stepTop = stepOf(boxTop - top);
-  uint16_t stepBottom = stepOf(top + height - 1 - boxBottom);
+  uint16_t stepBottom = stepOf(fullBottom - boxBottom);
   uint16_t stepLeft = stepOf(boxLeft - left);
-  uint16_t stepRight = stepOf(left + width - 1 - boxRight);
+  uint16_t stepRight = stepOf(fullRight - boxRight);
   uint16_t accTop = 128, accBottom = 128, accLeft = 128, accRight = 128;
   auto advance = [](uint16_t& acc, uint16_t step) {
     acc = static_cast<uint16_t>(acc + step);
@@ -221,6 +233,7 @@ void ExplodeWindow(const Window& w, int16_t character, int16_t attribute) {
     return whole;
   };
 
+  int stepMs = kOpeningMs / (frames.stepCount - 1);
   int drawn = 0, duration = 0;
   int before = Hundredths();
   while (drawn < frames.stepCount - 1 && duration < kSlowStep) {
@@ -230,12 +243,13 @@ void ExplodeWindow(const Window& w, int16_t character, int16_t attribute) {
     boxRight += advance(accRight, stepRight);
     ExplodeStep(boxTop, boxBottom, boxLeft, boxRight, ch, byte);
     ++drawn;
+    if (paced && !ShowStep(stepMs)) break;
     int now = Hundredths();
     duration = Elapsed(before, now);
     before = now;
   }
   if (duration >= kSlowStep) frames.stepCount = static_cast<int16_t>(drawn);
-  ExplodeStep(top, top + height - 1, left, left + width - 1, ch, byte);
+  ExplodeStep(top, fullBottom, left, fullRight, ch, byte);
 }
 
 void ResetFrameState() {

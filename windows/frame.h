@@ -27,7 +27,10 @@ int16_t AnimationStepCount();
 void DrawWindowFrame(const Window& w);
 
 // Plays the animation over the window's outer rectangle, filling the
-// growing box with character in the attribute index.
+// growing box with character in the attribute index. On a terminal each
+// step is shown and the whole takes about 80 ms; input waiting there, or
+// arriving meanwhile, has the full box drawn at once. On the memory screen
+// alone the steps are drawn without waiting.
 void ExplodeWindow(const Window& w, int16_t character, int16_t attribute);
 
 // For tests: no frame sets, preset and step count 0, as at process start.

@@ -24,8 +24,9 @@ class Idle : public ::testing::Test {
 // a call listed in pushAt pushes KeyUp; from failFrom on it returns -3.
 struct IdleScript {
   int calls = 0;
-  int pushAt = 0;    // 0: never
-  int failFrom = 0;  // 0: never
+  int pushAt = 0;     // 0: never
+  int failFrom = 0;   // 0: never
+  bool asks = false;  // asks whether input is waiting, as an animation it draws does
 };
 IdleScript idle;
 
@@ -36,6 +37,7 @@ int16_t ScriptedIdle() {
   if (idle.calls == idle.pushAt) {
     EXPECT_EQ(PushInput(PushKey, KeyUp), 0);
   }
+  if (idle.asks) InputWaiting();
   return 0;
 }
 
@@ -95,6 +97,31 @@ TEST_F(Idle, InputItPushesIsWhatTheReadTakes) {
     StartIdle({"", "x"}, 0, {.pushAt = 1});
     EXPECT_EQ(c.read(), c.got);
     EXPECT_EQ(test::script.log, "pi") << "no further poll, no sleep";
+  }
+}
+
+// A byte the routine saw waiting is the read's, without a sleep for another.
+TEST_F(Idle, InputItSeesWaitingIsWhatTheReadTakes) {
+  struct Case {
+    const char* what;
+    std::function<std::string()> read;
+    const char* got;
+  } cases[] = {
+      {"ReadKey", [] { return test::ReadKeys(1); }, "c78"},
+      {"KeyPending", test::PendingThenReadKey, "1 c78"},
+      {"ReadByte",
+       [] {
+         uint8_t byte = 0;
+         int16_t result = ReadByte(&byte);
+         return test::Describe(result, byte);
+       },
+       "c78"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StartIdle({"x", "y"}, 1, {.asks = true});
+    EXPECT_EQ(c.read(), c.got);
+    EXPECT_EQ(test::script.log.find('w'), std::string::npos) << test::script.log;
   }
 }
 

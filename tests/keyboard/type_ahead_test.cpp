@@ -125,6 +125,32 @@ TEST_F(TypeAhead, ConsumeInputKeepsTheLastByteTaken) {
   }
 }
 
+// Asking whether input waits never waits, and what it saw is read next, in
+// its place.
+TEST_F(TypeAhead, InputWaitingKeepsWhatItSawForTheReads) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> chunks;
+    std::string pending;
+    bool waiting;
+    const char* log;  // of the question alone
+    const char* reads;
+  } cases[] = {
+      {"pending bytes, the terminal not asked", {"b"}, "a", true, "", "c61 c62"},
+      {"a byte from the terminal", {"ab"}, "", true, "b", "c61 c62"},
+      {"the first byte of a key", {Bytes({0, 0x48}) + "a"}, "", true, "b", "K12 c61"},
+      {"nothing yet", {"", "ab"}, "", false, "p", "c61 c62"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::StartScript(c.chunks);
+    Pend(c.pending);
+    EXPECT_EQ(InputWaiting(), c.waiting);
+    EXPECT_EQ(test::script.log, c.log);
+    EXPECT_EQ(test::ReadKeys(2), c.reads);
+  }
+}
+
 TEST_F(TypeAhead, ReadKeyLeavesTheLastByteOfItsKeyInSlotZero) {
   test::StartScript({Bytes({0, 0x48}) + "a"});
   EXPECT_EQ(test::ReadKeys(1), "K12");

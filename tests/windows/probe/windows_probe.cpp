@@ -11,6 +11,7 @@
 #include "dialogs/note.h"
 #include "editor/edit_buffer.h"
 #include "editor/edit_display.h"
+#include "keyboard/keyboard.h"
 #include "messages/message_library.h"
 #include "runtime/overlay.h"
 #include "runtime/overlay_loader.h"
@@ -34,7 +35,7 @@ void Report(const std::string& line) {
 
 int ReadKeyByte() {
   uint8_t byte = 0;
-  while (OvlPollByte(&byte) == 0) OvlWaitInput(-1);
+  ReadByte(&byte);
   return byte;
 }
 
