@@ -7,6 +7,13 @@
 #include "datetime/date_time_parse.h"
 #include "tests/runtime/user_locales.h"
 
+// The C library's newlocale keeps the search path it builds from LOCPATH
+// (seen with glibc 2.36), which the generated locales need: the leak check
+// of the sanitizer build passes over that allocation alone.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:__argz_add_sep\n";
+}
+
 namespace orvane::test {
 namespace {
 
