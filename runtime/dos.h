@@ -136,9 +136,10 @@ void SetDosClockSource(DosClockSource source);
 using DosCountrySource = int16_t (*)(uint8_t* block34);
 void SetDosCountrySource(DosCountrySource source);
 
-// What the locale-built country block is made from: nl_langinfo's D_FMT,
-// T_FMT, RADIXCHAR and THOUSEP, and localeconv's currency fields (CHAR_MAX
-// for a number the locale leaves open).
+// What the locale-built country block is made from, as the user's locale
+// (LC_TIME, LC_NUMERIC, LC_MONETARY from the environment) gives them:
+// D_FMT, T_FMT, RADIXCHAR, THOUSEP and the currency items (CHAR_MAX for a
+// number the locale leaves open).
 struct DosLocaleTexts {
   const char* dateFormat;
   const char* timeFormat;

@@ -1,9 +1,10 @@
-// The DOS country block (function 38h), built from the host locale's date
-// and time formats, number separators and currency, or from a source a
+// The DOS country block (function 38h), built from the user's locale (date
+// and time formats, number separators and currency), or from a source a
 // test installs.
 #include <langinfo.h>
+#include <locale.h>
 
-#include <clocale>
+#include <climits>
 #include <cstring>
 
 #include "runtime/dos.h"
@@ -143,12 +144,40 @@ bool IsAsciiText(const char* text) {
   return true;
 }
 
+// The user's locale for the categories the block reads, named by the
+// environment as setlocale(category, "") would name it, without touching the
+// process's locale (the C library's formatting elsewhere stays as it is). Each
+// category is taken on its own, so one the host lacks keeps the C locale's
+// fields while the others follow the user.
+locale_t UserLocale() {
+  locale_t locale = newlocale(LC_ALL_MASK, "C", nullptr);
+  const int categories[] = {LC_TIME_MASK, LC_NUMERIC_MASK, LC_MONETARY_MASK};
+  for (int category : categories) {
+    if (locale == nullptr) break;
+    locale_t with = newlocale(category, "", locale);
+    if (with != nullptr) locale = with;  // on failure the base is left as it was
+  }
+  return locale;
+}
+
+// A monetary number item: one char holding the value, -1 where the locale
+// leaves it open (which localeconv would give as CHAR_MAX).
+int LocaleNumber(nl_item item, locale_t locale) {
+  signed char value = static_cast<signed char>(nl_langinfo_l(item, locale)[0]);
+  return value == -1 ? CHAR_MAX : value;
+}
+
 int16_t HostCountry(uint8_t* block) {
-  const lconv* money = localeconv();
-  DosLocaleTexts texts = {nl_langinfo(D_FMT),   nl_langinfo(T_FMT),     nl_langinfo(RADIXCHAR),
-                          nl_langinfo(THOUSEP), money->currency_symbol, money->int_curr_symbol,
-                          money->p_cs_precedes, money->p_sep_by_space,  money->frac_digits};
+  locale_t locale = UserLocale();
+  if (locale == nullptr) return FailDos(DosErrorGeneralFailure);
+  DosLocaleTexts texts = {
+      nl_langinfo_l(D_FMT, locale),           nl_langinfo_l(T_FMT, locale),
+      nl_langinfo_l(RADIXCHAR, locale),       nl_langinfo_l(THOUSEP, locale),
+      nl_langinfo_l(CURRENCY_SYMBOL, locale), nl_langinfo_l(INT_CURR_SYMBOL, locale),
+      LocaleNumber(P_CS_PRECEDES, locale),    LocaleNumber(P_SEP_BY_SPACE, locale),
+      LocaleNumber(FRAC_DIGITS, locale)};
   BuildDosCountryBlock(texts, block);
+  freelocale(locale);
   return 0;
 }
 
