@@ -5,7 +5,7 @@
 #include "date_time_fixture.h"
 #include "datetime/date_time_format.h"
 #include "datetime/date_time_parse.h"
-#include "tests/runtime/user_locales.h"
+#include "support/user_locales.h"
 
 // The C library's newlocale keeps the search path it builds from LOCPATH
 // (seen with glibc 2.36), which the generated locales need: the leak check

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "runtime/dos.h"
-#include "tests/runtime/user_locales.h"
+#include "support/user_locales.h"
 
 // The C library's newlocale keeps the search path it builds from LOCPATH
 // (seen with glibc 2.36), which the generated locales need: the leak check

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace orvane::test {
 
 class UserLocales {
@@ -31,10 +33,6 @@ class UserLocales {
       } else {
         unsetenv(kVariables[i]);
       }
-    }
-    if (!directory_.empty()) {
-      std::error_code ignored;
-      std::filesystem::remove_all(directory_, ignored);
     }
   }
   UserLocales(const UserLocales&) = delete;
@@ -57,20 +55,20 @@ class UserLocales {
     bool all = true;
     for (const char* name : names) all = all && Loads(name);
     if (all) return "";
-    char pattern[] = "/tmp/orvane-locales-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) return "no private directory for generated locales";
-    directory_ = pattern;
+    directory_.emplace("locales");
+    if (directory_->Path().empty()) return "no private directory for generated locales";
+    const std::string directory = directory_->Path();
     for (const char* name : names) {
       std::string locale = name;
       size_t dot = locale.find('.');
       if (dot == std::string::npos) return std::string("no character set in ") + name;
       std::string command = "localedef -i " + locale.substr(0, dot) + " -f " +
-                            locale.substr(dot + 1) + " " + directory_ + "/" + locale +
+                            locale.substr(dot + 1) + " " + directory + "/" + locale +
                             " >/dev/null 2>&1";
       // localedef exits 1 for warnings alone; whether the locale loads decides.
       if (std::system(command.c_str()) == -1) return "cannot run localedef";
     }
-    setenv("LOCPATH", directory_.c_str(), 1);
+    setenv("LOCPATH", directory.c_str(), 1);
     for (const char* name : names) {
       if (!Loads(name)) {
         return std::string(name) +
@@ -93,7 +91,7 @@ class UserLocales {
   }
 
   std::vector<std::optional<std::string>> saved_;
-  std::string directory_;
+  std::optional<TempDir> directory_;  // the generated locales, inside the scratch root
 };
 
 }  // namespace orvane::test
