@@ -61,9 +61,10 @@ constexpr int MostFileBytes(int characters) {
 // Turns count bytes of a file into the text the buffer holds, under the
 // current setting: UTF-8 decoded when the whole file allows it (a leading
 // byte-order mark set aside), else byte for byte; each CR LF as LF, a lone
-// CR kept. Writes at most capacity - 1 characters and a zero at text; gives
-// the characters of the whole file (more than capacity - 1: it does not
-// fit) and, in *encoding, the form to write it back in.
+// CR kept. Writes at most capacity - 1 characters and a zero at text (none
+// with capacity 0, text may then be null); gives the characters of the
+// whole file (more than capacity - 1: it does not fit) and, in *encoding,
+// the form to write it back in.
 int DecodeText(const char* bytes, int count, char* text, int capacity, TextEncoding* encoding);
 
 // Turns count characters of a text into the bytes of its file in the given
