@@ -8,6 +8,7 @@
 #include "messages/numbers.h"
 #include "messages/report.h"
 #include "runtime/dos.h"
+#include "runtime/file_encoding.h"
 #include "runtime/memory.h"
 
 namespace orvane {
@@ -16,6 +17,9 @@ namespace {
 constexpr int16_t kError = 2;
 constexpr int16_t kWarning = 3;
 constexpr uint16_t kFileNameFlags = FieldUpperCase | FieldBlankAsUnderscore;
+// The limit is on the text as the buffer holds it, which a file may pass in
+// bytes (CR LF line ends, UTF-8); a file larger than this cannot fit.
+constexpr int kMostBytes = MostFileBytes(TextBufferSize - 1);
 
 struct FileListState {
   FieldListRoutine list = nullptr;
@@ -47,7 +51,8 @@ int ReadUpTo(int16_t handle, char* buffer, int count) {
   return got;
 }
 
-// Reads the open file into text; 0, or -1 after telling the user why not.
+// Reads the open file into text, in the form the setting gives it, and
+// makes that form the text's; 0, or -1 after telling the user why not.
 int16_t ReadText(int16_t handle, const char* name, char* text) {
   int32_t size = DosSeek(handle, 0, 2);
   // Without a sure start the read would load nothing, and the next save
@@ -56,17 +61,16 @@ int16_t ReadText(int16_t handle, const char* name, char* text) {
     ReportReadError(name);
     return -1;
   }
-  if (size >= TextBufferSize) {
+  if (size > kMostBytes) {
     AlertBox(MessageFileTooLarge, 0, 0);
     return -1;
   }
-  auto* buffer = static_cast<char*>(AllocateMemory(TextBufferSize));
+  auto* buffer = static_cast<char*>(AllocateMemory(kMostBytes));
   if (buffer == nullptr) {
-    ReportError(ErrorNoMemory, 0, kError, {FormatArg::Word(TextBufferSize)});
+    ReportError(ErrorNoMemory, 0, kError, {FormatArg::Word(kMostBytes)});
     return -1;
   }
-  std::memset(buffer, 0, TextBufferSize);
-  int got = ReadUpTo(handle, buffer, TextBufferSize - 1);
+  int got = ReadUpTo(handle, buffer, kMostBytes);
   // A file that grew since its size was taken may hold more than fits; a
   // part of it, saved again, would lose the rest.
   char beyond = 0;
@@ -76,14 +80,15 @@ int16_t ReadText(int16_t handle, const char* name, char* text) {
     FreeMemory(buffer);
     return -1;
   }
-  if (more > 0) {
+  TextEncoding encoding;
+  if (more > 0 || DecodeText(buffer, got, nullptr, 0, &encoding) > TextBufferSize - 1) {
     FreeMemory(buffer);
     AlertBox(MessageFileTooLarge, 0, 0);
     return -1;
   }
-  buffer[got] = '\0';
-  CrLfToLf(text, buffer);
+  DecodeText(buffer, got, text, TextBufferSize, &encoding);
   FreeMemory(buffer);
+  SetTextEncoding(encoding);
   return 0;
 }
 
@@ -111,8 +116,15 @@ void CrLfToLf(char* destination, const char* source) {
   }
 }
 
+bool RefuseWildcards(const char* name) {
+  if (std::strpbrk(name, "*?") == nullptr) return false;
+  AlertBox(MessageNoWildcards, 0, 0);
+  return true;
+}
+
 int16_t CheckLoadName(int16_t result, char* name, const CallerWords&) {
   if (result & (FieldCancelled | FieldEmpty)) return 1;
+  if (RefuseWildcards(name)) return -1;
   if (!FileMatches(name)) {
     AlertBox(MessageFileNotFound, 0, 0);
     return -1;
@@ -137,6 +149,9 @@ int16_t LoadFile(char* name, char* text) {
   }
   int16_t loaded = ReadText(handle, name, text);
   CloseReadFile(handle, name);
+  if (loaded == 0 && CurrentTextEncoding().form == TextForm::Bytes) {
+    AlertBox(MessageShownAsBytes, 0, 0);
+  }
   return loaded;
 }
 

@@ -1,6 +1,7 @@
 // Reading a file into the text buffer: the Read File prompt, whose check
 // routine accepts only a name that matches an existing file, and the read
-// itself with CR LF line ends turned into the text's LF.
+// itself with CR LF line ends turned into the text's LF and the file's
+// encoding into the buffer's CP437 (runtime/file_encoding.h).
 #pragma once
 
 #include <cstdint>
@@ -10,8 +11,8 @@
 
 namespace orvane {
 
-// The text buffer of one menu choice; a file must be smaller to be loaded,
-// so at most TextBufferSize - 1 bytes are read.
+// The text buffer of one menu choice; a file is loaded only when its text,
+// as the buffer holds it, has at most TextBufferSize - 1 characters.
 constexpr int TextBufferSize = 8191;
 // Characters the file name prompts take; a name buffer holds one more byte.
 constexpr int FileNameLength = 60;
@@ -24,18 +25,25 @@ FieldListRoutine FileList();
 // True when some normal file matches name, which may hold wildcards.
 bool FileMatches(const char* name);
 
+// True, after telling the user, when name holds wildcards: a name to read
+// or save must name one file.
+bool RefuseWildcards(const char* name);
+
 // Copies a zero-terminated text, the zero included, dropping each CR that
 // stands right before an LF; a lone CR is kept.
 void CrLfToLf(char* destination, const char* source);
 
 // The Read File prompt's check routine: 1 when the field was cancelled or
-// left empty, -1 after telling the user that no file matches, 0 otherwise.
+// left empty, -1 after telling the user that the name holds wildcards or
+// that no file matches, 0 otherwise.
 int16_t CheckLoadName(int16_t result, char* name, const CallerWords& context);
 
 // Asks for a file name (name: FileNameLength + 1 bytes, the prompt's
-// default) and reads that file into text (TextBufferSize bytes). 0 when
-// the text was loaded; -1 when the user cancelled or the file was refused
-// or could not be read, the reason shown.
+// default) and reads that file into text (TextBufferSize bytes), its form
+// made the text's (CurrentTextEncoding); a file read byte for byte under
+// the utf-8 setting is shown as such in a message. 0 when the text was
+// loaded; -1 when the user cancelled or the file was refused or could not
+// be read, the reason shown.
 int16_t LoadFile(char* name, char* text);
 
 // For tests: no list routine.

@@ -7,11 +7,13 @@
 #include "app/save_file.h"
 #include "dialogs/menu.h"
 #include "editor/edit_buffer.h"
+#include "editor/edit_key_loop.h"
 #include "editor/edit_text.h"
 #include "help/help_file.h"
 #include "help/help_stack.h"
 #include "messages/numbers.h"
 #include "messages/report.h"
+#include "runtime/file_encoding.h"
 #include "runtime/memory.h"
 #include "runtime/startup/quit.h"
 #include "runtime/startup/startup.h"
@@ -61,10 +63,13 @@ int16_t EditChoice(int16_t value) {
   }
   std::memset(state.textBuffer, 0, TextBufferSize);
   state.fileNameBuffer[0] = '\0';
+  SetTextEncoding(NewTextEncoding());
   if (value == EditExistingFile && LoadFile(state.fileNameBuffer, state.textBuffer) != 0) {
     FreeTextBuffer();
     return -1;
   }
+  if (CurrentTextEncoding().form == TextForm::Bytes)
+    SetEditOptions(EditOptions() | EditTypesAsciiOnly);
   PushHelpContext(TopicEditWindow);
   EditText(0, 0, kEditRows, kEditColumns, MessageEditTitle, state.textBuffer, TextBufferSize,
            SaveFile, state.fileNameBuffer);

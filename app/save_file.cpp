@@ -9,6 +9,7 @@
 #include "messages/numbers.h"
 #include "messages/report.h"
 #include "runtime/dos.h"
+#include "runtime/file_encoding.h"
 #include "runtime/memory.h"
 
 namespace orvane {
@@ -75,8 +76,9 @@ bool NamesTemporaryFile(const char* name) {
   return true;
 }
 
-// Writes text with CR LF line ends to the temporary file and closes it, so
-// that it is whole on the disk; 0, or -1 after the report.
+// Writes text with CR LF line ends, in the text's own encoding, to the
+// temporary file and closes it, so that it is whole on the disk; 0, or -1
+// after the report.
 int16_t WriteTemporaryFile(const char* text) {
   const FormatArg temporary = FormatArg::Text(TemporaryFileName);
   int16_t handle = DosCreate(TemporaryFileName, 0);
@@ -84,9 +86,9 @@ int16_t WriteTemporaryFile(const char* text) {
     ReportError(ErrorFileNotCreated, LastDosError(), kError, {temporary});
     return -1;
   }
+  const TextEncoding encoding = CurrentTextEncoding();
   int length = static_cast<int>(std::strlen(text));
-  int size = length + 1;
-  for (const char* p = text; *p != '\0'; ++p) size += *p == '\n';
+  int size = EncodeText(text, length, encoding, nullptr, 0) + 1;
   auto* buffer = static_cast<char*>(AllocateMemory(static_cast<std::size_t>(size)));
   if (buffer == nullptr) {
     ReportError(ErrorNoMemory, 0, kError, {FormatArg::Word(static_cast<int16_t>(size))});
@@ -94,8 +96,7 @@ int16_t WriteTemporaryFile(const char* text) {
     return -1;
   }
   std::memset(buffer, 0, static_cast<std::size_t>(size));
-  LfToCrLf(buffer, text);
-  int count = static_cast<int>(std::strlen(buffer));
+  int count = EncodeText(text, length, encoding, buffer, size);
   int written = WriteAll(handle, buffer, count);
   FreeMemory(buffer);
   if (written != count) {
@@ -126,6 +127,7 @@ void LfToCrLf(char* destination, const char* source) {
 
 int16_t CheckSaveName(int16_t result, char* name, const CallerWords& context) {
   if (result & (FieldCancelled | FieldEmpty)) return 1;
+  if (RefuseWildcards(name)) return -1;
   if (!FileMatches(name)) return 0;
   PushHelpContext(TopicOverwrite);
   int16_t answer = AskYesNo(MessageOverwriteQuestion, 18, 0, AnswerNo, nullptr, context);

@@ -18,8 +18,9 @@ constexpr const char* TemporaryFileName = "EDIT.$$$";
 void LfToCrLf(char* destination, const char* source);
 
 // The Save File prompt's check routine: 1 when the field was cancelled or
-// left empty; when a file matches the name, 0 if the user agrees to
-// overwrite it and -1 (back into the field) otherwise; 0 for a new name.
+// left empty; -1 (back into the field) after telling the user that the name
+// holds wildcards; when a file matches the name, 0 if the user agrees to
+// overwrite it and -1 otherwise; 0 for a new name.
 int16_t CheckSaveName(int16_t result, char* name, const CallerWords& context);
 
 // The edit window's save routine (editor/edit_text.h). result is the key
@@ -27,8 +28,9 @@ int16_t CheckSaveName(int16_t result, char* name, const CallerWords& context);
 // is saved and 0 closes the window. Otherwise asks for the name (context:
 // the name buffer, FileNameLength + 1 bytes, offered as the default) and
 // saves text there: 0 once saved, -1 (back to editing) when the user
-// cancelled or a step failed, the failure shown. Whatever fails, the old
-// file or the temporary file holds a whole copy of the text.
+// cancelled or a step failed, the failure shown. The text is written in its
+// form (CurrentTextEncoding). Whatever fails, the old file or the temporary
+// file holds a whole copy of the text.
 int16_t SaveFile(int16_t result, char* text, void* context);
 
 }  // namespace orvane

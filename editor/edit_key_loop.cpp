@@ -11,6 +11,7 @@
 #include "keyboard/keyboard.h"
 #include "messages/numbers.h"
 #include "messages/report.h"
+#include "runtime/dos.h"
 #include "runtime/screen.h"
 #include "windows/window.h"
 
@@ -170,6 +171,10 @@ int16_t Tab(Loop& loop) {
 
 int16_t TypeCharacter(Loop& loop, uint8_t ch) {
   if ((loop.flags & EditReadOnly) != 0 || ch == 0) return -1;
+  if ((loop.flags & EditTypesAsciiOnly) != 0 && ch > 0x7F) {
+    Beep();
+    return -1;
+  }
   const EditBuffer& b = loop.record;
   // Overwriting replaces any character but a hard line end, soft breaks included.
   if (loop.overwrite && !b.markActive && b.gapEnd != b.bufferEnd &&

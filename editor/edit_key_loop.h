@@ -22,6 +22,9 @@ constexpr uint16_t EditBlockColour = 0x020;       // block in 3 (in 5 with EditO
 constexpr uint16_t EditCursorAtEnd = 0x040;       // start with the cursor at the end of the text
 constexpr uint16_t EditRestoresSilently = 0x080;  // KeyRestore restores without asking
 constexpr uint16_t EditReadOnly = 0x100;  // keys that would change the text or mark are ignored
+// Characters above 0x7F are refused with a beep as they are typed: the text
+// is a file's bytes, and such a character would be another encoding's.
+constexpr uint16_t EditTypesAsciiOnly = 0x200;
 
 // Result bits of EditKeyLoop.
 constexpr int16_t EditChanged = 0x01;  // the changes were kept: the caller's text holds them

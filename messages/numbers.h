@@ -47,6 +47,8 @@ constexpr MessageNumber MessageUnknownTerminal = 0x8241;
 constexpr MessageNumber MessageCursorNotPlaceable = 0x8242;
 // The quit question's start, followed by a blank and the quit subject.
 constexpr MessageNumber MessageQuitQuestion = 0x8047;
+// Printed with the value of ORVANE_FILE_ENCODING when it names no encoding.
+constexpr MessageNumber MessageUnknownFileEncoding = 0x8250;
 
 // --- Library texts: the message library and the error box -------------------------
 
@@ -91,6 +93,13 @@ constexpr MessageNumber MessageBlockMarked = 0x8054;
 constexpr MessageNumber MessageNoMemoryForCut = 0x8055;
 constexpr MessageNumber MessageEmptyBlock = 0x8056;
 constexpr MessageNumber MessageKeepEntryQuestion = 0x8185;  // leaving a changed entry
+
+// --- Library texts: reading and saving a file -------------------------------------
+
+// A file read byte for byte: it is not UTF-8, or holds a character CP437 lacks.
+constexpr MessageNumber MessageShownAsBytes = 0x8251;
+// A name with wildcards at the Read File or Save File prompt.
+constexpr MessageNumber MessageNoWildcards = 0x8252;
 
 // --- Library texts: help files, the help context stack and the help viewer -------
 
@@ -239,7 +248,7 @@ constexpr HelpTopic TopicQuitDefault = 0x801F;  // the quit question until one i
 
 // A library or error file whose index stops short of these would end the
 // program at the first text or error it lacks; start-up refuses it instead.
-inline constexpr MessageNumber HighestMessageInUse = MessageCursorNotPlaceable;
+inline constexpr MessageNumber HighestMessageInUse = MessageNoWildcards;
 inline constexpr ErrorNumber HighestErrorInUse = ErrorFileNotRenamed;
 
 }  // namespace orvane

@@ -41,6 +41,20 @@ constexpr char32_t kUnicode[256] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8
 };
 
+// The upper half's letters with both cases, as (small, capital) pairs.
+constexpr uint8_t kCasePairs[][2] = {
+    {0x81, 0x9A}, {0x82, 0x90}, {0x84, 0x8E}, {0x86, 0x8F}, {0x87, 0x80},
+    {0x91, 0x92}, {0x94, 0x99}, {0xA4, 0xA5}, {0xE5, 0xE4}, {0xED, 0xE8},
+};
+
+// The byte's other case, from column from of the pairs to column 1 - from.
+uint8_t OtherCase(uint8_t byte, int from) {
+  for (const auto& pair : kCasePairs) {
+    if (pair[from] == byte) return pair[1 - from];
+  }
+  return byte;
+}
+
 }  // namespace
 
 char32_t Cp437ToUnicode(uint8_t byte) {
@@ -54,6 +68,67 @@ int UnicodeToCp437(char32_t character) {
     if (kUnicode[b] == character) return b;
   }
   return -1;
+}
+
+int Cp437ToUtf8(uint8_t byte, char* out) {
+  if (byte < 0x80) {
+    out[0] = static_cast<char>(byte);
+    return 1;
+  }
+  char32_t c = kUnicode[byte];
+  if (c < 0x800) {
+    out[0] = static_cast<char>(0xC0 | c >> 6);
+    out[1] = static_cast<char>(0x80 | (c & 0x3F));
+    return 2;
+  }
+  out[0] = static_cast<char>(0xE0 | c >> 12);
+  out[1] = static_cast<char>(0x80 | (c >> 6 & 0x3F));
+  out[2] = static_cast<char>(0x80 | (c & 0x3F));
+  return 3;
+}
+
+int Utf8ToCp437(const char* text, int count, uint8_t* byte) {
+  if (count <= 0) return 0;
+  auto lead = static_cast<uint8_t>(text[0]);
+  if (lead < 0x80) {
+    *byte = lead;
+    return 1;
+  }
+  // The sequence's length and the least value it may carry, so that an
+  // overlong form of a character is refused.
+  int length = 0;
+  char32_t c = 0;
+  char32_t least = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, c = lead & 0x1F, least = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, c = lead & 0x0F, least = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, c = lead & 0x07, least = 0x10000;
+  } else {
+    return 0;
+  }
+  if (count < length) return 0;
+  for (int i = 1; i < length; ++i) {
+    auto next = static_cast<uint8_t>(text[i]);
+    if ((next & 0xC0) != 0x80) return 0;
+    c = c << 6 | (next & 0x3F);
+  }
+  if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
+  int found = UnicodeToCp437(c);
+  if (found < 0) return 0;
+  *byte = static_cast<uint8_t>(found);
+  return length;
+}
+
+uint8_t Cp437Upper(uint8_t byte) {
+  if (byte >= 'a' && byte <= 'z') return static_cast<uint8_t>(byte - 0x20);
+  return byte < 0x80 ? byte : OtherCase(byte, 0);
+}
+
+uint8_t Cp437Lower(uint8_t byte) {
+  if (byte >= 'A' && byte <= 'Z') return static_cast<uint8_t>(byte + 0x20);
+  return byte < 0x80 ? byte : OtherCase(byte, 1);
 }
 
 }  // namespace orvane

@@ -36,11 +36,13 @@ uint8_t LastDosError();
 void SetLastDosError(uint8_t code);  // for tests
 
 // Convention 1. Names follow DOS rules on the host: a backslash separates as
-// "/" does, letters match without case, a drive ("A:") fails with 15 and a
-// wildcard with 2. Read and write counts above 0x7FFF are cut to 0x7FFF so
-// that a count never reads as -1; a write of 0 bytes sets the file's end at
-// the current position, as DOS does; a write the disk cannot take whole gives
-// the short count. Closing a handle that was written commits its data first.
+// "/" does, letters match without case, a trailing dot means no extension, a
+// drive ("A:") fails with 15 and a wildcard with 2. Under the utf-8 file
+// encoding (runtime/file_encoding.h) a name byte above 0x7F is its CP437
+// character, UTF-8 encoded, in the host name. Read and write counts above 0x7FFF are cut to 0x7FFF
+// so that a count never reads as -1; a write of 0 bytes sets the file's end at the current
+// position, as DOS does; a write the disk cannot take whole gives the short count. Closing a handle
+// that was written commits its data first.
 int16_t DosOpen(const char* name, int16_t accessMode);  // 0 read, 1 write, 2 both
 int16_t DosCreate(const char* name, int16_t attributes);
 int16_t DosClose(int16_t handle);
@@ -87,7 +89,9 @@ inline const char* FindName(const FindData& area) {
 }
 
 // Finds regular files only, whatever attributes the caller asks for (callers
-// pass 0). Names are reported in upper case.
+// pass 0). Names are reported in upper case; under the utf-8 file encoding a
+// host name is seen by its CP437 characters, and one without them is seen
+// by no pattern with wildcards.
 int16_t DosFindFirst(const char* pattern, FindData* area, int16_t attributes);
 int16_t DosFindNext(FindData* area);
 

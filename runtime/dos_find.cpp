@@ -1,5 +1,6 @@
 // DosFindFirst and DosFindNext over host directories: regular files only,
-// no hidden names, matched against the pattern the DOS way (name and
+// no hidden names, each seen by its DOS name (under utf-8 a host name's
+// CP437 characters) and matched against the pattern the DOS way (name and
 // extension fields, '*' and '?', case folded). An open search lives in a
 // slot of the layer; the find data area names it by slot and generation.
 #include <dirent.h>
@@ -70,8 +71,11 @@ int TakeSearchSlot() {
   return slot;
 }
 
+// Bytes above 0x7F come only from a host name read as CP437 characters.
 bool IsDosNameCharacter(char c) {
-  return c > 0x20 && c < 0x7F && std::strchr("\"*+,./:;<=>?[\\]|", c) == nullptr;
+  auto byte = static_cast<uint8_t>(c);
+  if (byte >= 0x80) return DosNamesInUtf8();
+  return byte > 0x20 && byte < 0x7F && std::strchr("\"*+,./:;<=>?[\\]|", c) == nullptr;
 }
 
 // The 11-byte name and extension fields of a valid 8.3 host name.
@@ -81,14 +85,14 @@ bool ToNameFields(const char* name, uint8_t* fields) {
   int n = 0;
   for (; name[i] != '\0' && name[i] != '.'; ++i) {
     if (!IsDosNameCharacter(name[i]) || n == 8) return false;
-    fields[n++] = static_cast<uint8_t>(DosAsciiUpper(name[i]));
+    fields[n++] = static_cast<uint8_t>(DosUpper(name[i]));
   }
   if (n == 0) return false;
   if (name[i] == '\0') return true;
   int e = 0;
   for (++i; name[i] != '\0'; ++i) {
     if (!IsDosNameCharacter(name[i]) || e == 3) return false;
-    fields[8 + e++] = static_cast<uint8_t>(DosAsciiUpper(name[i]));
+    fields[8 + e++] = static_cast<uint8_t>(DosUpper(name[i]));
   }
   return e > 0;
 }
@@ -108,7 +112,7 @@ void ToPatternFields(const char* pattern, uint8_t* fields) {
         std::memset(fields + start + n, '?', width - n);
         n = width;
       } else {
-        fields[start + n++] = static_cast<uint8_t>(DosAsciiUpper(*p));
+        fields[start + n++] = static_cast<uint8_t>(DosUpper(*p));
       }
     }
     if (*p == '.') ++p;
@@ -154,21 +158,31 @@ void FillFound(FindData* area, const char* name, const struct stat& info) {
   PutLittle(area->bytes + FindSizeOffset, size > 0xFFFFFFFFu ? 0xFFFFFFFFu : size, 4);
   uint8_t* out = area->bytes + FindNameOffset;
   std::memset(out, 0, sizeof area->bytes - FindNameOffset);
-  for (int i = 0; i < 12 && name[i] != '\0'; ++i)
-    out[i] = static_cast<uint8_t>(DosAsciiUpper(name[i]));
+  for (int i = 0; i < 12 && name[i] != '\0'; ++i) out[i] = static_cast<uint8_t>(DosUpper(name[i]));
+}
+
+// The DOS name of a host name, zero-terminated in dos (NAME_MAX + 1 bytes);
+// false when it has none.
+bool DosNameOf(const char* host, char* dos) {
+  int length = HostToDosName(host, static_cast<int>(std::strlen(host)), dos, NAME_MAX);
+  if (length < 0) return false;
+  dos[length] = '\0';
+  return true;
 }
 
 int ContinueSearch(FindData* area, int slot) {
   Search& search = finds.searches[slot];
   while (dirent* entry = readdir(search.directory)) {
     const char* name = entry->d_name;
+    char dos[NAME_MAX + 1];
     uint8_t fields[11];
-    if (name[0] == '.' || !ToNameFields(name, fields) || !FieldsMatch(search.pattern, fields)) {
+    if (name[0] == '.' || !DosNameOf(name, dos) || !ToNameFields(dos, fields) ||
+        !FieldsMatch(search.pattern, fields)) {
       continue;
     }
     struct stat info;
     if (fstatat(dirfd(search.directory), name, &info, 0) != 0 || !S_ISREG(info.st_mode)) continue;
-    FillFound(area, name, info);
+    FillFound(area, dos, info);
     search.lastUse = ++finds.useClock;
     return 0;
   }
@@ -184,7 +198,10 @@ int FindOne(const char* pattern, FindData* area) {
   struct stat info;
   if (stat(host.path, &info) != 0) return DosErrorFor(errno, host);
   if (!S_ISREG(info.st_mode) || host.leafStart >= host.length) return DosErrorFileNotFound;
-  FillFound(area, host.path + host.leafStart, info);
+  // A name resolved from a DOS name always has a DOS name.
+  char dos[NAME_MAX + 1];
+  FillFound(area, DosNameOf(host.path + host.leafStart, dos) ? dos : host.path + host.leafStart,
+            info);
   return 0;
 }
 

@@ -39,9 +39,24 @@ struct HostName {
 inline bool IsDosSeparator(char c) {
   return c == '\\' || c == '/';
 }
-inline char DosAsciiUpper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-}
+
+// True under the utf-8 setting: a DOS name byte above 0x7F is its CP437
+// character, UTF-8 encoded, in the host name.
+bool DosNamesInUtf8();
+
+// The bytes of a DOS name as the host spells them; the count written, or -1
+// when they do not fit in size.
+int DosToHostName(const char* dos, int length, char* host, int size);
+
+// The DOS bytes of a host name; -1 when they do not fit in size, or when
+// under utf-8 the name is not UTF-8 with a CP437 form for every character
+// (such a name has no DOS spelling).
+int HostToDosName(const char* host, int length, char* dos, int size);
+
+// A DOS name byte in the other case: ASCII letters, and under utf-8 the
+// CP437 letters that have both cases.
+char DosUpper(char c);
+char DosLower(char c);
 
 // Resolves a name of a call other than DosFindFirst: 0, or the DOS error
 // (a drive 15, a wildcard 2). Every DOS name a call is given becomes a host

@@ -1,7 +1,8 @@
-// DOS names on a host whose names have case: each component resolved to the
-// host entry that matches exactly, else to one that matches with ASCII
-// letters folded; the host spelling and the permission bits of a deleted
-// file remembered for the file that takes its name again.
+// DOS names on a host whose names have case and, under the utf-8 setting,
+// are UTF-8: each component resolved to the host entry that matches
+// exactly, else to one that matches with letters folded; a trailing dot
+// means no extension, as in DOS; the host spelling and the permission bits
+// of a deleted file remembered for the file that takes its name again.
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -10,8 +11,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "runtime/cp437.h"
 #include "runtime/dos.h"
 #include "runtime/dos_internal.h"
+#include "runtime/file_encoding.h"
 #include "runtime/memory.h"
 
 namespace orvane {
@@ -35,19 +38,16 @@ struct NameState {
 };
 NameState remembered;
 
-char AsciiLower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-}
-
 bool EqualFolded(const char* a, const char* b, int length) {
   for (int i = 0; i < length; ++i) {
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+    if (DosLower(a[i]) != DosLower(b[i])) return false;
   }
   return true;
 }
 
 // The key under which a leaf's spelling and permission bits are remembered:
-// the directory's real path, so that "." and "sub/.." meet.
+// the directory's real path, so that "." and "sub/.." meet, and the leaf's
+// DOS name in lower case, so that every spelling of it meets.
 bool MakeNameKey(const HostName& host, char* key) {
   if (host.leafStart >= host.length) return false;
   char directory[DosPathSize];
@@ -59,8 +59,11 @@ bool MakeNameKey(const HostName& host, char* key) {
   if (length + 1 + leafLength + 1 > KeySize) return false;
   std::memcpy(key, real, length);
   if (length == 0 || key[length - 1] != '/') key[length++] = '/';
-  for (int i = 0; i < leafLength; ++i) key[length++] = AsciiLower(host.path[host.leafStart + i]);
-  key[length] = '\0';
+  // A DOS name is never longer than its host spelling.
+  int dosLength = HostToDosName(host.path + host.leafStart, leafLength, key + length, leafLength);
+  if (dosLength < 0) return false;
+  for (int i = 0; i < dosLength; ++i) key[length + i] = DosLower(key[length + i]);
+  key[length + dosLength] = '\0';
   return true;
 }
 
@@ -123,22 +126,44 @@ NameMemory* RememberName(const HostName& host) {
   return entry;
 }
 
-// Looks in a directory for an entry equal to the name with ASCII letters
-// folded; of several, the first in byte order, whatever the directory order.
+// Looks in a directory for an entry whose DOS name equals the DOS name
+// given with letters folded; of several, the first in byte order, whatever
+// the directory order. match gets the entry's host spelling.
 bool FindFoldedEntry(const char* directory, const char* name, int length, char* match) {
   DIR* stream = opendir(directory);
   if (stream == nullptr) return false;
   bool found = false;
   while (dirent* entry = readdir(stream)) {
-    if (static_cast<int>(std::strlen(entry->d_name)) != length) continue;
-    if (!EqualFolded(entry->d_name, name, length)) continue;
+    char dos[NAME_MAX + 1];
+    int hostLength = static_cast<int>(std::strlen(entry->d_name));
+    if (HostToDosName(entry->d_name, hostLength, dos, NAME_MAX) != length) continue;
+    if (!EqualFolded(dos, name, length)) continue;
     if (!found || std::strcmp(entry->d_name, match) < 0) {
-      std::memcpy(match, entry->d_name, length + 1);
+      std::memcpy(match, entry->d_name, hostLength + 1);
       found = true;
     }
   }
   closedir(stream);
   return found;
+}
+
+// A component's length without its trailing dots ("NOTE." is "NOTE"); "."
+// and ".." and other names of dots alone are kept whole.
+int WithoutTrailingDots(const char* component, int length) {
+  int kept = length;
+  while (kept > 0 && component[kept - 1] == '.') --kept;
+  return kept > 0 ? kept : length;
+}
+
+// Writes the host spelling of a DOS name at host->path + at, ending the
+// path there; room is left for a trailing separator. False when it does not
+// fit.
+bool PutHostSpelling(HostName* host, int at, const char* dos, int length) {
+  int written = DosToHostName(dos, length, host->path + at, DosPathSize - 2 - at);
+  if (written < 0) return false;
+  host->length = at + written;
+  host->path[host->length] = '\0';
+  return true;
 }
 
 bool IsDirectory(const char* path) {
@@ -149,7 +174,8 @@ bool IsDirectory(const char* path) {
 }  // namespace
 
 // A leaf that does not exist takes its remembered spelling, else the given
-// one, in lower case when it has no lower-case letter.
+// one, in lower case when it has no ASCII lower-case letter (a name typed in
+// capitals).
 int ResolveDosComponents(const char* name, HostName* host) {
   host->length = 0;
   host->leafStart = 0;
@@ -161,56 +187,69 @@ int ResolveDosComponents(const char* name, HostName* host) {
     host->path[host->length] = '\0';
     while (IsDosSeparator(*p)) ++p;
   }
+  const char* leaf = nullptr;  // the leaf's DOS name
+  int leafLength = 0;
   while (*p != '\0') {
     const char* start = p;
     while (*p != '\0' && !IsDosSeparator(*p)) ++p;
-    int length = static_cast<int>(p - start);
+    int length = WithoutTrailingDots(start, static_cast<int>(p - start));
     bool isLeaf = *p == '\0';
     while (IsDosSeparator(*p)) ++p;
 
     int at = host->length;
     bool separator = at > 0 && host->path[at - 1] != '/';
     int componentAt = at + separator;
-    if (componentAt + length + 2 > DosPathSize) return DosErrorPathNotFound;
+    if (componentAt > DosPathSize - 2) return DosErrorPathNotFound;
     if (separator) host->path[at] = '/';
-    std::memcpy(host->path + componentAt, start, length);
-    host->length = componentAt + length;
-    host->path[host->length] = '\0';
+    if (!PutHostSpelling(host, componentAt, start, length)) return DosErrorPathNotFound;
     struct stat info;
     bool exists = lstat(host->path, &info) == 0;
     if (!exists && length <= NAME_MAX) {
       char match[NAME_MAX + 1];
+      char first = host->path[at];
       host->path[at] = '\0';  // the path so far names the directory to look in
       exists = FindFoldedEntry(at == 0 ? "." : host->path, start, length, match);
-      if (separator) host->path[at] = '/';
-      std::memcpy(host->path + componentAt, exists ? match : start, length);
+      host->path[at] = first;
+      if (exists) {
+        int matchLength = static_cast<int>(std::strlen(match));
+        if (componentAt + matchLength > DosPathSize - 2) return DosErrorPathNotFound;
+        std::memcpy(host->path + componentAt, match, matchLength + 1);
+        host->length = componentAt + matchLength;
+      }
     }
     if (isLeaf) {
       host->leafStart = componentAt;
       host->leafExists = exists;
+      leaf = start;
+      leafLength = length;
     }
   }
   if (host->length > 0 && IsDosSeparator(name[std::strlen(name) - 1])) {
     if (host->path[host->length - 1] != '/') host->path[host->length++] = '/';
     host->path[host->length] = '\0';
     host->leafStart = host->length;
+    leaf = nullptr;
   }
 
-  int leafLength = host->length - host->leafStart;
-  if (leafLength == 0) return 0;
-  char* leaf = host->path + host->leafStart;
+  if (leaf == nullptr) return 0;
   if (host->leafExists) {
     RememberName(*host);
     return 0;
   }
   if (NameMemory* entry = FindName(*host)) {
-    std::memcpy(leaf, SpellingOf(entry), leafLength);
+    const char* spelling = SpellingOf(entry);
+    int spellingLength = static_cast<int>(std::strlen(spelling));
+    if (host->leafStart + spellingLength > DosPathSize - 2) return DosErrorPathNotFound;
+    std::memcpy(host->path + host->leafStart, spelling, spellingLength + 1);
+    host->length = host->leafStart + spellingLength;
     return 0;
   }
   bool hasLower = false;
   for (int i = 0; i < leafLength; ++i) hasLower = hasLower || (leaf[i] >= 'a' && leaf[i] <= 'z');
   if (!hasLower) {
-    for (int i = 0; i < leafLength; ++i) leaf[i] = AsciiLower(leaf[i]);
+    char lowered[DosPathSize];
+    for (int i = 0; i < leafLength; ++i) lowered[i] = DosLower(leaf[i]);
+    if (!PutHostSpelling(host, host->leafStart, lowered, leafLength)) return DosErrorPathNotFound;
   }
   return 0;
 }
@@ -220,6 +259,50 @@ int ResolveDosName(const char* name, HostName* host) {
   if (std::strchr(name, ':') != nullptr) return DosErrorInvalidDrive;
   if (std::strpbrk(name, "*?") != nullptr) return DosErrorFileNotFound;
   return ResolveDosComponents(name, host);
+}
+
+bool DosNamesInUtf8() {
+  return FileEncodingSetting() == FileEncoding::Utf8;
+}
+
+int DosToHostName(const char* dos, int length, char* host, int size) {
+  const bool utf8 = DosNamesInUtf8();
+  int written = 0;
+  for (int i = 0; i < length; ++i) {
+    char bytes[3] = {dos[i]};
+    int count = utf8 ? Cp437ToUtf8(static_cast<uint8_t>(dos[i]), bytes) : 1;
+    if (written + count > size) return -1;
+    std::memcpy(host + written, bytes, count);
+    written += count;
+  }
+  return written;
+}
+
+int HostToDosName(const char* host, int length, char* dos, int size) {
+  if (!DosNamesInUtf8()) {
+    if (length > size) return -1;
+    std::memcpy(dos, host, length);
+    return length;
+  }
+  int written = 0;
+  for (int at = 0; at < length; ++written) {
+    uint8_t byte = 0;
+    int used = Utf8ToCp437(host + at, length - at, &byte);
+    if (used == 0 || written == size) return -1;
+    dos[written] = static_cast<char>(byte);
+    at += used;
+  }
+  return written;
+}
+
+char DosUpper(char c) {
+  if (DosNamesInUtf8()) return static_cast<char>(Cp437Upper(static_cast<uint8_t>(c)));
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
+
+char DosLower(char c) {
+  if (DosNamesInUtf8()) return static_cast<char>(Cp437Lower(static_cast<uint8_t>(c)));
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
 }
 
 void LeafDirectory(const HostName& host, char* directory) {

@@ -14,6 +14,7 @@
 #include "messages/report.h"
 #include "messages/reporter/error_reporter.h"
 #include "runtime/dos.h"
+#include "runtime/file_encoding.h"
 #include "runtime/overlay.h"
 #include "runtime/overlay_loader.h"
 #include "runtime/screen.h"
@@ -96,6 +97,14 @@ void OpenLibraryOrFail() {
   Fail();
 }
 
+// The files' encoding is fixed before any file is read or named.
+void ChooseFileEncodingOrFail() {
+  const char* value = nullptr;
+  if (ChooseHostFileEncoding(&value)) return;
+  PrintFormatted(GetMessage(MessageUnknownFileEncoding), value);
+  Fail();
+}
+
 void LoadOverlayOrFail() {
   int16_t result = LoadOverlay(startup.prefix);
   if (result == 0) return;
@@ -158,6 +167,7 @@ void StartUp(MessageNumber quitSubject, const char* helpFileName) {
   // complete it has nothing to do.
   InstallShutDown(ShutDown);
   OpenLibraryOrFail();
+  ChooseFileEncodingOrFail();
   LoadOverlayOrFail();
 
   InstallKeySequenceTable(KeySequenceTable());

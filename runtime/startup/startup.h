@@ -1,6 +1,6 @@
 // Bringing the run-time up and down. StartUp opens every layer in a fixed
 // order, each step relying on the ones before it: the message library, the
-// run-time overlay, the keyboard, the display attributes, the windows, the
+// files' encoding, the run-time overlay, the keyboard, the display attributes, the windows, the
 // error file with its window, the help files. A step that fails before the
 // error window exists prints its reason on standard output, then one common
 // last line, and ends the program with exit code 1. ShutDown undoes it all

@@ -117,33 +117,35 @@ TEST_F(LoadTest, ThePromptOffersTheNameAndTheListWithItsHelp) {
   EXPECT_EQ(CurrentHelpContext(), NoHelpTopic);
 }
 
-// A name that matches no file is refused in the field, which keeps it; a
-// name with wildcards matches but cannot be opened.
+// A name that matches no file is refused in the field, which keeps it; so
+// is a name with wildcards, even one that matches a file, since it names no
+// one file to open.
 TEST_F(LoadTest, NamesThatFindNoFile) {
   std::filesystem::create_directory("folder");
   Write("real.txt", "real");
   struct Case {
     const char* keys;
-    int16_t result;
-    std::vector<Report> reports;
+    const char* shown;  // in the box over the field; null: no box
   } cases[] = {
-      {"missing.txt[Ret]|[F1][Esc]|[F1][Esc]", -1, {}},
-      {"folder[Ret]|[F1][Esc]|[F1][Esc]", -1, {}},
-      {"r*.txt[Ret]", -1, {{'E', ErrorFileNotOpened, 2, 2, {"R*.TXT"}}}},
-      {"[Ret]", -1, {}},
+      {"missing.txt[Ret]|[F1][Esc]|[F1][Esc]", " file was not found."},
+      {"folder[Ret]|[F1][Esc]|[F1][Esc]", " file was not found."},
+      {"r*.txt[Ret]|[F1][Esc]|[F1][Esc]", "Wildcards (* and ?) cannot be used"},
+      {"real.tx?[Ret]|[F1][Esc]|[F1][Esc]", "Wildcards (* and ?) cannot be used"},
+      {"[Ret]", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     world = FileWorld{};
     Reports().clear();
     name_[0] = '\0';
-    EXPECT_EQ(Load(c.keys), c.result);
+    EXPECT_EQ(Load(c.keys), -1);
     EXPECT_EQ(Text(), kUnloaded);
-    EXPECT_EQ(Reports(), c.reports);
-    if (world.sights.size() == 2) {
-      EXPECT_TRUE(world.sights[0].Shows(" file was not found."));
+    EXPECT_EQ(Reports(), std::vector<Report>{});
+    ASSERT_EQ(world.sights.size(), c.shown != nullptr ? 2u : 0u);
+    if (c.shown != nullptr) {
+      EXPECT_TRUE(world.sights[0].Shows(c.shown));
       EXPECT_TRUE(world.sights[1].Shows(" Read File: " + std::string(name_)));
-      EXPECT_FALSE(world.sights[1].Shows("not found"));
+      EXPECT_FALSE(world.sights[1].Shows(c.shown));
     }
   }
 }
@@ -231,7 +233,9 @@ TEST_F(LoadTest, NoMemoryForTheReadBuffer) {
   EXPECT_EQ(LoadFile(name_, text_.data()), -1);
   AllowAllocations();
   EXPECT_EQ(Text(), kUnloaded);
-  EXPECT_EQ(Reports(), (std::vector<Report>{{'E', ErrorNoMemory, 0, 2, {"8191"}}}));
+  // The read buffer holds the largest file whose text can fit: a mark and
+  // three UTF-8 bytes for each of 8190 characters.
+  EXPECT_EQ(Reports(), (std::vector<Report>{{'E', ErrorNoMemory, 0, 2, {"24573"}}}));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "editor/edit_buffer.h"
 #include "messages/numbers.h"
 #include "runtime/memory.h"
+#include "support/bell_counter.h"
 
 namespace orvane::test::editing {
 namespace {
@@ -70,6 +71,29 @@ TEST_F(KeyLoopTest, FlagsShapeTheStartAndTheQuestions) {
     int questions = 0;
     for (const Sight& s : world.sights) questions += s.topic == TopicKeepChanges;
     EXPECT_EQ(questions, c.questions);
+  }
+}
+
+// A text that is a file's bytes takes no character above 0x7F: each is
+// refused with a beep, the rest typed as usual; without the flag they go in.
+TEST_F(KeyLoopTest, AsciiOnlyRefusesTheUpperHalfWithABeep) {
+  struct Case {
+    uint16_t flags;
+    const char* text;
+    int bells;
+  } cases[] = {
+      {EditTypesAsciiOnly, "xyabc", 2},
+      {0,
+       "\x82xy\x90"
+       "abc",
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flags);
+    BellCounter bells;
+    EXPECT_EQ(Loop("abc", "\x82xy\x90[Esc][Ret]", c.flags), EditChanged);
+    EXPECT_EQ(bells.Count(), c.bells);
+    EXPECT_EQ(Text(), c.text);
   }
 }
 

@@ -45,6 +45,7 @@ inline constexpr MessageInUse kMessagesInUse[] = {
     {MessageUnknownTerminal, 1, "s"},
     {MessageCursorNotPlaceable, 1, "s"},
     {MessageQuitQuestion, 1, ""},
+    {MessageUnknownFileEncoding, 1, "s"},
     // Message library
     {MessageNotRegistrable, 1, "d"},
     {MessageInvalidNumber, 1, ""},
@@ -80,6 +81,9 @@ inline constexpr MessageInUse kMessagesInUse[] = {
     {MessageNoMemoryForCut, 1, ""},
     {MessageEmptyBlock, 1, ""},
     {MessageKeepEntryQuestion, 1, ""},
+    // Reading and saving a file
+    {MessageShownAsBytes, 1, ""},
+    {MessageNoWildcards, 1, ""},
     // Help files and the help context stack
     {MessageHelpFileNotFound, 1, "s"},
     {MessageHelpFileUnreadable, 1, "s"},

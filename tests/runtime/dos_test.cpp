@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/file_encoding.h"
 #include "runtime/memory.h"
 #include "support/module_reset.h"
 #include "support/temp_dir.h"
@@ -248,6 +249,98 @@ TEST_F(DosTest, ReadOnlyFileCannotBeWrittenReplacedOrDeleted) {
   EXPECT_EQ(DosWrite(created, "abc", 3), 3);  // the creating handle may write
   EXPECT_EQ(DosClose(created), 0);
   EXPECT_EQ(ModeOf("made.txt"), 0444u);
+}
+
+// --- Names in UTF-8 and DOS's trailing dot ----------------------------------------
+
+// Under utf-8 a DOS name byte above 0x7F is its CP437 character in the host
+// name, letters of both cases folded; a host name that is not UTF-8 has no
+// DOS name to reach it by. Under cp437 the bytes pass as they are.
+TEST_F(DosTest, Utf8NamesAreTheCp437CharactersOfTheDosName) {
+  SetFileEncoding(FileEncoding::Utf8);
+  for (const char* name :
+       {"caf\xC3\xA9.txt", "\xC3\x91u/se\xC3\xB1or.txt", "\xCF\x83.dat", "caf\xE9.lat"}) {
+    Write(name, name);
+  }
+  struct Case {
+    const char* dosName;
+    std::string opened;
+  } opens[] = {
+      {"caf\x82.txt", "caf\xC3\xA9.txt"},
+      {"CAF\x90.TXT", "caf\xC3\xA9.txt"},
+      {"CAF\x82.TXT", "caf\xC3\xA9.txt"},
+      {"\xA5U\\SE\xA4OR.TXT", "\xC3\x91u/se\xC3\xB1or.txt"},
+      {"\xA4u\\se\xA5or.txt", "\xC3\x91u/se\xC3\xB1or.txt"},
+      {"\xE4.DAT", "\xCF\x83.dat"},        // capital sigma finds the small one
+      {"CAF\xE9.LAT", "<open failed 2>"},  // 0xE9 is a capital theta here
+  };
+  for (const Case& c : opens) EXPECT_EQ(ReadThroughDos(c.dosName), c.opened) << c.dosName;
+
+  struct Created {
+    const char* dosName;
+    const char* hostName;
+  } creates[] = {
+      {"R\x82SUM\x82.TXT", "r\xC3\xA9sum\xC3\xA9.txt"},
+      {"\x90T\x82.TXT", "\xC3\xA9t\xC3\xA9.txt"},  // capitals only: all in lower case
+      {"\x8ENGSTR\x99M", "\xC3\xA4ngstr\xC3\xB6m"},
+      {"Caf\x90.new", "Caf\xC3\x89.new"},  // a lower-case letter: as given
+      {"\xB0\xDB.\xC4", "\xE2\x96\x91\xE2\x96\x88.\xE2\x94\x80"},
+  };
+  for (const Created& c : creates) {
+    int16_t handle = DosCreate(c.dosName, 0);
+    ASSERT_GE(handle, 0) << c.dosName << " error " << int(LastDosError());
+    EXPECT_EQ(DosClose(handle), 0);
+    EXPECT_TRUE(fs::exists(c.hostName)) << c.dosName;
+  }
+
+  SetFileEncoding(FileEncoding::Cp437);
+  ResetDosState();
+  int16_t handle = DosCreate("RAW\x82.TXT", 0);
+  ASSERT_GE(handle, 0);
+  EXPECT_EQ(DosClose(handle), 0);
+  EXPECT_TRUE(fs::exists("raw\x82.txt"));
+  EXPECT_EQ(ReadThroughDos("RAW\x90.TXT"), "<open failed 2>");  // ASCII letters alone fold
+  EXPECT_EQ(ReadThroughDos("CAF\xC3\xA9.TXT"), "caf\xC3\xA9.txt");
+}
+
+// The spelling a file had is kept when it is deleted and made again under
+// another case of its DOS name, as the save does.
+TEST_F(DosTest, TheSpellingOfAUtf8NameIsKeptWhateverTheCaseTyped) {
+  SetFileEncoding(FileEncoding::Utf8);
+  Write("Caf\xC3\xA9.txt", "old", 0640);
+  EXPECT_EQ(ReadThroughDos("CAF\x90.TXT"), "old");
+  ASSERT_EQ(DosDelete("caf\x82.TXT"), 0);
+  int16_t handle = DosCreate("CAF\x90.TXT", 0);
+  ASSERT_GE(handle, 0);
+  ASSERT_EQ(DosWrite(handle, "new", 3), 3);
+  EXPECT_EQ(DosClose(handle), 0);
+  EXPECT_EQ(List(), std::vector<std::string>{"Caf\xC3\xA9.txt"});
+  EXPECT_EQ(ModeOf("Caf\xC3\xA9.txt"), 0640u);
+}
+
+// As in DOS, "NOTE." is NOTE with no extension, in a leaf and in a
+// directory alike; "." and ".." keep their meaning.
+TEST_F(DosTest, ATrailingDotMeansNoExtension) {
+  for (FileEncoding setting : {FileEncoding::Cp437, FileEncoding::Utf8}) {
+    SCOPED_TRACE(static_cast<int>(setting));
+    SetFileEncoding(setting);
+    ResetDosState();
+    for (const std::string& name : List()) fs::remove_all(name);
+    Write("note", "note");
+    Write("sub/x", "in sub");
+    EXPECT_EQ(ReadThroughDos("NOTE."), "note");
+    EXPECT_EQ(ReadThroughDos("NOTE.."), "note");
+    EXPECT_EQ(ReadThroughDos("SUB.\\X."), "in sub");
+    EXPECT_EQ(ReadThroughDos(".\\SUB\\..\\NOTE."), "note");
+    EXPECT_EQ(DosFindFirst("NOTE.", nullptr, 0), 0);
+    int16_t handle = DosCreate("NEW.", 0);
+    ASSERT_GE(handle, 0);
+    EXPECT_EQ(DosClose(handle), 0);
+    EXPECT_EQ(DosRename("NEW.", "SUB\\MOVED."), 0);
+    EXPECT_EQ(DosDelete("NOTE."), 0);
+    EXPECT_EQ(List(), std::vector<std::string>{"sub"});
+    EXPECT_EQ(List("sub"), (std::vector<std::string>{"moved", "x"}));
+  }
 }
 
 // --- Errors ------------------------------------------------------------------
@@ -582,6 +675,39 @@ TEST_F(DosFindTest, PatternsMatchNameAndExtensionFieldsOfValidDosNames) {
       {"*\\X.TXT", 3, {}},
       {"A:*.*", 15, {}},
       {"A:NOTES.TXT", 15, {}},
+  };
+  for (const Case& c : cases) {
+    int code = -1;
+    EXPECT_EQ(Names(c.pattern, &code), c.names) << c.pattern;
+    EXPECT_EQ(code, c.code) << c.pattern;
+  }
+}
+
+// Under utf-8 a host name that is UTF-8 with CP437 forms is seen by those
+// characters, in upper case, and is 8.3 by its characters, not its bytes;
+// other host names stay out of wildcard searches.
+TEST_F(DosFindTest, Utf8NamesAreSeenByTheirCp437Characters) {
+  SetFileEncoding(FileEncoding::Utf8);
+  for (const char* name :
+       {"na\xC3\xAFvet\xC3\xA9s.txt", "\xE2\x82\xAC.txt", "caf\xE9.lat", "\xCF\x83.c"}) {
+    Write(name, name);
+  }
+  using NameList = std::vector<std::string>;
+  struct Case {
+    const char* pattern;
+    int code;
+    NameList names;
+  } cases[] = {
+      {"*.*",
+       0,
+       {"A.B", "ABCDEFGH.IJK", "CAF\x90.TXT", "LINK.TXT", "NA\x8BVET\x90S.TXT", "NOTES.TXT",
+        "NOTES2.TXT", "README", "UPPER.C", "\xE4.C"}},
+      {"C*.TXT", 0, {"CAF\x90.TXT"}},
+      {"caf\x82.*", 0, {"CAF\x90.TXT"}},
+      {"?AF\x90.TXT", 0, {"CAF\x90.TXT"}},
+      {"*.c", 0, {"UPPER.C", "\xE4.C"}},
+      {"CAF\x82.TXT", 0, {"CAF\x90.TXT"}},
+      {"*.LAT", 18, {}},
   };
   for (const Case& c : cases) {
     int code = -1;

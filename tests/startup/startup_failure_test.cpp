@@ -41,6 +41,7 @@ Outcome RunProbe(const fs::path& dir, const std::vector<std::string>& args,
     if (chdir(dir.c_str()) != 0) _exit(127);
     unsetenv("ORVANE_PATH");
     unsetenv("ORVANE_OVERLAY_PREFIX");
+    unsetenv("ORVANE_FILE_ENCODING");
     for (const std::string& setting : env) {
       std::size_t equals = setting.find('=');
       if (equals == std::string::npos) {
@@ -154,6 +155,17 @@ TEST_F(StartUpFailure, EachFailurePrintsItsReasonAndTheCommonLine) {
        {},
        "A Read error occurred while attempting to initialize\n"
        "the system message library file \"SYS$MSG.DAT\"."},
+      // Checked before the overlay: nothing of it has been loaded.
+      {"a file encoding that names none",
+       [](const fs::path& d) { fs::remove(d / "$RUN.OVL"); },
+       {"ORVANE_FILE_ENCODING=latin1"},
+       "ORVANE_FILE_ENCODING is set to \"latin1\", which is no encoding the Orvane Editor knows. "
+       "Set it to utf-8 or cp437, or unset it to follow the locale."},
+      {"an empty file encoding",
+       [](const fs::path&) {},
+       {"ORVANE_FILE_ENCODING="},
+       "ORVANE_FILE_ENCODING is set to \"\", which is no encoding the Orvane Editor knows. "
+       "Set it to utf-8 or cp437, or unset it to follow the locale."},
       {"no overlay",
        [](const fs::path& d) { fs::remove(d / "$RUN.OVL"); },
        {},
@@ -207,6 +219,12 @@ TEST_F(StartUpFailure, EachFailurePrintsItsReasonAndTheCommonLine) {
 // their help.
 TEST_F(StartUpFailure, StartsWithEveryFileOrWithoutTheHelpFiles) {
   EXPECT_EQ(RunProbe(dir_, {"scripted"}, {}).output, "started\n");
+  for (const char* encoding : {"utf-8", "CP437", "UTF-8"}) {
+    SCOPED_TRACE(encoding);
+    Outcome named = RunProbe(dir_, {"scripted"}, {std::string("ORVANE_FILE_ENCODING=") + encoding});
+    EXPECT_EQ(named.output, "started\n");
+    EXPECT_EQ(named.exitCode, 0);
+  }
   fs::remove(dir_ / "EDITHLP.HLP");
   fs::remove(dir_ / "sys$help.dat");
   Outcome outcome = RunProbe(dir_, {"scripted"}, {});

@@ -20,6 +20,7 @@
 #include "messages/report.h"
 #include "messages/reporter/error_reporter.h"
 #include "runtime/dos.h"
+#include "runtime/file_encoding.h"
 #include "runtime/memory.h"
 #include "runtime/overlay.h"
 #include "runtime/overlay_loader.h"
@@ -72,6 +73,7 @@ void ResetEveryModule() {
   UnloadOverlay();
   SetInputSource(nullptr);
   ResetDosState();
+  ResetFileEncodingState();
   SetDosClockSource(nullptr);
   SetDosCountrySource(nullptr);
   SetDosSearchDirectories(nullptr, nullptr);
