@@ -92,6 +92,11 @@ constexpr MessageNumber MessageNoMemoryForCut = 0x8055;
 constexpr MessageNumber MessageEmptyBlock = 0x8056;
 constexpr MessageNumber MessageKeepEntryQuestion = 0x8185;  // leaving a changed entry
 
+// --- Library texts: saving a text -------------------------------------------------
+
+// The overwrite question when the file changed on the disk since it was read.
+constexpr MessageNumber MessageChangedOnDiskQuestion = 0x8238;
+
 // --- Library texts: help files, the help context stack and the help viewer -------
 
 // The file's name.
@@ -209,7 +214,6 @@ constexpr ErrorNumber ErrorFileNotRead = 0x8050;     // the name, 0
 constexpr ErrorNumber ErrorFileNotCreated = 0x804F;  // the temporary name
 constexpr ErrorNumber ErrorFileNotWritten = 0x8051;  // the temporary name, the bytes to write
 constexpr ErrorNumber ErrorFileNotClosed = 0x8052;   // the name
-constexpr ErrorNumber ErrorFileNotDeleted = 0x804D;  // the target name
 constexpr ErrorNumber ErrorFileNotRenamed = 0x8077;  // the temporary name, the target name
 
 // --- Help topics of the application's help file --------------------------------------
