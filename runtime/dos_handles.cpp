@@ -55,8 +55,8 @@ int Wanted(uint16_t count, const DosFaultAction& fault) {
   return fault.value < 0 ? 0 : (fault.value < wanted ? static_cast<int>(fault.value) : wanted);
 }
 
-// A data file is opened only when it is a regular file: the open does not
-// wait for a FIFO's writer, and a device or terminal is closed unread.
+// DosOpen; with regularOnly (the data files) only a regular file opens: the
+// open does not wait for a FIFO's writer, and a device is closed unread.
 int16_t OpenHandle(const char* name, int16_t accessMode, bool regularOnly) {
   DosFaultAction fault = AskDosFaultHook(DosCall::Open, name, -1);
   if (Fails(fault)) return FailDos(fault.error);
