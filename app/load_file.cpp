@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/file_as_read.h"
 #include "dialogs/message_box.h"
 #include "fields/prompt_box.h"
 #include "help/help_stack.h"
@@ -148,6 +149,7 @@ int16_t LoadFile(char* name, char* text) {
     return -1;
   }
   int16_t loaded = ReadText(handle, name, text);
+  if (loaded == 0) NoteFileRead(handle, name);
   CloseReadFile(handle, name);
   if (loaded == 0 && CurrentTextEncoding().form == TextForm::Bytes) {
     AlertBox(MessageShownAsBytes, 0, 0);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/file_as_read.h"
 #include "app/file_picker.h"
 #include "app/load_file.h"
 #include "app/save_file.h"
@@ -64,6 +65,7 @@ int16_t EditChoice(int16_t value) {
   std::memset(state.textBuffer, 0, TextBufferSize);
   state.fileNameBuffer[0] = '\0';
   SetTextEncoding(NewTextEncoding());
+  ForgetFileRead();
   if (value == EditExistingFile && LoadFile(state.fileNameBuffer, state.textBuffer) != 0) {
     FreeTextBuffer();
     return -1;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/file_as_read.h"
 #include "app/load_file.h"
 #include "dialogs/choice_box.h"
 #include "fields/prompt_box.h"
@@ -35,55 +36,15 @@ int WriteAll(int16_t handle, const char* bytes, int count) {
   return done;
 }
 
-bool IsSeparator(char c) {
-  return c == '\\' || c == '/';
-}
-
-// True when name, read as DOS reads it, is the temporary file itself
-// ("EDIT.$$$", "./edit.$$$", "SUB/../EDIT.$$$"): deleting the "old file"
-// would then delete the text just written.
-bool NamesTemporaryFile(const char* name) {
-  if (IsSeparator(*name)) return false;  // a name from the root is not told apart here
-  // The components left once "." and ".." are applied.
-  constexpr int kMostComponents = FileNameLength / 2 + 1;
-  const char* starts[kMostComponents];
-  int lengths[kMostComponents];
-  int depth = 0;
-  bool endsInDirectory = false;
-  for (const char* p = name; *p != '\0';) {
-    const char* start = p;
-    while (*p != '\0' && !IsSeparator(*p)) ++p;
-    int length = static_cast<int>(p - start);
-    endsInDirectory = *p != '\0' || (length <= 2 && std::strncmp(start, "..", length) == 0);
-    while (IsSeparator(*p)) ++p;
-    if (length == 1 && *start == '.') continue;
-    if (length == 2 && start[0] == '.' && start[1] == '.') {
-      if (--depth < 0) return false;  // above the current directory
-      continue;
-    }
-    if (depth == kMostComponents) return false;
-    starts[depth] = start;
-    lengths[depth++] = length;
-  }
-  if (depth != 1 || endsInDirectory) return false;
-  int tempLength = static_cast<int>(std::strlen(TemporaryFileName));
-  if (lengths[0] != tempLength) return false;
-  for (int i = 0; i < tempLength; ++i) {
-    char c = starts[0][i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != TemporaryFileName[i]) return false;
-  }
-  return true;
-}
-
-// Writes text with CR LF line ends, in the text's own encoding, to the
-// temporary file and closes it, so that it is whole on the disk; 0, or -1
-// after the report.
-int16_t WriteTemporaryFile(const char* text) {
-  const FormatArg temporary = FormatArg::Text(TemporaryFileName);
-  int16_t handle = DosCreate(TemporaryFileName, 0);
+// Writes text with CR LF line ends to the temporary file beside the file
+// that name reaches, and closes it, so that it is whole on the disk; 0, or
+// -1 after the report. temporary (DosPlacedNameSize bytes) receives the
+// temporary file's name for the reports.
+int16_t WriteTemporaryFile(const char* text, const char* name, char* temporary) {
+  int16_t handle = DosCreateBeside(name, TemporaryFileName, temporary, DosPlacedNameSize);
+  const FormatArg temporaryArg = FormatArg::Text(temporary);
   if (handle < 0) {
-    ReportError(ErrorFileNotCreated, LastDosError(), kError, {temporary});
+    ReportError(ErrorFileNotCreated, LastDosError(), kError, {temporaryArg});
     return -1;
   }
   const TextEncoding encoding = CurrentTextEncoding();
@@ -101,15 +62,15 @@ int16_t WriteTemporaryFile(const char* text) {
   FreeMemory(buffer);
   if (written != count) {
     ReportError(ErrorFileNotWritten, static_cast<int16_t>(written), kError,
-                {temporary, FormatArg::Word(static_cast<int16_t>(count))});
+                {temporaryArg, FormatArg::Word(static_cast<int16_t>(count))});
     if (DosClose(handle) != 0)
-      ReportError(ErrorFileNotClosed, LastDosError(), kWarning, {temporary});
+      ReportError(ErrorFileNotClosed, LastDosError(), kWarning, {temporaryArg});
     return -1;
   }
   // The close commits the data: until it succeeds the text is not known to
   // be on the disk, and the old file must stay.
   if (DosClose(handle) != 0) {
-    ReportError(ErrorFileNotClosed, LastDosError(), kError, {temporary});
+    ReportError(ErrorFileNotClosed, LastDosError(), kError, {temporaryArg});
     return -1;
   }
   return 0;
@@ -129,8 +90,12 @@ int16_t CheckSaveName(int16_t result, char* name, const CallerWords& context) {
   if (result & (FieldCancelled | FieldEmpty)) return 1;
   if (RefuseWildcards(name)) return -1;
   if (!FileMatches(name)) return 0;
+  // Changes made on the disk since the text was read would be lost: the
+  // question says so.
+  MessageNumber question =
+      ChangedSinceRead(name) ? MessageChangedOnDiskQuestion : MessageOverwriteQuestion;
   PushHelpContext(TopicOverwrite);
-  int16_t answer = AskYesNo(MessageOverwriteQuestion, 18, 0, AnswerNo, nullptr, context);
+  int16_t answer = AskYesNo(question, 18, 0, AnswerNo, nullptr, context);
   PopHelpContext();
   return answer == AnswerYes ? 0 : -1;
 }
@@ -148,27 +113,14 @@ int16_t SaveFile(int16_t result, char* text, void* context) {
   // shown has asked nothing, not even the overwrite question.
   if (answer != 0) return -1;
 
-  if (WriteTemporaryFile(text) != 0) return -1;
-  // Saved to the temporary file's own name, the text is already in place.
-  if (NamesTemporaryFile(name)) return 0;
-  // The old file goes only now that its replacement is whole on the disk;
-  // should the rename fail, the temporary file holds the text.
-  if (FileMatches(name)) {
-    if (int16_t code = DosDelete(name)) {
-      ReportError(ErrorFileNotDeleted, code, kError, {FormatArg::Text(name)});
-      return -1;
-    }
-    // A name that reaches the temporary file some other way (from the root,
-    // through the parent) has just deleted the text: written again, it is
-    // in place under that name.
-    if (!FileMatches(TemporaryFileName)) {
-      if (WriteTemporaryFile(text) != 0) return -1;
-      if (FileMatches(name)) return 0;
-    }
-  }
-  if (int16_t code = DosRename(TemporaryFileName, name)) {
+  char temporary[DosPlacedNameSize];
+  if (WriteTemporaryFile(text, name, temporary) != 0) return -1;
+  // The temporary file takes the old file's place in one step: until then
+  // the old file keeps its name and text, and should the step fail, the
+  // temporary file holds the new text.
+  if (int16_t code = DosReplace(name, TemporaryFileName)) {
     ReportError(ErrorFileNotRenamed, code, kError,
-                {FormatArg::Text(TemporaryFileName), FormatArg::Text(name)});
+                {FormatArg::Text(temporary), FormatArg::Text(name)});
     return -1;
   }
   return 0;

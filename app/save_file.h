@@ -1,7 +1,7 @@
 // Saving the text: the Save File prompt, whose check routine asks before an
 // existing file is overwritten, and the save itself, which writes the text
-// with CR LF line ends to a temporary file that takes the target's name
-// only once it is complete on the disk.
+// with CR LF line ends to a temporary file beside the target that takes the
+// target's place in one step, only once it is complete on the disk.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +10,8 @@
 
 namespace orvane {
 
-// The temporary file of every save, in the current directory.
+// The temporary file of every save, in the directory of the file saved to
+// (beside the file a symlink points to).
 constexpr const char* TemporaryFileName = "EDIT.$$$";
 
 // Copies a zero-terminated text, the zero included, writing each LF as
@@ -20,7 +21,8 @@ void LfToCrLf(char* destination, const char* source);
 // The Save File prompt's check routine: 1 when the field was cancelled or
 // left empty; -1 (back into the field) after telling the user that the name
 // holds wildcards; when a file matches the name, 0 if the user agrees to
-// overwrite it and -1 otherwise; 0 for a new name.
+// overwrite it and -1 otherwise, the question saying when the file changed
+// on the disk since it was read; 0 for a new name.
 int16_t CheckSaveName(int16_t result, char* name, const CallerWords& context);
 
 // The edit window's save routine (editor/edit_text.h). result is the key

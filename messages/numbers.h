@@ -100,6 +100,8 @@ constexpr MessageNumber MessageKeepEntryQuestion = 0x8185;  // leaving a changed
 constexpr MessageNumber MessageShownAsBytes = 0x8251;
 // A name with wildcards at the Read File or Save File prompt.
 constexpr MessageNumber MessageNoWildcards = 0x8252;
+// The overwrite question when the file changed on the disk since it was read.
+constexpr MessageNumber MessageChangedOnDiskQuestion = 0x8238;
 
 // --- Library texts: help files, the help context stack and the help viewer -------
 
@@ -218,7 +220,6 @@ constexpr ErrorNumber ErrorFileNotRead = 0x8050;     // the name, 0
 constexpr ErrorNumber ErrorFileNotCreated = 0x804F;  // the temporary name
 constexpr ErrorNumber ErrorFileNotWritten = 0x8051;  // the temporary name, the bytes to write
 constexpr ErrorNumber ErrorFileNotClosed = 0x8052;   // the name
-constexpr ErrorNumber ErrorFileNotDeleted = 0x804D;  // the target name
 constexpr ErrorNumber ErrorFileNotRenamed = 0x8077;  // the temporary name, the target name
 
 // --- Help topics of the application's help file --------------------------------------

@@ -7,8 +7,8 @@
 //   3: cannot fail; values come back through the pointers.
 //
 // Each idea has a file of its own: runtime/dos_errors.cpp, dos_names.cpp,
-// dos_handles.cpp, dos_delete_rename.cpp, dos_find.cpp, dos_clock.cpp,
-// dos_country.cpp, dos_path.cpp.
+// dos_handles.cpp, dos_delete_rename.cpp, dos_replace.cpp, dos_find.cpp,
+// dos_clock.cpp, dos_country.cpp, dos_path.cpp.
 #pragma once
 
 #include <cstdint>
@@ -53,6 +53,48 @@ int32_t DosSeek(int16_t handle, int32_t offset, int16_t origin);  // 0 start, 1 
 // Convention 2.
 int16_t DosRename(const char* oldName, const char* newName);
 int16_t DosDelete(const char* name);
+
+// --- Host services beyond DOS: new files and replacing a file safely ---------
+
+// Convention 1: creates name as a new file and opens it for reading and
+// writing, never over an existing entry and never through a link (error 5
+// when the name is taken); permissions as open(2) takes them, less the umask.
+int16_t DosCreateNew(const char* name, uint16_t permissions);
+
+// Convention 1: creates leaf (a name without a directory) as a new file in
+// the directory of the file that a write to target reaches: symlinks at
+// target's end are followed, so that leaf lies beside the file they point
+// to. A leaf already there is replaced only when it is a writable regular
+// file with one link; a link, a directory, a device, a FIFO or a file with
+// other links is left alone (error 5). placed (placedSize bytes) receives
+// the leaf's name for reports, through target's directory as given when
+// that is where it lies, also when the call fails.
+int16_t DosCreateBeside(const char* target, const char* leaf, char* placed, int placedSize);
+constexpr int DosPlacedNameSize = 256;
+
+// Convention 2: the whole, committed file leaf that DosCreateBeside made for
+// target takes target's place in one step, so target never lacks a name.
+// A symlink stays one, and the file it points to is replaced; the old file's
+// permission bits, owner and group are kept (the set-user and set-group bits
+// only with the owner). A file with other links, or whose owner or group
+// cannot be given to leaf, is written over in place instead and leaf is
+// then removed. Error 5 when target is read-only, a directory, a device or
+// a FIFO; the text is then still in leaf. Leaf being target's file itself
+// leaves nothing to do.
+int16_t DosReplace(const char* target, const char* leaf);
+
+// Which file a name or handle reaches, and how it stood when asked: the
+// device and file numbers, the size, the time of the last change.
+struct DosFileStamp {
+  uint64_t device;
+  uint64_t file;
+  int64_t size;
+  int64_t changedSeconds;
+  int64_t changedNanoseconds;
+};
+// Convention 2; a name's symlinks are followed.
+int16_t DosGetFileStamp(int16_t handle, DosFileStamp* stamp);
+int16_t DosGetNameStamp(const char* name, DosFileStamp* stamp);
 
 // The 43-byte DOS find data area. Bytes 0-20 hold the layer's search state.
 struct FindData {
@@ -118,7 +160,8 @@ constexpr int CountryListSeparatorOffset = 22;
 constexpr int CountryBlockSize = 34;
 
 // Opens name, then along the DOS PATH (ORVANE_PATH, the program's
-// directory, the installed data directory); convention 1.
+// directory, the installed data directory); convention 1. Only a regular
+// file opens: a FIFO, device or directory of the name is passed over.
 int16_t OpenOnPath(const char* name, int16_t accessMode);
 
 // Rings the terminal bell: BEL to standard output.
@@ -183,6 +226,8 @@ enum class DosCall : uint8_t {
   Rename,
   FindFirst,
   FindNext,
+  CreateNew,  // DosCreateNew and DosCreateBeside
+  Replace,
 };
 
 // What the hook makes of a call.
@@ -202,11 +247,13 @@ struct DosFaultAction {
 
 struct DosFaultHook {
   // Asked first, with the name the call was given (Open, Create, Delete,
-  // Rename's old name, FindFirst's pattern; else null) or its handle (Close,
-  // Read, Write, Seek; else -1).
+  // Rename's old name, CreateNew's name or leaf, Replace's target,
+  // FindFirst's pattern; else null) or its handle (Close, Read, Write, Seek;
+  // else -1).
   DosFaultAction (*before)(DosCall call, const char* name, int16_t handle);
-  // Told each handle that a DosOpen or DosCreate gave for a name, so that a
-  // fault can follow a file; may be null.
+  // Told each handle that a DosOpen, DosCreate or DosCreateNew gave for a
+  // name (DosCreateBeside: for its leaf), so that a fault can follow a file;
+  // may be null.
   void (*opened)(const char* name, int16_t handle);
 };
 

@@ -1,8 +1,8 @@
 // The calls that change a directory: DosDelete and DosRename. Each commits
 // the directory it changed, as DOS does with the call; a rename never
-// replaces a file. A deleted file's permission bits and spelling are kept for
-// the file that takes its name (the save path: delete the target, rename the
-// temporary file to it).
+// replaces a file (DosReplace, in dos_replace.cpp, is the host's replace). A
+// deleted file's permission bits and spelling are kept for the file that
+// takes its name (a delete, then a rename or create to that name).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>

@@ -38,15 +38,6 @@ bool IsWritten(int handle) {
   return handle >= 0 && handle < HandleLimit && (handles.written[handle >> 3] >> (handle & 7) & 1);
 }
 
-int16_t AcceptHandle(int fd, bool written) {
-  if (fd >= HandleLimit) {
-    close(fd);
-    return FailDos(DosErrorTooManyOpenFiles);
-  }
-  MarkWritten(fd, written);
-  return static_cast<int16_t>(fd);
-}
-
 int16_t Opened(const char* name, int16_t handle) {
   if (handle >= 0) TellDosFaultHookOpened(name, handle);
   return handle;
@@ -64,9 +55,9 @@ int Wanted(uint16_t count, const DosFaultAction& fault) {
   return fault.value < 0 ? 0 : (fault.value < wanted ? static_cast<int>(fault.value) : wanted);
 }
 
-}  // namespace
-
-int16_t DosOpen(const char* name, int16_t accessMode) {
+// DosOpen; with regularOnly (the data files) only a regular file opens: the
+// open does not wait for a FIFO's writer, and a device is closed unread.
+int16_t OpenHandle(const char* name, int16_t accessMode, bool regularOnly) {
   DosFaultAction fault = AskDosFaultHook(DosCall::Open, name, -1);
   if (Fails(fault)) return FailDos(fault.error);
   int access = accessMode & 0x07;  // the rest of the low byte is DOS's sharing mode
@@ -74,14 +65,36 @@ int16_t DosOpen(const char* name, int16_t accessMode) {
   HostName host;
   if (int code = ResolveDosName(name, &host)) return FailDos(code);
   static const int flags[] = {O_RDONLY, O_WRONLY, O_RDWR};
-  int fd = open(host.path, flags[access] | O_CLOEXEC | O_NOCTTY);
+  int fd = open(host.path, flags[access] | O_CLOEXEC | O_NOCTTY | (regularOnly ? O_NONBLOCK : 0));
   if (fd < 0) return FailDos(DosErrorFor(errno, host));
   struct stat info;
-  if (fstat(fd, &info) == 0 && (S_ISDIR(info.st_mode) || (access != 0 && IsDosReadOnly(info)))) {
+  bool statted = fstat(fd, &info) == 0;
+  if ((statted && (S_ISDIR(info.st_mode) || (access != 0 && IsDosReadOnly(info)))) ||
+      (regularOnly && (!statted || !S_ISREG(info.st_mode)))) {
     close(fd);
     return FailDos(DosErrorAccessDenied);
   }
-  return Opened(name, AcceptHandle(fd, false));
+  if (regularOnly) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return Opened(name, AcceptDosHandle(fd, false));
+}
+
+}  // namespace
+
+int16_t AcceptDosHandle(int fd, bool written) {
+  if (fd >= HandleLimit) {
+    close(fd);
+    return FailDos(DosErrorTooManyOpenFiles);
+  }
+  MarkWritten(fd, written);
+  return static_cast<int16_t>(fd);
+}
+
+int16_t DosOpen(const char* name, int16_t accessMode) {
+  return OpenHandle(name, accessMode, false);
+}
+
+int16_t OpenRegularFile(const char* name, int16_t accessMode) {
+  return OpenHandle(name, accessMode, true);
 }
 
 int16_t DosCreate(const char* name, int16_t attributes) {
@@ -112,7 +125,7 @@ int16_t DosCreate(const char* name, int16_t attributes) {
   if (fd < 0) return FailDos(DosErrorFor(errno, host));
   if (created && !readOnly) CarryDeletedMode(host, fd);
   RememberSpelling(host);
-  return Opened(name, AcceptHandle(fd, true));
+  return Opened(name, AcceptDosHandle(fd, true));
 }
 
 int16_t DosClose(int16_t handle) {

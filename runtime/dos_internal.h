@@ -24,6 +24,16 @@ DosFaultAction AskDosFaultHook(DosCall call, const char* name, int16_t handle);
 // Tells the fault hook the handle that a DosOpen or DosCreate of name gave.
 void TellDosFaultHookOpened(const char* name, int16_t handle);
 
+// --- Handles (dos_handles.cpp) ---------------------------------------------------
+
+// A host descriptor as a DOS handle, noted as written when it was created
+// (its close then commits it); too high a descriptor is closed, error 4.
+int16_t AcceptDosHandle(int fd, bool written);
+
+// DosOpen for the data files: only a regular file opens, without waiting on
+// a FIFO or reading a device (error 5).
+int16_t OpenRegularFile(const char* name, int16_t accessMode);
+
 // --- Host names (dos_names.cpp) --------------------------------------------------
 
 constexpr int DosPathSize = PATH_MAX;
@@ -90,6 +100,13 @@ void RememberDeletedMode(const HostName& host, mode_t mode);
 // A file that takes a deleted file's name gets the deleted file's bits:
 // through fd when it is open (fd >= 0), else by its path.
 void CarryDeletedMode(const HostName& host, int fd);
+
+// The host spelling of leaf, a DOS name without a directory, in a host
+// directory: the entry that matches exactly, else one that matches with
+// ASCII letters folded, else leaf as given (in lower case when it holds no
+// lower-case letter). spelled holds NAME_MAX + 1 bytes; false when leaf is
+// longer.
+bool SpellLeafIn(const char* directory, const char* leaf, char* spelled);
 
 // DOS commits a directory change with the call; the change itself is made,
 // so a failing commit is not reported as a failed call.

@@ -352,6 +352,31 @@ void CarryDeletedMode(const HostName& host, int fd) {
   entry->hasDeletedMode = false;
 }
 
+bool SpellLeafIn(const char* directory, const char* leaf, char* spelled) {
+  int length = static_cast<int>(std::strlen(leaf));
+  if (length > NAME_MAX) return false;
+  char path[DosPathSize];
+  int directoryLength = static_cast<int>(std::strlen(directory));
+  struct stat info;
+  if (directoryLength + 1 + length < DosPathSize) {
+    std::memcpy(path, directory, directoryLength);
+    path[directoryLength] = '/';
+    std::memcpy(path + directoryLength + 1, leaf, length + 1);
+    if (lstat(path, &info) == 0) {
+      std::memcpy(spelled, leaf, length + 1);
+      return true;
+    }
+  }
+  if (FindFoldedEntry(directory, leaf, length, spelled)) return true;
+  bool hasLower = false;
+  for (int i = 0; i < length; ++i) hasLower = hasLower || (leaf[i] >= 'a' && leaf[i] <= 'z');
+  for (int i = 0; i <= length; ++i)
+    spelled[i] = hasLower ? leaf[i]
+                          : static_cast<char>(leaf[i] >= 'A' && leaf[i] <= 'Z' ? leaf[i] - 'A' + 'a'
+                                                                               : leaf[i]);
+  return true;
+}
+
 void CommitDirectory(const HostName& host) {
   char directory[DosPathSize];
   LeafDirectory(host, directory);

@@ -1,6 +1,8 @@
 // The DOS PATH that OpenOnPath walks: ORVANE_PATH (';'-separated, DOS
 // rules), then the running program's directory and the installed data
-// directory, which are host directories joined without DOS name rules.
+// directory, which are host directories joined without DOS name rules. Only
+// a regular file is taken: a FIFO or device of a data file's name is passed
+// over without waiting on it.
 #include <unistd.h>
 
 #include <climits>
@@ -61,7 +63,7 @@ bool TryEntry(const char* entry, size_t length, const char* name, int16_t access
   if (separator) work[length] = '\\';
   std::memcpy(work + length + separator, name, nameLength + 1);
   Trace(work);
-  *handle = DosOpen(work, accessMode);
+  *handle = OpenRegularFile(work, accessMode);
   return *handle >= 0;
 }
 
@@ -99,7 +101,7 @@ void SetDosOpenTrace(DosOpenTrace trace) {
 int16_t OpenOnPath(const char* name, int16_t accessMode) {
   if (name == nullptr) return FailDos(DosErrorFileNotFound);
   Trace(name);
-  int16_t handle = DosOpen(name, accessMode);
+  int16_t handle = OpenRegularFile(name, accessMode);
   if (handle >= 0) return handle;
   if (IsDosSeparator(name[0]) || std::strchr(name, ':') != nullptr) return -1;
 

@@ -56,5 +56,19 @@ TEST_F(MainMenuTest, EachChoiceStartsWithAnEmptyNameAndFreesItsBuffer) {
   EXPECT_TRUE(Reports().empty());
 }
 
+// A new text came from no file: saved over the file an earlier choice read
+// and saved (which the save replaced), it gets the plain overwrite question.
+TEST_F(MainMenuTest, ANewTextSavedOverTheFileReadBeforeGetsThePlainQuestion) {
+  Write(dir_ / "old.txt", "old text\r\n");
+  EXPECT_EQ(Choose(EditExistingFile, "OLD.TXT[Ret]more [Esc]Y[Ret][Ret]Y[Ret]"), -1);
+  EXPECT_EQ(Contents(dir_ / "old.txt"), "more old text\r\n");
+
+  EXPECT_EQ(Choose(CreateNewFile, "new[Esc]Y[Ret]OLD.TXT[Ret][F1]Y[Ret]"), -1);
+  ASSERT_EQ(world.sights.size(), 1u);
+  EXPECT_TRUE(world.sights[0].Shows("Overwrite existing file?"));
+  EXPECT_EQ(Contents(dir_ / "old.txt"), "new");
+  EXPECT_TRUE(Reports().empty());
+}
+
 }  // namespace
 }  // namespace orvane::test::files

@@ -11,36 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "app/load_file.h"
-#include "file_fixture.h"
 #include "messages/numbers.h"
+#include "save_fixture.h"
 
 namespace orvane::test::files {
 namespace {
-
-constexpr const char* kText = "first line\nsecond line\n";
-constexpr const char* kOnDisk = "first line\r\nsecond line\r\n";
-constexpr int kOnDiskLength = 25;
-constexpr const char* kOld = "the old text\r\n";
-constexpr int16_t kKept = 0x01;  // the key loop's result for a changed text kept
-
-class SaveTest : public FileTest {
- protected:
-  void SetUp() override {
-    FileTest::SetUp();
-    text_.assign(TextBufferSize, '\0');
-    std::strcpy(text_.data(), kText);
-    std::memset(name_, 0, sizeof name_);
-  }
-  int16_t Save(const std::string& keys, int16_t result = kKept) {
-    Type(keys);
-    return SaveFile(result, text_.data(), name_);
-  }
-  std::string Text() const { return text_.data(); }
-
-  std::vector<char> text_;
-  char name_[FileNameLength + 1];
-};
 
 // An unchanged text, changes not kept, or a key loop that failed: nothing
 // is asked or written, and the window closes.
@@ -159,7 +134,7 @@ TEST_F(SaveTest, FailuresOnTheDiskLeaveAWholeCopy) {
       {"a read-only target",
        [] { std::filesystem::permissions("old.txt", std::filesystem::perms(0444)); },
        "old.txt[Ret]|y[Ret]",
-       {{'E', ErrorFileNotDeleted, 5, 2, {"OLD.TXT"}}},
+       {{'E', ErrorFileNotRenamed, 5, 2, {"EDIT.$$$", "OLD.TXT"}}},
        kOnDisk},
       {"a directory of the target's name",
        [] { std::filesystem::create_directory("new.txt"); },
@@ -169,12 +144,7 @@ TEST_F(SaveTest, FailuresOnTheDiskLeaveAWholeCopy) {
       {"a directory on the way that does not exist",
        [] {},
        "nosuch/new.txt[Ret]",
-       {{'E', ErrorFileNotRenamed, 3, 2, {"EDIT.$$$", "NOSUCH/NEW.TXT"}}},
-       kOnDisk},
-      {"a full disk",
-       [] { std::filesystem::create_symlink("/dev/full", "edit.$$$"); },
-       "old.txt[Ret]|y[Ret]",
-       {{'E', ErrorFileNotWritten, 0, 2, {"EDIT.$$$", std::to_string(kOnDiskLength)}}},
+       {{'E', ErrorFileNotCreated, 3, 2, {"NOSUCH/EDIT.$$$"}}},
        "<none>"},
   };
   for (const Case& c : cases) {
@@ -240,27 +210,6 @@ TEST_F(SaveTest, NoMemoryForTheConvertedText) {
   AllowAllocations();
   EXPECT_EQ(Reports(), (std::vector<Report>{{'E', ErrorNoMemory, 0, 2, {"26"}}}));
   EXPECT_EQ(Contents("new.txt"), "<none>");
-  EXPECT_EQ(Text(), kText);
-}
-
-// A target on another file system: the rename cannot cross, and the text
-// is whole in the temporary file when the report names both files.
-TEST_F(SaveTest, ATargetOnAnotherFileSystem) {
-  const TempDir elsewhere("save", "/dev/shm");
-  if (elsewhere.Path().empty()) GTEST_SKIP() << "no second file system";
-  const std::string other = elsewhere.Path().string();
-  struct stat here {
-  }, there{};
-  stat(".", &here);
-  stat(other.c_str(), &there);
-  if (here.st_dev == there.st_dev) GTEST_SKIP() << "/dev/shm is on the same file system";
-  Write(std::string(other) + "/old.txt", kOld);
-  std::string target = std::string(other) + "/OLD.TXT";
-  std::strcpy(name_, target.c_str());
-  EXPECT_EQ(Save("[Ret]|y[Ret]"), -1);
-  EXPECT_EQ(Reports(),
-            (std::vector<Report>{{'E', ErrorFileNotRenamed, 17, 2, {"EDIT.$$$", target}}}));
-  EXPECT_EQ(Contents("edit.$$$"), kOnDisk);
   EXPECT_EQ(Text(), kText);
 }
 

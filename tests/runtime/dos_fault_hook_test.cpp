@@ -101,6 +101,15 @@ TEST_F(DosFaultHookTest, AFailedCallDoesNothing) {
       {DosCall::Rename, [](int16_t) { return DosRename("a.txt", "c.txt"); }, 19},
       {DosCall::FindFirst, [&](int16_t) { return DosFindFirst("*.TXT", &area, 0); }, 19},
       {DosCall::FindNext, [&](int16_t) { return DosFindNext(&area); }, 19},
+      {DosCall::CreateNew, [](int16_t) { return DosCreateNew("b.txt", 0644); }, -1},
+      {DosCall::CreateNew, [](int16_t) { return DosCreateBeside("a.txt", "b.txt", nullptr, 0); },
+       -1},
+      {DosCall::Replace,
+       [](int16_t) {
+         std::ofstream("leaf.tmp", std::ios::binary) << "new";
+         return DosReplace("a.txt", "leaf.tmp");
+       },
+       19},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.call));
@@ -210,6 +219,24 @@ TEST_F(DosFaultHookTest, TheHookIsToldEachCallAndEachHandle) {
                                             {DosCall::FindNext, "", -1}}));
   EXPECT_EQ(plan.opened, (std::vector<Asked>{{DosCall::Open, "A.TXT", read},
                                              {DosCall::Open, "new.txt", written}}));
+
+  // The save's calls: a new file is told by its name, the temporary file
+  // beside a target by its leaf; the replace is asked with the target.
+  plan = Plan{};
+  int16_t fresh = DosCreateNew("n.txt", 0600);
+  int16_t beside = DosCreateBeside("a.txt", "EDIT.$$$", nullptr, 0);
+  ASSERT_GE(fresh, 0);
+  ASSERT_GE(beside, 0);
+  DosClose(fresh);
+  DosClose(beside);
+  EXPECT_EQ(DosReplace("a.txt", "EDIT.$$$"), 0);
+  EXPECT_EQ(plan.asked, (std::vector<Asked>{{DosCall::CreateNew, "n.txt", -1},
+                                            {DosCall::CreateNew, "EDIT.$$$", -1},
+                                            {DosCall::Close, "", fresh},
+                                            {DosCall::Close, "", beside},
+                                            {DosCall::Replace, "a.txt", -1}}));
+  EXPECT_EQ(plan.opened, (std::vector<Asked>{{DosCall::Open, "n.txt", fresh},
+                                             {DosCall::Open, "EDIT.$$$", beside}}));
 
   SetDosFaultHook(nullptr);
   plan.asked.clear();

@@ -1,5 +1,6 @@
 // OpenOnPath: the order of the names it tries along the DOS PATH.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -143,6 +144,42 @@ TEST_F(OpenOnPathTest, StopsAtTheFirstNameThatOpens) {
   ASSERT_GE(handle, 0);
   EXPECT_EQ(DosClose(handle), 0);
   EXPECT_EQ(tried, std::vector<std::string>{"SYS$MSG.DAT"});
+}
+
+// Only a regular file is taken: a FIFO of the name is not waited on, a
+// device or a directory not read, and the search goes on to the next entry.
+TEST_F(OpenOnPathTest, PassesOverWhatIsNoRegularFile) {
+  struct Case {
+    const char* what;
+    void (*arrange)();
+  } cases[] = {
+      {"a FIFO", [] { ASSERT_EQ(mkfifo("sys$msg.dat", 0600), 0); }},
+      {"a symlink to a FIFO",
+       [] {
+         ASSERT_EQ(mkfifo("fifo", 0600), 0);
+         fs::create_symlink("fifo", "sys$msg.dat");
+       }},
+      {"a symlink to a device", [] { fs::create_symlink("/dev/zero", "sys$msg.dat"); }},
+      {"a directory", [] { fs::create_directory("sys$msg.dat"); }},
+  };
+  fs::create_directories("lib");
+  std::ofstream("lib/sys$msg.dat") << "library";
+  SetPath((root_.Path().string() + "/lib").c_str());
+  alarm(20);  // an open that waits on a FIFO fails the test instead of hanging it
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all("sys$msg.dat");
+    fs::remove_all("fifo");
+    ResetDosState();
+    c.arrange();
+    int16_t handle = OpenOnPath("SYS$MSG.DAT", 0);
+    ASSERT_GE(handle, 0);
+    char text[16] = {};
+    EXPECT_EQ(DosRead(handle, text, sizeof text - 1), 7);
+    EXPECT_STREQ(text, "library");
+    EXPECT_EQ(DosClose(handle), 0);
+  }
+  alarm(0);
 }
 
 TEST_F(OpenOnPathTest, DefaultsAreTheProgramsDirectoryThenTheDataDirectory) {

@@ -4,6 +4,7 @@
 // everything it needs is there.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -256,6 +257,21 @@ TEST_F(StartUpFailure, FindsTheFilesAlongThePath) {
   fs::path empty = dir_ / "empty";
   fs::create_directory(empty);
   Outcome outcome = RunProbe(empty, {"scripted"}, {"ORVANE_PATH=" + dir_.string()});
+  EXPECT_EQ(outcome.output, "started\n");
+  EXPECT_EQ(outcome.exitCode, 0);
+}
+
+// Entries of the data files' names in the current directory that are no
+// regular files (FIFOs, links to a device) are passed over: the start-up
+// neither waits on them nor reads them, and finds the files along the path.
+TEST_F(StartUpFailure, DataFileNamesThatAreNoRegularFilesArePassedOver) {
+  fs::path here = dir_ / "here";
+  fs::create_directory(here);
+  for (const char* name : {"SYS$MSG.DAT", "SYS$ERR.DAT", "$RUN.OVL", "sys$help.dat"}) {
+    ASSERT_EQ(mkfifo((here / name).c_str(), 0600), 0) << name;
+  }
+  fs::create_symlink("/dev/zero", here / "EDITHLP.HLP");
+  Outcome outcome = RunProbe(here, {"scripted"}, {"ORVANE_PATH=" + dir_.string()});
   EXPECT_EQ(outcome.output, "started\n");
   EXPECT_EQ(outcome.exitCode, 0);
 }

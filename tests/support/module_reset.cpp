@@ -1,5 +1,6 @@
 #include "support/module_reset.h"
 
+#include "app/file_as_read.h"
 #include "app/file_picker.h"
 #include "app/load_file.h"
 #include "app/main_menu.h"
@@ -45,6 +46,7 @@ void ResetEveryModule() {
 
   ResetMainMenuState();
   ResetLoadFileState();
+  ResetFileAsReadState();
   ResetFilePickerState();
   ResetQuitState();
   ResetStartUpState();

@@ -63,8 +63,8 @@ TEST(ErrorFile, CodeListsGiveTheirOwnDetails) {
     EXPECT_NE(detail(number, 0xFFFF), detail(number, 0xFFFE));
   }
   // Each DOS error a file call can give has a detail of its own.
-  for (ErrorNumber number : {ErrorHelpFileNotClosed, ErrorFileNotDeleted, ErrorFileNotOpened,
-                             ErrorFileNotCreated, ErrorFileNotRead, ErrorFileNotClosed}) {
+  for (ErrorNumber number : {ErrorHelpFileNotClosed, ErrorFileNotOpened, ErrorFileNotCreated,
+                             ErrorFileNotRead, ErrorFileNotClosed}) {
     uint16_t other = detail(number, 0x7777);
     for (uint16_t dos : {2, 3, 4, 5, 6, 15, 17, 18, 31}) {
       EXPECT_NE(detail(number, dos), other) << std::hex << number << " DOS " << dos;

@@ -1,0 +1,512 @@
+// What a save leaves on a Linux user's disk: a symlink stays a symlink and
+// the file it points to gets the text, hard links stay one file, owner,
+// group and mode stay; a temporary file left in the way is never followed
+// or written through; a read-only current directory, another file system, a
+// full disk and a kill before the replace lose nothing; and the overwrite
+// question says when the file changed on the disk since it was read.
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/file_as_read.h"
+#include "messages/numbers.h"
+#include "save_fixture.h"
+#include "support/scratch_mount.h"
+
+namespace orvane::test::files {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uid_t kNobody = 65534;
+constexpr gid_t kNogroup = 65534;
+constexpr const char* kVictim = "a file elsewhere\n";
+constexpr const char* kChangedQuestion =
+    "The file has changed on disk since it was read. Overwrite it?";
+
+// What lstat tells of a name.
+struct Facts {
+  mode_t type = 0;  // 0 when there is no such name
+  mode_t mode = 0;  // permission, set-user, set-group and sticky bits
+  uid_t owner = 0;
+  gid_t group = 0;
+  nlink_t links = 0;
+  ino_t inode = 0;
+};
+
+Facts FactsOf(const fs::path& path) {
+  struct stat info;
+  if (lstat(path.c_str(), &info) != 0) return {};
+  return {info.st_mode & S_IFMT, info.st_mode & 07777u, info.st_uid,
+          info.st_gid,           info.st_nlink,         info.st_ino};
+}
+
+std::string LinkOf(const fs::path& path) {
+  std::error_code error;
+  fs::path target = fs::read_symlink(path, error);
+  return error ? "<not a link>" : target.string();
+}
+
+// The temporary files anywhere below dir, by their paths from it.
+std::vector<std::string> TemporaryFiles(const fs::path& dir) {
+  std::vector<std::string> found;
+  std::error_code error;
+  for (fs::recursive_directory_iterator it(dir, error), end; !error && it != end;
+       it.increment(error)) {
+    std::string name = it->path().filename().string();
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (name == "edit.$$$") found.push_back(fs::relative(it->path(), dir).string());
+  }
+  return found;
+}
+
+void EmptyDirectory(const fs::path& dir) {
+  for (const auto& entry : fs::directory_iterator(dir)) RemoveTree(entry.path());
+}
+
+class SaveOnDiskTest : public SaveTest {
+ protected:
+  // Each case of a table from an empty directory with an empty "other".
+  void StartCase() {
+    world = FileWorld{};
+    Reports().clear();
+    EmptyDirectory(dir_);
+    ResetDosState();
+    ForgetFileRead();
+    fs::create_directory("other");
+    std::strcpy(text_.data(), kText);
+    name_[0] = '\0';
+  }
+};
+
+// Links and modes a save keeps: each case saved over with yes to the
+// question (none for a name no file matches), and afterwards the bytes and
+// metadata on the disk, and no temporary file left anywhere.
+TEST_F(SaveOnDiskTest, LinksAndModesStayAsTheUserMadeThem) {
+  struct Case {
+    const char* what;
+    void (*arrange)();
+    const char* keys;
+    void (*check)();
+  } cases[] = {
+      {"a symlink to a file beside it",
+       [] {
+         Write("real.txt", kOld);
+         fs::create_symlink("real.txt", "link.txt");
+       },
+       "link.txt[Ret]|y[Ret]",
+       [] {
+         EXPECT_EQ(LinkOf("link.txt"), "real.txt");
+         EXPECT_EQ(Contents("real.txt"), kOnDisk);
+       }},
+      {"a symlink to a file in another directory",
+       [] {
+         Write("other/real.txt", kOld);
+         fs::create_symlink("other/real.txt", "link.txt");
+       },
+       "link.txt[Ret]|y[Ret]",
+       [] {
+         EXPECT_EQ(LinkOf("link.txt"), "other/real.txt");
+         EXPECT_EQ(Contents("other/real.txt"), kOnDisk);
+       }},
+      {"a chain of symlinks, one absolute and one relative to its own directory",
+       [] {
+         Write("other/real.txt", kOld);
+         fs::create_symlink("real.txt", "other/second");
+         fs::create_symlink(fs::absolute("other/second"), "link.txt");
+       },
+       "link.txt[Ret]|y[Ret]",
+       [] {
+         EXPECT_EQ(FactsOf("link.txt").type, S_IFLNK);
+         EXPECT_EQ(LinkOf("other/second"), "real.txt");
+         EXPECT_EQ(Contents("other/real.txt"), kOnDisk);
+       }},
+      {"a dangling symlink: the file it names is made",
+       [] { fs::create_symlink("other/made.txt", "link.txt"); }, "link.txt[Ret]",
+       [] {
+         EXPECT_EQ(LinkOf("link.txt"), "other/made.txt");
+         EXPECT_EQ(Contents("other/made.txt"), kOnDisk);
+       }},
+      {"a file with a second hard link",
+       [] {
+         Write("old.txt", kOld);
+         fs::create_hard_link("old.txt", "other/twin.txt");
+       },
+       "old.txt[Ret]|y[Ret]",
+       [] {
+         EXPECT_EQ(Contents("old.txt"), kOnDisk);
+         EXPECT_EQ(Contents("other/twin.txt"), kOnDisk);
+         EXPECT_EQ(FactsOf("old.txt").inode, FactsOf("other/twin.txt").inode);
+         EXPECT_EQ(FactsOf("old.txt").links, 2u);
+       }},
+      {"a symlink to a file with a second hard link",
+       [] {
+         Write("other/real.txt", kOld);
+         fs::create_hard_link("other/real.txt", "twin.txt");
+         fs::create_symlink("other/real.txt", "link.txt");
+       },
+       "link.txt[Ret]|y[Ret]",
+       [] {
+         EXPECT_EQ(LinkOf("link.txt"), "other/real.txt");
+         EXPECT_EQ(Contents("twin.txt"), kOnDisk);
+         EXPECT_EQ(FactsOf("twin.txt").inode, FactsOf("other/real.txt").inode);
+       }},
+      {"mode 0600",
+       [] {
+         Write("old.txt", kOld);
+         chmod("old.txt", 0600);
+       },
+       "old.txt[Ret]|y[Ret]",
+       [] {
+         EXPECT_EQ(FactsOf("old.txt").mode, 0600u);
+         EXPECT_EQ(Contents("old.txt"), kOnDisk);
+       }},
+      {"set-user and set-group bits, the owner kept",
+       [] {
+         Write("old.txt", kOld);
+         chmod("old.txt", 06755);
+       },
+       "old.txt[Ret]|y[Ret]",
+       [] {
+         EXPECT_EQ(FactsOf("old.txt").mode, 06755u);
+         EXPECT_EQ(Contents("old.txt"), kOnDisk);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StartCase();
+    c.arrange();
+    EXPECT_EQ(Save(c.keys), 0);
+    EXPECT_EQ(Reports(), std::vector<Report>{});
+    c.check();
+    EXPECT_EQ(TemporaryFiles(dir_), std::vector<std::string>{});
+    EXPECT_EQ(Text(), kText);
+  }
+}
+
+// Owners and groups of other users, as root gives them: kept by the
+// replace, with the set-user and set-group bits.
+TEST_F(SaveOnDiskTest, OwnersAndGroupsOfOtherUsersStay) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to give files to nobody:nogroup";
+  struct Case {
+    const char* what;
+    uid_t owner;
+    gid_t group;
+    mode_t mode;
+    bool symlinked;  // saved through a symlink in the current directory
+  } cases[] = {
+      {"nobody:nogroup, 0640", kNobody, kNogroup, 0640, false},
+      {"nobody:nogroup, set-user and set-group bits", kNobody, kNogroup, 06750, false},
+      {"root:nogroup, set-group bit", 0, kNogroup, 02770, false},
+      {"nobody:nogroup through a symlink", kNobody, kNogroup, 0644, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StartCase();
+    const char* file = c.symlinked ? "other/old.txt" : "old.txt";
+    Write(file, kOld);
+    ASSERT_EQ(chown(file, c.owner, c.group), 0);
+    ASSERT_EQ(chmod(file, c.mode), 0);
+    if (c.symlinked) fs::create_symlink(file, "old.txt");
+    EXPECT_EQ(Save("old.txt[Ret]|y[Ret]"), 0);
+    EXPECT_EQ(Reports(), std::vector<Report>{});
+    Facts after = FactsOf(file);
+    EXPECT_EQ(after.owner, c.owner);
+    EXPECT_EQ(after.group, c.group);
+    EXPECT_EQ(after.mode, c.mode);
+    EXPECT_EQ(Contents(file), kOnDisk);
+    if (c.symlinked) {
+      EXPECT_EQ(LinkOf("old.txt"), file);
+    }
+    EXPECT_EQ(TemporaryFiles(dir_), std::vector<std::string>{});
+  }
+}
+
+// A user who cannot give a file its owner back (here nobody, saving over
+// root's file that all may write) writes the text into the file itself:
+// the same file, its owner, group and mode as they were.
+TEST_F(SaveOnDiskTest, AFileWhoseOwnerCannotBeKeptIsWrittenInPlace) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to save as another user (nobody)";
+  Write("old.txt", kOld);
+  ASSERT_EQ(chown("old.txt", 0, 0), 0);
+  ASSERT_EQ(chmod("old.txt", 0666), 0);
+  ASSERT_EQ(chmod(dir_.Path().c_str(), 0777), 0);  // nobody may make the temporary file here
+  const Facts before = FactsOf("old.txt");
+  std::strcpy(name_, "OLD.TXT");
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (setgroups(0, nullptr) != 0 || setgid(kNogroup) != 0 || setuid(kNobody) != 0) _exit(2);
+    int16_t result = Save("[Ret]|y[Ret]");
+    _exit(result == 0 && Reports().empty() ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const Facts after = FactsOf("old.txt");
+  EXPECT_EQ(after.inode, before.inode);
+  EXPECT_EQ(after.owner, 0u);
+  EXPECT_EQ(after.group, 0u);
+  EXPECT_EQ(after.mode, 0666u);
+  EXPECT_EQ(Contents("old.txt"), kOnDisk);
+  EXPECT_EQ(TemporaryFiles(dir_), std::vector<std::string>{});
+}
+
+// A temporary file left in the target's directory is replaced only when it
+// is a plain file; anything else is reported with the creation error and
+// left as it was, and so is whatever it leads to, and the old file.
+TEST_F(SaveOnDiskTest, ALeftoverTemporaryFileIsReplacedOnlyWhenItIsAPlainFile) {
+  const std::vector<Report> refused = {{'E', ErrorFileNotCreated, 5, 2, {"EDIT.$$$"}}};
+  struct Case {
+    const char* what;
+    void (*arrange)();
+    const char* keys;
+    bool saves;
+    void (*check)();  // the leftover and what it leads to, afterwards
+  } cases[] = {
+      {"a symlink to a file elsewhere",
+       [] {
+         Write("other/victim.txt", kVictim);
+         fs::create_symlink("other/victim.txt", "EDIT.$$$");
+       },
+       "old.txt[Ret]|y[Ret]", false,
+       [] {
+         EXPECT_EQ(LinkOf("EDIT.$$$"), "other/victim.txt");
+         EXPECT_EQ(Contents("other/victim.txt"), kVictim);
+       }},
+      {"a dangling symlink", [] { fs::create_symlink("other/none.txt", "edit.$$$"); },
+       "old.txt[Ret]|y[Ret]", false,
+       [] {
+         EXPECT_EQ(LinkOf("edit.$$$"), "other/none.txt");
+         EXPECT_FALSE(fs::exists("other/none.txt"));
+       }},
+      {"a symlink to /dev/null", [] { fs::create_symlink("/dev/null", "edit.$$$"); },
+       "old.txt[Ret]|y[Ret]", false, [] { EXPECT_EQ(LinkOf("edit.$$$"), "/dev/null"); }},
+      {"a symlink to /dev/full", [] { fs::create_symlink("/dev/full", "edit.$$$"); },
+       "old.txt[Ret]|y[Ret]", false, [] { EXPECT_EQ(LinkOf("edit.$$$"), "/dev/full"); }},
+      {"a hard link to a file elsewhere",
+       [] {
+         Write("other/victim.txt", kVictim);
+         fs::create_hard_link("other/victim.txt", "edit.$$$");
+       },
+       "old.txt[Ret]|y[Ret]", false,
+       [] {
+         EXPECT_EQ(Contents("other/victim.txt"), kVictim);
+         EXPECT_EQ(FactsOf("other/victim.txt").links, 2u);
+       }},
+      {"a FIFO", [] { ASSERT_EQ(mkfifo("edit.$$$", 0600), 0); }, "old.txt[Ret]|y[Ret]", false,
+       [] { EXPECT_EQ(FactsOf("edit.$$$").type, S_IFIFO); }},
+      {"a read-only file",
+       [] {
+         Write("edit.$$$", "left");
+         chmod("edit.$$$", 0444);
+       },
+       "old.txt[Ret]|y[Ret]", false, [] { EXPECT_EQ(Contents("edit.$$$"), "left"); }},
+      {"a plain file from an earlier save", [] { Write("edit.$$$", "left"); },
+       "old.txt[Ret]|y[Ret]", true, [] { EXPECT_FALSE(fs::exists("edit.$$$")); }},
+      {"a plain file in capitals", [] { Write("EDIT.$$$", "left"); }, "old.txt[Ret]|y[Ret]", true,
+       [] { EXPECT_FALSE(fs::exists("EDIT.$$$")); }},
+      {"a symlink in the current directory, the target elsewhere",
+       [] {
+         Write("other/victim.txt", kVictim);
+         fs::create_symlink("other/victim.txt", "EDIT.$$$");
+         Write("other/old.txt", kOld);
+       },
+       "other/old.txt[Ret]|y[Ret]", true,
+       [] {
+         EXPECT_EQ(LinkOf("EDIT.$$$"), "other/victim.txt");
+         EXPECT_EQ(Contents("other/victim.txt"), kVictim);
+         EXPECT_EQ(Contents("other/old.txt"), kOnDisk);
+         EXPECT_FALSE(fs::exists("other/edit.$$$"));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StartCase();
+    Write("old.txt", kOld);
+    c.arrange();
+    EXPECT_EQ(Save(c.keys), c.saves ? 0 : -1);
+    EXPECT_EQ(Reports(), c.saves ? std::vector<Report>{} : refused);
+    if (!c.saves || std::strchr(c.keys, '/') != nullptr) {
+      EXPECT_EQ(Contents("old.txt"), kOld);
+    } else {
+      EXPECT_EQ(Contents("old.txt"), kOnDisk);
+    }
+    EXPECT_EQ(Text(), kText);
+    c.check();
+  }
+}
+
+// A read-only current directory (even for root: a read-only file system)
+// does not stop a save to a writable directory elsewhere; a save into it
+// is refused with nothing lost.
+TEST_F(SaveOnDiskTest, AReadOnlyCurrentDirectoryStopsOnlyASaveIntoIt) {
+  ScratchMount readOnlyMount("ro");
+  std::optional<TempDir> readOnlyDir;
+  fs::path readOnly = readOnlyMount.Path();
+  if (readOnly.empty() && geteuid() != 0) {
+    readOnlyDir.emplace("ro");
+    readOnly = readOnlyDir->Path();
+    if (!readOnly.empty()) chmod(readOnly.c_str(), 0555);
+  }
+  if (readOnly.empty()) GTEST_SKIP() << "no directory read-only for root: " << readOnlyMount.Why();
+  Write("old.txt", kOld);
+  const std::string target = (dir_ / "OLD.TXT").string();
+  if (target.size() > FileNameLength) GTEST_SKIP() << "the scratch path is longer than a name";
+  fs::current_path(readOnly);
+
+  std::strcpy(name_, target.c_str());
+  EXPECT_EQ(Save("[Ret]|y[Ret]"), 0);
+  EXPECT_EQ(Reports(), std::vector<Report>{});
+  EXPECT_EQ(Contents(dir_ / "old.txt"), kOnDisk);
+  EXPECT_EQ(TemporaryFiles(dir_), std::vector<std::string>{});
+
+  std::strcpy(name_, "NEW.TXT");
+  EXPECT_EQ(Save("[Ret]"), -1);
+  EXPECT_EQ(Reports(), (std::vector<Report>{{'E', ErrorFileNotCreated, 5, 2, {"EDIT.$$$"}}}));
+  EXPECT_TRUE(fs::is_empty(readOnly));
+  EXPECT_EQ(Text(), kText);
+  fs::current_path(dir_);
+}
+
+// A target on another file system than the current directory is replaced
+// there, its temporary file beside it.
+TEST_F(SaveOnDiskTest, ATargetOnAnotherFileSystemIsReplacedThere) {
+  ScratchMount mount;
+  std::optional<TempDir> shared;
+  fs::path other = mount.Path();
+  if (other.empty()) {
+    shared.emplace("save", "/dev/shm");
+    other = shared->Path();
+  }
+  struct stat here {};
+  struct stat there {};
+  if (other.empty() || stat(".", &here) != 0 || stat(other.c_str(), &there) != 0 ||
+      here.st_dev == there.st_dev) {
+    GTEST_SKIP() << "no second file system: " << mount.Why() << "; /dev/shm is none either";
+  }
+  Write(other / "old.txt", kOld);
+  const std::string target = (other / "OLD.TXT").string();
+  if (target.size() > FileNameLength) GTEST_SKIP() << "the scratch path is longer than a name";
+  std::strcpy(name_, target.c_str());
+  EXPECT_EQ(Save("[Ret]|y[Ret]"), 0);
+  EXPECT_EQ(Reports(), std::vector<Report>{});
+  EXPECT_EQ(Contents(other / "old.txt"), kOnDisk);
+  EXPECT_EQ(TemporaryFiles(other), std::vector<std::string>{});
+  EXPECT_EQ(TemporaryFiles(dir_), std::vector<std::string>{});
+}
+
+// A disk with no room left: the write comes short, and the old file is
+// whole under its name.
+TEST_F(SaveOnDiskTest, AFullDiskLeavesTheOldFileWhole) {
+  ScratchMount full("size=4k");
+  if (full.Path().empty()) GTEST_SKIP() << "no small file system to fill: " << full.Why();
+  fs::current_path(full.Path());
+  Write("old.txt", kOld);  // takes the file system's one page
+  EXPECT_EQ(Save("old.txt[Ret]|y[Ret]"), -1);
+  EXPECT_EQ(Reports(),
+            (std::vector<Report>{
+                {'E', ErrorFileNotWritten, 0, 2, {"EDIT.$$$", std::to_string(kOnDiskLength)}}}));
+  EXPECT_EQ(Contents("old.txt"), kOld);
+  EXPECT_EQ(Text(), kText);
+  fs::current_path(dir_);
+}
+
+// Killed once the temporary file is committed and before it replaces the
+// old file, a save leaves the old file whole under its name and the new
+// text in the temporary file, which the next save replaces.
+TEST_F(SaveOnDiskTest, AKillBeforeTheReplaceLeavesTheOldFileUnderItsName) {
+  static const DosFaultHook killer = {[](DosCall call, const char*, int16_t) {
+                                        if (call == DosCall::Replace) raise(SIGKILL);
+                                        return DosFaultAction{};
+                                      },
+                                      nullptr};
+  Write("old.txt", kOld);
+  std::strcpy(name_, "OLD.TXT");
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    SetDosFaultHook(&killer);
+    Save("[Ret]|y[Ret]");
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+  EXPECT_EQ(Contents("old.txt"), kOld);
+  EXPECT_EQ(Contents("edit.$$$"), kOnDisk);
+
+  EXPECT_EQ(Save("[Ret]|y[Ret]"), 0);
+  EXPECT_EQ(Contents("old.txt"), kOnDisk);
+  EXPECT_EQ(TemporaryFiles(dir_), std::vector<std::string>{});
+}
+
+// The overwrite question says so when the file read has changed on the
+// disk since: another size, another time of change, another file under its
+// name, also when reached through a symlink. A file that is not the one
+// read, or the one read as it was, gets the plain question.
+TEST_F(SaveOnDiskTest, TheOverwriteQuestionSaysWhenTheFileReadHasChanged) {
+  struct Case {
+    const char* what;
+    void (*change)();
+    const char* saveTo;
+    bool changed;
+    const char* file;  // that the text goes to
+  } cases[] = {
+      {"nothing changed", [] {}, "OLD.TXT", false, "old.txt"},
+      {"text added", [] { Write("old.txt", std::string(kOld) + "more\r\n"); }, "OLD.TXT", true,
+       "old.txt"},
+      {"the same size, another time",
+       [] {
+         const timespec times[2] = {{0, UTIME_OMIT}, {1000000000, 0}};
+         utimensat(AT_FDCWD, "old.txt", times, 0);
+       },
+       "OLD.TXT", true, "old.txt"},
+      {"another file under its name",
+       [] {
+         Write("fresh.txt", kOld);
+         fs::rename("fresh.txt", "old.txt");
+       },
+       "OLD.TXT", true, "old.txt"},
+      {"changed, and reached through a symlink",
+       [] {
+         Write("old.txt", "new");
+         fs::create_symlink("old.txt", "link.txt");
+       },
+       "LINK.TXT", true, "old.txt"},
+      {"another file, changed since the text was read", [] { Write("other.txt", "changed"); },
+       "OTHER.TXT", false, "other.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StartCase();
+    Write("old.txt", kOld);
+    Write("other.txt", kOld);
+    Type("old.txt[Ret]");
+    ASSERT_EQ(LoadFile(name_, text_.data()), 0);
+    std::strcpy(text_.data(), kText);
+    c.change();
+    world = FileWorld{};
+    std::strcpy(name_, c.saveTo);
+    EXPECT_EQ(Save("[Ret]|[F1]y[Ret]"), 0);
+    ASSERT_EQ(world.sights.size(), 1u);
+    EXPECT_EQ(world.sights[0].topic, TopicOverwrite);
+    EXPECT_TRUE(world.sights[0].Shows(c.changed ? kChangedQuestion : "Overwrite existing file?"));
+    EXPECT_EQ(Contents(c.file), kOnDisk);
+    EXPECT_EQ(Reports(), std::vector<Report>{});
+  }
+}
+
+}  // namespace
+}  // namespace orvane::test::files
