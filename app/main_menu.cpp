@@ -13,6 +13,7 @@
 #include "messages/numbers.h"
 #include "messages/report.h"
 #include "runtime/memory.h"
+#include "runtime/rescue.h"
 #include "runtime/startup/quit.h"
 #include "runtime/startup/startup.h"
 
@@ -65,6 +66,8 @@ int16_t EditChoice(int16_t value) {
     FreeTextBuffer();
     return -1;
   }
+  // A text the program must end on goes beside the file it was read from.
+  SetRescueTarget(value == EditExistingFile ? state.fileNameBuffer : nullptr);
   PushHelpContext(TopicEditWindow);
   EditText(0, 0, kEditRows, kEditColumns, MessageEditTitle, state.textBuffer, TextBufferSize,
            SaveFile, state.fileNameBuffer);

@@ -47,6 +47,10 @@ constexpr MessageNumber MessageUnknownTerminal = 0x8241;
 constexpr MessageNumber MessageCursorNotPlaceable = 0x8242;
 // The quit question's start, followed by a blank and the quit subject.
 constexpr MessageNumber MessageQuitQuestion = 0x8047;
+// Said after the terminal is restored when an unsaved text was rescued: the
+// rescue file's path; or that no rescue file could be made.
+constexpr MessageNumber MessageTextRescued = 0x8260;
+constexpr MessageNumber MessageTextNotRescued = 0x8261;
 
 // --- Library texts: the message library and the error box -------------------------
 
@@ -239,7 +243,7 @@ constexpr HelpTopic TopicQuitDefault = 0x801F;  // the quit question until one i
 
 // A library or error file whose index stops short of these would end the
 // program at the first text or error it lacks; start-up refuses it instead.
-inline constexpr MessageNumber HighestMessageInUse = MessageCursorNotPlaceable;
+inline constexpr MessageNumber HighestMessageInUse = MessageTextNotRescued;
 inline constexpr ErrorNumber HighestErrorInUse = ErrorFileNotRenamed;
 
 }  // namespace orvane

@@ -16,6 +16,7 @@
 #include "runtime/dos.h"
 #include "runtime/overlay.h"
 #include "runtime/overlay_loader.h"
+#include "runtime/rescue.h"
 #include "runtime/screen.h"
 #include "runtime/startup/quit.h"
 #include "windows/attributes.h"
@@ -96,6 +97,13 @@ void OpenLibraryOrFail() {
   Fail();
 }
 
+// The lines said after a rescue are copied now: when they are needed, the
+// library may be what failed.
+void TakeRescueLines() {
+  SetRescueLine(RescueOutcome::Written, GetMessage(MessageTextRescued));
+  SetRescueLine(RescueOutcome::NotWritten, GetMessage(MessageTextNotRescued));
+}
+
 void LoadOverlayOrFail() {
   int16_t result = LoadOverlay(startup.prefix);
   if (result == 0) return;
@@ -158,6 +166,7 @@ void StartUp(MessageNumber quitSubject, const char* helpFileName) {
   // complete it has nothing to do.
   InstallShutDown(ShutDown);
   OpenLibraryOrFail();
+  TakeRescueLines();
   LoadOverlayOrFail();
 
   InstallKeySequenceTable(KeySequenceTable());

@@ -45,6 +45,8 @@ inline constexpr MessageInUse kMessagesInUse[] = {
     {MessageUnknownTerminal, 1, "s"},
     {MessageCursorNotPlaceable, 1, "s"},
     {MessageQuitQuestion, 1, ""},
+    {MessageTextRescued, 1, "s"},
+    {MessageTextNotRescued, 1, ""},
     // Message library
     {MessageNotRegistrable, 1, "d"},
     {MessageInvalidNumber, 1, ""},
