@@ -231,8 +231,10 @@ void MakeLine(bool written) {
   std::strcpy(at, "\r\n");
 }
 
-// A line fits when it holds exactly the directives its outcome fills.
+// A line fits when it says something and holds exactly the directives its
+// outcome fills; a library that cannot give its text gives an empty one.
 bool LineFits(RescueOutcome outcome, const char* text) {
+  if (*text == '\0') return false;
   int paths = 0;
   for (const char* p = text; *p != '\0'; ++p) {
     if (*p != '%') continue;

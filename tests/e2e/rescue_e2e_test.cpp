@@ -128,7 +128,9 @@ struct ProgramRun {
   PtyScreen pty{25, 80};
 
   bool Start(std::initializer_list<std::string> settings = {}) {
-    std::vector<std::string> env = TestEnvironment({"TERM=xterm-256color", "LC_ALL=C.UTF-8"});
+    // The sanitizer's crash report would take the place of the crash signal.
+    std::vector<std::string> env = TestEnvironment(
+        {"TERM=xterm-256color", "LC_ALL=C.UTF-8", "ASAN_OPTIONS=detect_leaks=1:handle_segv=0"});
     env.insert(env.end(), settings.begin(), settings.end());
     return pty.Start({ORVANE_PROGRAM}, env, dir.Path().string()) && pty.AwaitText(kMenuTitle) &&
            pty.AwaitText("Create New File");

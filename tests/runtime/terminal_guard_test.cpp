@@ -1,13 +1,13 @@
 // The guard's caught signal, taken while a signal arrives: a child process
 // takes it under a tracer that delivers a signal after each instruction in
 // turn, so that every point of the take is raced, not a lucky few.
+#include "runtime/terminal_guard.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/ptrace.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include "runtime/terminal_guard.h"
 
 namespace orvane {
 namespace {
