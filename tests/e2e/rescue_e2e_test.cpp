@@ -3,11 +3,8 @@
 // the restored terminal says where. Each way to end, on a new text and on a
 // file read in; an existing rescue file kept; nothing written for a text
 // without changes; directories that cannot be written passed over.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/fs.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +17,7 @@
 #include <vector>
 
 #include "editor_fixture.h"
+#include "support/unwritable_directory.h"
 
 namespace orvane::test {
 namespace {
@@ -75,51 +73,6 @@ std::string AfterRestore(const PtyScreen& pty) {
   }
   return ::testing::AssertionSuccess();
 }
-
-// A directory that nobody, root included, can make files in while the
-// object lives: no write bits, and where the user passes over those, the
-// file system's immutable flag.
-class Unwritable {
- public:
-  explicit Unwritable(const fs::path& dir) : dir_(dir) {
-    chmod(dir.c_str(), 0555);
-    if (!Writable()) return;
-    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-    int flags = 0;
-    if (fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
-      flags |= FS_IMMUTABLE_FL;
-      immutable_ = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    if (fd >= 0) close(fd);
-  }
-  ~Unwritable() {
-    if (immutable_) {
-      int fd = open(dir_.c_str(), O_RDONLY | O_DIRECTORY);
-      int flags = 0;
-      if (fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
-        flags &= ~FS_IMMUTABLE_FL;
-        ioctl(fd, FS_IOC_SETFLAGS, &flags);
-      }
-      if (fd >= 0) close(fd);
-    }
-    chmod(dir_.c_str(), 0755);
-  }
-  Unwritable(const Unwritable&) = delete;
-  Unwritable& operator=(const Unwritable&) = delete;
-
-  bool Writable() const {
-    const fs::path probe = dir_ / "probe";
-    int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-    if (fd < 0) return false;
-    close(fd);
-    unlink(probe.c_str());
-    return true;
-  }
-
- private:
-  fs::path dir_;
-  bool immutable_ = false;
-};
 
 // One run of the program in a directory of its own.
 struct ProgramRun {
@@ -339,9 +292,9 @@ TEST(Rescue, DirectoriesThatCannotBeWrittenArePassedOver) {
     ASSERT_TRUE(run.Start({"HOME=" + places[2].string()}));
     ASSERT_TRUE(run.OpenText("SUB\\NOTES.TXT"));
     ASSERT_TRUE(run.TypeText());
-    std::vector<std::unique_ptr<Unwritable>> locked;
+    std::vector<std::unique_ptr<UnwritableDirectory>> locked;
     for (int i = 0; i < c.unwritable; ++i) {
-      locked.push_back(std::make_unique<Unwritable>(places[i]));
+      locked.push_back(std::make_unique<UnwritableDirectory>(places[i]));
       if (locked.back()->Writable()) GTEST_SKIP() << places[i] << " cannot be made unwritable";
     }
     run.pty.Signal(SIGTERM);
