@@ -16,6 +16,7 @@
 #include "messages/report.h"
 #include "runtime/file_encoding.h"
 #include "runtime/memory.h"
+#include "runtime/rescue.h"
 #include "runtime/startup/quit.h"
 #include "runtime/startup/startup.h"
 
@@ -72,6 +73,8 @@ int16_t EditChoice(int16_t value) {
   }
   if (CurrentTextEncoding().form == TextForm::Bytes)
     SetEditOptions(EditOptions() | EditTypesAsciiOnly);
+  // A text the program must end on goes beside the file it was read from.
+  SetRescueTarget(value == EditExistingFile ? state.fileNameBuffer : nullptr);
   PushHelpContext(TopicEditWindow);
   EditText(0, 0, kEditRows, kEditColumns, MessageEditTitle, state.textBuffer, TextBufferSize,
            SaveFile, state.fileNameBuffer);

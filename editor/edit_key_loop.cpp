@@ -12,6 +12,7 @@
 #include "messages/numbers.h"
 #include "messages/report.h"
 #include "runtime/dos.h"
+#include "runtime/rescue.h"
 #include "runtime/screen.h"
 #include "windows/window.h"
 
@@ -263,6 +264,23 @@ int16_t Command(Loop& loop, uint8_t key) {
   }
 }
 
+// The text as it stands in the work buffer, on both sides of the gap, for
+// a rescue while it holds changes; a crash may call it in the middle of an
+// edit, so a record out of order gives nothing.
+bool UnsavedText(const void* owner, RescueText* text) {
+  const Loop& loop = *static_cast<const Loop*>(owner);
+  const EditBuffer& b = loop.record;
+  if (!loop.changed || b.memory == nullptr || b.bufferStart > b.gapStart || b.gapStart > b.gapEnd ||
+      b.gapEnd > b.bufferEnd) {
+    return false;
+  }
+  text->runs[0] = b.memory + b.bufferStart;
+  text->lengths[0] = b.gapStart - b.bufferStart;
+  text->runs[1] = b.memory + b.gapEnd;
+  text->lengths[1] = b.bufferEnd - b.gapEnd;
+  return true;
+}
+
 void ChooseAttributes(uint16_t flags, int16_t* normal, int16_t* block) {
   const bool other = (flags & EditOtherColours) != 0;
   const bool blockColour = (flags & EditBlockColour) != 0;
@@ -307,6 +325,8 @@ int16_t EditKeyLoop(int16_t rowPlace, int16_t columnPlace, char* text, int size,
     return EditTooLong;
   }
   SetCurrentEditBuffer(&loop.record);
+  const RescueSource rescue{UnsavedText, &loop};
+  const RescueSource* callerRescue = SetRescueSource(&rescue);
 
   loop.overwrite = (flags & EditOverwrites) != 0;
   int16_t normal = 0, block = 0;
@@ -349,6 +369,7 @@ int16_t EditKeyLoop(int16_t rowPlace, int16_t columnPlace, char* text, int size,
   RestoreEnabledKeys(callerKeys);
   int16_t result = loop.changed ? EditChanged : 0;
   if (text[0] == '\0') result |= EditEmpty;
+  SetRescueSource(callerRescue);
   FreeEditBuffer(&loop.record);
   SetCurrentEditBuffer(previous);
   return result;

@@ -6,6 +6,7 @@
 #include "editor/edit_key_loop.h"
 #include "messages/numbers.h"
 #include "messages/report.h"
+#include "runtime/rescue.h"
 #include "windows/window.h"
 
 namespace orvane {
@@ -17,6 +18,24 @@ struct EditTextState {
   uint16_t options = 0;
 };
 EditTextState state;
+
+// Changes kept but not yet saved, in the caller's text while the save
+// routine asks where to save them.
+struct KeptText {
+  const char* text;
+  int size;
+};
+
+bool UnsavedKeptText(const void* owner, RescueText* text) {
+  const KeptText& kept = *static_cast<const KeptText*>(owner);
+  int length = 0;
+  while (length < kept.size && kept.text[length] != '\0') ++length;
+  text->runs[0] = reinterpret_cast<const uint8_t*>(kept.text);
+  text->lengths[0] = length;
+  text->runs[1] = nullptr;
+  text->lengths[1] = 0;
+  return true;
+}
 
 int16_t Fail(ErrorNumber error, int16_t code, int height, int width) {
   ReportError(error, code, 2,
@@ -70,7 +89,12 @@ int16_t EditText(int16_t rowPlace, int16_t columnPlace, int16_t rows, int16_t co
     carried = failed ? 0 : static_cast<int16_t>(result & EditChanged);
     if (save == nullptr) break;
     SaveFocus();
+    const KeptText kept{text, size};
+    const RescueSource rescue{UnsavedKeptText, &kept};
+    const bool unsaved = result > 0 && (result & EditChanged) != 0;
+    const RescueSource* callerRescue = unsaved ? SetRescueSource(&rescue) : nullptr;
     result = save(result, text, context);
+    if (unsaved) SetRescueSource(callerRescue);
     CloseNote();
     // A loop that failed cannot take the user back: it would fail again.
     if (result != -1 || failed) break;

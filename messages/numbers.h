@@ -49,6 +49,10 @@ constexpr MessageNumber MessageCursorNotPlaceable = 0x8242;
 constexpr MessageNumber MessageQuitQuestion = 0x8047;
 // Printed with the value of ORVANE_FILE_ENCODING when it names no encoding.
 constexpr MessageNumber MessageUnknownFileEncoding = 0x8250;
+// Said after the terminal is restored when an unsaved text was rescued: the
+// rescue file's path; or that no rescue file could be made.
+constexpr MessageNumber MessageTextRescued = 0x8260;
+constexpr MessageNumber MessageTextNotRescued = 0x8261;
 
 // --- Library texts: the message library and the error box -------------------------
 
@@ -249,7 +253,7 @@ constexpr HelpTopic TopicQuitDefault = 0x801F;  // the quit question until one i
 
 // A library or error file whose index stops short of these would end the
 // program at the first text or error it lacks; start-up refuses it instead.
-inline constexpr MessageNumber HighestMessageInUse = MessageNoWildcards;
+inline constexpr MessageNumber HighestMessageInUse = MessageTextNotRescued;
 inline constexpr ErrorNumber HighestErrorInUse = ErrorFileNotRenamed;
 
 }  // namespace orvane

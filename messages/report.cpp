@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "runtime/dos.h"
+#include "runtime/rescue.h"
 
 namespace orvane {
 namespace {
@@ -61,8 +62,12 @@ void ResetReportState() {
 }
 
 void FatalExit(std::span<const char* const> lines) {
+  // The unsaved text is written away while everything is still in place;
+  // where it went is said last, after the terminal is given back.
+  RescueUnsavedText();
   RunShutDown();
   for (const char* line : lines) DosWrite(1, line, static_cast<uint16_t>(std::strlen(line)));
+  if (const char* line = RescueLine()) DosWrite(1, line, static_cast<uint16_t>(std::strlen(line)));
   std::exit(1);
 }
 

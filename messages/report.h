@@ -44,8 +44,9 @@ void RunShutDown();
 // For tests: no report routines and no shut-down, as at process start.
 void ResetReportState();
 
-// Ends the program after a fatal error: shut-down, the lines on standard
-// output, exit code 1.
+// Ends the program after a fatal error: the unsaved text rescued
+// (runtime/rescue.h), shut-down, the lines on standard output, the line
+// saying where the text went, exit code 1.
 [[noreturn]] void FatalExit(std::span<const char* const> lines);
 
 }  // namespace orvane

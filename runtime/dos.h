@@ -8,7 +8,7 @@
 //
 // Each idea has a file of its own: runtime/dos_errors.cpp, dos_names.cpp,
 // dos_handles.cpp, dos_delete_rename.cpp, dos_replace.cpp, dos_find.cpp,
-// dos_clock.cpp, dos_country.cpp, dos_path.cpp.
+// dos_clock.cpp, dos_country.cpp, dos_path.cpp, dos_host_name.cpp.
 #pragma once
 
 #include <cstdint>
@@ -166,6 +166,10 @@ int16_t OpenOnPath(const char* name, int16_t accessMode);
 
 // Rings the terminal bell: BEL to standard output.
 void Beep();
+
+// The host's path for name, spelled as the calls above would use it, into
+// path (size bytes); convention 2 (a path that does not fit: 3).
+int16_t DosHostName(const char* name, char* path, int size);
 
 // --- Host seams -------------------------------------------------------------
 

@@ -16,6 +16,7 @@
 
 #include "runtime/cp437.h"
 #include "runtime/overlay_refusals.h"
+#include "runtime/rescue.h"
 #include "runtime/screen.h"
 #include "runtime/terminal_guard.h"
 
@@ -316,7 +317,11 @@ bool HoldTerminalOutput(int handle, const void* bytes, std::size_t count) {
 }
 
 void EndForSignal(int signal) {
+  // The text goes to the disk first; the line saying where follows the
+  // terminal's restoration, on the normal screen.
+  RescueUnsavedText();
   EndTerminal();
+  if (const char* line = RescueLine()) (void)!write(term.outFd, line, std::strlen(line));
   std::signal(signal, SIG_DFL);
   raise(signal);
   _exit(128 + signal);

@@ -47,8 +47,9 @@ bool RingTerminalBell();
 bool HoldTerminalOutput(int handle, const void* bytes, std::size_t count);
 
 // Called by the input side when the terminal hangs up or a signal that
-// ends the program arrived (runtime/terminal_guard.h catches it): restore
-// the terminal, then end the way the signal would.
+// ends the program arrived (runtime/terminal_guard.h catches it): rescue the
+// unsaved text (runtime/rescue.h), restore the terminal, say where the text
+// went, then end the way the signal would.
 [[noreturn]] void EndForSignal(int signal);
 
 // --- Seams -------------------------------------------------------------------

@@ -1,7 +1,8 @@
 // Signal handling for the terminal's time in curses. A handler for an ending
 // signal only records it and writes to a pipe; the input side acts on it at
-// its next read. A crash handler can do nothing safely but write the reset
-// strings computed at start and put the saved modes back, then let the
+// its next read. A crash handler can do little safely: it writes the unsaved
+// text away (runtime/rescue.h), writes the reset strings computed at start
+// and puts the saved modes back, says where the text went, then lets the
 // signal take its course.
 #include "runtime/terminal_guard.h"
 
@@ -10,10 +11,13 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <initializer_list>
+
+#include "runtime/rescue.h"
 
 namespace orvane {
 namespace {
@@ -35,12 +39,17 @@ struct GuardState {
   termios modes{};
   bool haveModes = false;
   int wake[2] = {-1, -1};
-  volatile sig_atomic_t caught = 0;
+  // Taken with one exchange, so that a signal arriving while it is taken
+  // is either taken or left for the next time.
+  std::atomic<int> caught = 0;
+  std::atomic<int> crashDepth = 0;
   Saved saved[kSignalCount];
   char reset[512];
   size_t resetLength = 0;
 };
 GuardState guard;
+
+static_assert(std::atomic<int>::is_always_lock_free, "a signal handler sets the caught signal");
 
 // Appends a terminfo string without its padding marks ($<5>).
 void AppendReset(const char* capability) {
@@ -66,20 +75,36 @@ void OnEndingSignal(int signal) {
   errno = saved;
 }
 
-void OnCrashSignal(int signal) {
+void RestoreTerminalNow() {
   if (guard.outputFd >= 0) (void)!write(guard.outputFd, guard.reset, guard.resetLength);
   if (guard.haveModes) tcsetattr(guard.terminalFd, TCSANOW, &guard.modes);
+}
+
+// Runs with the signal unblocked (SA_NODEFER), so that a fault during the
+// rescue comes back here at once: the terminal is then put back and the
+// program ends without another try.
+void OnCrashSignal(int signal) {
+  const int depth = guard.crashDepth.fetch_add(1) + 1;
+  if (depth == 1) RescueUnsavedText();
+  if (depth <= 2) {
+    RestoreTerminalNow();
+    const char* line = RescueLine();
+    if (line != nullptr && guard.outputFd >= 0) {
+      (void)!write(guard.outputFd, line, std::strlen(line));
+    }
+  }
   for (Saved& s : guard.saved) {
     if (s.signal == signal && s.installed) sigaction(signal, &s.previous, nullptr);
   }
   raise(signal);
 }
 
-void Install(Saved& slot, int signal, void (*handler)(int)) {
+void Install(Saved& slot, int signal, void (*handler)(int), int flags = 0) {
   slot.signal = signal;
   slot.installed = false;
   struct sigaction action {};
   action.sa_handler = handler;
+  action.sa_flags = flags;
   sigemptyset(&action.sa_mask);
   if (sigaction(signal, nullptr, &slot.previous) != 0) return;
   // A signal ignored from the start (nohup) stays ignored.
@@ -99,11 +124,12 @@ bool InstallTerminalGuard(int terminalFd, int outputFd) {
   guard.outputFd = outputFd;
   guard.haveModes = tcgetattr(terminalFd, &guard.modes) == 0;
   guard.caught = 0;
+  guard.crashDepth = 0;
   guard.resetLength = 0;
   for (const char* capability : {"sgr0", "op", "cnorm", "rmkx", "rmcup"}) AppendReset(capability);
   int n = 0;
   for (int signal : kEndingSignals) Install(guard.saved[n++], signal, OnEndingSignal);
-  for (int signal : kCrashSignals) Install(guard.saved[n++], signal, OnCrashSignal);
+  for (int signal : kCrashSignals) Install(guard.saved[n++], signal, OnCrashSignal, SA_NODEFER);
   guard.installed = true;
   return true;
 }
@@ -130,9 +156,7 @@ int TakeCaughtSignal() {
     while (read(guard.wake[0], bytes, sizeof bytes) > 0) {
     }
   }
-  int signal = guard.caught;
-  guard.caught = 0;
-  return signal;
+  return guard.caught.exchange(0);
 }
 
 }  // namespace orvane

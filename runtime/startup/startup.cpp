@@ -17,6 +17,7 @@
 #include "runtime/file_encoding.h"
 #include "runtime/overlay.h"
 #include "runtime/overlay_loader.h"
+#include "runtime/rescue.h"
 #include "runtime/screen.h"
 #include "runtime/startup/quit.h"
 #include "windows/attributes.h"
@@ -105,6 +106,13 @@ void ChooseFileEncodingOrFail() {
   Fail();
 }
 
+// The lines said after a rescue are copied now: when they are needed, the
+// library may be what failed.
+void TakeRescueLines() {
+  SetRescueLine(RescueOutcome::Written, GetMessage(MessageTextRescued));
+  SetRescueLine(RescueOutcome::NotWritten, GetMessage(MessageTextNotRescued));
+}
+
 void LoadOverlayOrFail() {
   int16_t result = LoadOverlay(startup.prefix);
   if (result == 0) return;
@@ -168,6 +176,7 @@ void StartUp(MessageNumber quitSubject, const char* helpFileName) {
   InstallShutDown(ShutDown);
   OpenLibraryOrFail();
   ChooseFileEncodingOrFail();
+  TakeRescueLines();
   LoadOverlayOrFail();
 
   InstallKeySequenceTable(KeySequenceTable());

@@ -46,6 +46,8 @@ inline constexpr MessageInUse kMessagesInUse[] = {
     {MessageCursorNotPlaceable, 1, "s"},
     {MessageQuitQuestion, 1, ""},
     {MessageUnknownFileEncoding, 1, "s"},
+    {MessageTextRescued, 1, "s"},
+    {MessageTextNotRescued, 1, ""},
     // Message library
     {MessageNotRegistrable, 1, "d"},
     {MessageInvalidNumber, 1, ""},

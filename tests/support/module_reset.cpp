@@ -25,6 +25,7 @@
 #include "runtime/memory.h"
 #include "runtime/overlay.h"
 #include "runtime/overlay_loader.h"
+#include "runtime/rescue.h"
 #include "runtime/screen.h"
 #include "runtime/startup/quit.h"
 #include "runtime/startup/startup.h"
@@ -72,6 +73,7 @@ void ResetEveryModule() {
 
   // The run-time's own modules and the seams tests put into them.
   ResetTerminalState();
+  ResetRescueState();
   UnloadOverlay();
   SetInputSource(nullptr);
   ResetDosState();

@@ -3,12 +3,16 @@
 // takes its orders as keys typed on the terminal:
 //   terminal_probe draw SEED STEPS all|narrow   random routine calls, batch by batch
 //   terminal_probe keys                         reports every input byte in hex
+//   terminal_probe rescue                       holds an unsaved text, as the editor does
 // In draw mode: n draws the next batch and reports the memory screen, r only
 // reports it, q ends through OvlTerm and OvlInputOff, x calls exit, a aborts,
 // p prints a line on standard output and then ends, b writes a line on the
-// screen and rings the bell.
+// screen and rings the bell. In rescue mode: s crashes with SIGSEGV, f does
+// so with a text whose reading faults again.
+#include <sys/mman.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +24,7 @@
 #include "messages/message_library.h"
 #include "runtime/dos.h"
 #include "runtime/overlay.h"
+#include "runtime/rescue.h"
 #include "runtime/screen.h"
 #include "runtime/startup/startup.h"
 
@@ -223,6 +228,43 @@ void End() {
   }
 }
 
+// Two runs, as on both sides of the edit buffer's gap: a soft break (CR)
+// and a line end inside.
+constexpr char kUnsavedBefore[] = "Typed before\rthe cursor\nand ";
+constexpr char kUnsavedAfter[] = "after it.";
+
+bool Unsaved(const void* /*owner*/, RescueText* text) {
+  text->runs[0] = reinterpret_cast<const uint8_t*>(kUnsavedBefore);
+  text->lengths[0] = sizeof kUnsavedBefore - 1;
+  text->runs[1] = reinterpret_cast<const uint8_t*>(kUnsavedAfter);
+  text->lengths[1] = sizeof kUnsavedAfter - 1;
+  return true;
+}
+
+// Reads the text's description from a page that may not be read.
+bool FaultingUnsaved(const void* owner, RescueText* text) {
+  std::memcpy(text, owner, sizeof *text);
+  return true;
+}
+
+[[noreturn]] void HoldUnsavedText() {
+  SetRescueTarget(nullptr);
+  static const RescueSource source{Unsaved, nullptr};
+  void* locked = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  static RescueSource faulting{FaultingUnsaved, nullptr};
+  faulting.owner = locked;
+  SetRescueSource(&source);
+  Report("holding");
+  for (;;) {
+    OvlWaitInput(-1);
+    uint8_t byte;
+    while (OvlPollByte(&byte)) {
+      if (byte == 'f') SetRescueSource(&faulting);
+      if (byte == 's' || byte == 'f') raise(SIGSEGV);
+    }
+  }
+}
+
 int Run(int argc, char** argv) {
   if (argc < 2) return 2;
   int16_t started = OvlInputOn();
@@ -243,6 +285,7 @@ int Run(int argc, char** argv) {
   Report("ready " + std::to_string(ScreenRows()) + " " + std::to_string(ScreenColumns()) + " " +
          std::to_string(init.delayPreset) + " " + (init.attributeTable == kTableA ? "A" : "B"));
   if (std::strcmp(argv[1], "keys") == 0) ReportKeys();
+  if (std::strcmp(argv[1], "rescue") == 0) HoldUnsavedText();
   if (std::strcmp(argv[1], "draw") == 0 && argc >= 5) {
     Draw(static_cast<unsigned>(std::atoi(argv[2])), std::atoi(argv[3]),
          std::strcmp(argv[4], "narrow") == 0);
