@@ -189,6 +189,47 @@ TEST(Rescue, EachWayToEndWritesTheUnsavedTextToARescueFile) {
   }
 }
 
+// The rescue is written as a save would write the text: a UTF-8 file keeps
+// its mark and its characters, a file shown byte for byte keeps its bytes.
+TEST(Rescue, TheTextKeepsItsFilesEncoding) {
+  const struct {
+    const char* what;
+    std::string file, typed, rescued;
+    bool shownAsBytes;  // the note comes first
+  } cases[] = {
+      {"UTF-8 with a mark",
+       "\xEF\xBB\xBF"
+       "caf\xC3\xA9\r\n",
+       "\xC3\xA9",
+       "\xEF\xBB\xBF"
+       "\xC3\xA9"
+       "caf\xC3\xA9\r\n",
+       false},
+      {"Latin-1, byte for byte", "caf\xE9\r\n", "x", "xcaf\xE9\r\n", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProgramRun run;
+    WriteFile(run.dir / kFileName, c.file);
+    ASSERT_TRUE(run.Start());
+    run.pty.Type(kDown + kEnter);
+    ASSERT_TRUE(run.pty.AwaitText("Read File:"));
+    run.pty.Type("NOTES.TXT" + kEnter);
+    if (c.shownAsBytes) {
+      ASSERT_TRUE(run.pty.AwaitText("byte for byte")) << run.pty.ScreenText();
+      run.pty.Type(kEsc);
+    }
+    ASSERT_TRUE(run.pty.AwaitText(kEditTitle)) << run.pty.ScreenText();
+    run.pty.WaitIdle();
+    run.pty.Type(c.typed);
+    run.pty.WaitIdle();
+    run.pty.Signal(SIGTERM);
+    ASSERT_NE(run.pty.WaitExit(), -1);
+    EXPECT_EQ(FileText(run.dir / (kFileName + ".save")), c.rescued);
+    EXPECT_EQ(FileText(run.dir / kFileName), c.file);
+  }
+}
+
 // Rescue files already there stay as they are: the next number is taken.
 TEST(Rescue, ExistingRescueFilesAreKept) {
   ProgramRun run;
