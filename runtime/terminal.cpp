@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "runtime/cp437.h"
+#include "runtime/job_control.h"
 #include "runtime/overlay_refusals.h"
 #include "runtime/screen.h"
 #include "runtime/terminal_guard.h"
@@ -51,6 +52,7 @@ struct TerminalState {
   int cursorShown = -1;
   char held[8192];  // output kept until the terminal is restored
   size_t heldLength = 0;
+  void (*changeHook)() = nullptr;
 };
 TerminalState term;
 
@@ -169,10 +171,37 @@ void ReleaseCurses() {
   term.in = term.out = nullptr;
 }
 
+// Stop signals wait while the terminal changes hands, so that the terminal
+// is never given back or taken half way.
+struct StopSignalsHeld {
+  StopSignalsHeld() { HoldStopSignals(); }
+  ~StopSignalsHeld() { ReleaseStopSignals(); }
+  StopSignalsHeld(const StopSignalsHeld&) = delete;
+  StopSignalsHeld& operator=(const StopSignalsHeld&) = delete;
+};
+
+void RunChangeHook() {
+  if (term.changeHook != nullptr) term.changeHook();
+}
+
+// Curses, ended with endwin, puts the terminal back into the program's
+// modes and screen at the next update; everything is painted again.
+void TakeTerminalAgain() {
+  term.cursorShown = -1;
+  NoteTerminalResized();
+  UpdateTerminal();
+}
+
+void RemoveSignalHandlers() {
+  RemoveJobControl();
+  RemoveTerminalGuard();
+}
+
 }  // namespace
 
 int16_t StartTerminal() {
   if (term.active) return 0;
+  StopSignalsHeld held;
   if (!isatty(term.inFd) || !isatty(term.outFd)) return OvlNotATerminal;
   std::setlocale(LC_CTYPE, "");
   term.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
@@ -191,6 +220,7 @@ int16_t StartTerminal() {
     return OvlTerminalTooSmall;
   }
   bool guarded = InstallTerminalGuard(term.inFd, term.outFd);
+  guarded = InstallJobControl() && guarded;
   del_curterm(cur_term);
   int in = dup(term.inFd), out = dup(term.outFd);
   term.in = in >= 0 ? fdopen(in, "r") : nullptr;
@@ -199,13 +229,13 @@ int16_t StartTerminal() {
     if (term.in == nullptr && in >= 0) close(in);
     if (term.out == nullptr && out >= 0) close(out);
     ReleaseCurses();
-    RemoveTerminalGuard();
+    RemoveSignalHandlers();
     return OvlNotATerminal;
   }
   term.screen = newterm(nullptr, term.out, term.in);
   if (term.screen == nullptr) {
     ReleaseCurses();
-    RemoveTerminalGuard();
+    RemoveSignalHandlers();
     return OvlUnknownTerminal;
   }
   set_term(term.screen);
@@ -230,15 +260,18 @@ int16_t StartTerminal() {
     term.exitHookSet = true;
     std::atexit([] { EndTerminal(); });
   }
+  RunChangeHook();
   return 0;
 }
 
 void EndTerminal() {
   if (!term.active) return;
+  StopSignalsHeld held;
   term.active = false;
   endwin();
+  RunChangeHook();
   ReleaseCurses();
-  RemoveTerminalGuard();
+  RemoveSignalHandlers();
   for (size_t done = 0; done < term.heldLength;) {
     ssize_t put = write(term.outFd, term.held + done, term.heldLength - done);
     if (put <= 0) break;
@@ -315,11 +348,30 @@ bool HoldTerminalOutput(int handle, const void* bytes, std::size_t count) {
   return true;
 }
 
+void SuspendTerminal() {
+  if (!term.active || !JobControlAvailable()) return;
+  endwin();
+  StopProgram();
+  // The continue that woke the program is answered here.
+  TakeJobRequests();
+  TakeTerminalAgain();
+}
+
+void RetakeTerminal() {
+  if (!term.active) return;
+  endwin();
+  TakeTerminalAgain();
+}
+
 void EndForSignal(int signal) {
   EndTerminal();
   std::signal(signal, SIG_DFL);
   raise(signal);
   _exit(128 + signal);
+}
+
+void SetTerminalChangeHook(void (*hook)()) {
+  term.changeHook = hook;
 }
 
 void SetTerminalDevice(int inFd, int outFd) {

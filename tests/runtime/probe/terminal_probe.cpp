@@ -2,7 +2,9 @@
 // the tests that run it in a pseudo-terminal. It reports on descriptor 3 and
 // takes its orders as keys typed on the terminal:
 //   terminal_probe draw SEED STEPS all|narrow   random routine calls, batch by batch
-//   terminal_probe keys                         reports every input byte in hex
+//   terminal_probe keys                         reports every input byte in hex, and
+//                                               "-" whenever it has taken all there was;
+//                                               the key table is the built overlay's
 // In draw mode: n draws the next batch and reports the memory screen, r only
 // reports it, q ends through OvlTerm and OvlInputOff, x calls exit, a aborts,
 // p prints a line on standard output and then ends, b writes a line on the
@@ -20,6 +22,7 @@
 #include "messages/message_library.h"
 #include "runtime/dos.h"
 #include "runtime/overlay.h"
+#include "runtime/overlay_loader.h"
 #include "runtime/screen.h"
 #include "runtime/startup/startup.h"
 
@@ -178,6 +181,7 @@ void End() {
       std::snprintf(hex, sizeof hex, "%02X", byte);
       Report(hex);
     }
+    Report("-");
   }
 }
 
@@ -225,6 +229,11 @@ void End() {
 
 int Run(int argc, char** argv) {
   if (argc < 2) return 2;
+  bool keys = std::strcmp(argv[1], "keys") == 0;
+  if (keys && LoadOverlay(nullptr) != 0) {
+    Report("no overlay");
+    return 2;
+  }
   int16_t started = OvlInputOn();
   if (started != 0) {
     // What start-up prints for a refusal.
@@ -242,7 +251,7 @@ int Run(int argc, char** argv) {
   OverlayInitResult init = OvlInit(kTableA, kTableB);
   Report("ready " + std::to_string(ScreenRows()) + " " + std::to_string(ScreenColumns()) + " " +
          std::to_string(init.delayPreset) + " " + (init.attributeTable == kTableA ? "A" : "B"));
-  if (std::strcmp(argv[1], "keys") == 0) ReportKeys();
+  if (keys) ReportKeys();
   if (std::strcmp(argv[1], "draw") == 0 && argc >= 5) {
     Draw(static_cast<unsigned>(std::atoi(argv[2])), std::atoi(argv[3]),
          std::strcmp(argv[4], "narrow") == 0);
