@@ -2,6 +2,8 @@
 // the tests that run it in a pseudo-terminal. It reports on descriptor 3 and
 // takes its orders as keys typed on the terminal:
 //   terminal_probe draw SEED STEPS all|narrow   random routine calls, batch by batch
+//   terminal_probe stop start|end               sends itself SIGTSTP while the terminal
+//                                               is being started or ended; q ends
 //   terminal_probe keys                         reports every input byte in hex, and
 //                                               "-" whenever it has taken all there was;
 //                                               the key table is the built overlay's
@@ -9,6 +11,7 @@
 // reports it, q ends through OvlTerm and OvlInputOff, x calls exit, a aborts,
 // p prints a line on standard output and then ends, b writes a line on the
 // screen and rings the bell.
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -25,6 +28,7 @@
 #include "runtime/overlay_loader.h"
 #include "runtime/screen.h"
 #include "runtime/startup/startup.h"
+#include "runtime/terminal.h"
 
 namespace orvane {
 namespace {
@@ -227,14 +231,39 @@ void End() {
   }
 }
 
+void SendStop() {
+  kill(getpid(), SIGTSTP);
+}
+
+// A screen to see again after the stop; q ends, with a stop while the
+// terminal is being ended when atEnd.
+[[noreturn]] void AwaitEnd(bool atEnd) {
+  OvlPutText(2, 4, "The probe's screen", 0x1F, 18);
+  for (;;) {
+    OvlWaitInput(-1);
+    uint8_t byte;
+    while (OvlPollByte(&byte)) {
+      if (byte != 'q') continue;
+      if (atEnd) SetTerminalChangeHook(SendStop);
+      End();
+      Report("bye");
+      std::exit(0);
+    }
+  }
+}
+
 int Run(int argc, char** argv) {
   if (argc < 2) return 2;
+  bool stopAtStart =
+      argc >= 3 && std::strcmp(argv[1], "stop") == 0 && std::strcmp(argv[2], "start") == 0;
+  if (stopAtStart) SetTerminalChangeHook(SendStop);
   bool keys = std::strcmp(argv[1], "keys") == 0;
   if (keys && LoadOverlay(nullptr) != 0) {
     Report("no overlay");
     return 2;
   }
   int16_t started = OvlInputOn();
+  SetTerminalChangeHook(nullptr);
   if (started != 0) {
     // What start-up prints for a refusal.
     char text[MessageBufferSize];
@@ -252,6 +281,7 @@ int Run(int argc, char** argv) {
   Report("ready " + std::to_string(ScreenRows()) + " " + std::to_string(ScreenColumns()) + " " +
          std::to_string(init.delayPreset) + " " + (init.attributeTable == kTableA ? "A" : "B"));
   if (keys) ReportKeys();
+  if (std::strcmp(argv[1], "stop") == 0) AwaitEnd(!stopAtStart);
   if (std::strcmp(argv[1], "draw") == 0 && argc >= 5) {
     Draw(static_cast<unsigned>(std::atoi(argv[2])), std::atoi(argv[3]),
          std::strcmp(argv[4], "narrow") == 0);
