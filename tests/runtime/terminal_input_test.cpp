@@ -147,6 +147,15 @@ TEST(TerminalInputTest, KeysOfTheKeyTableArriveAsTheirPcBytesInBothCursorKeyMode
                                });
 }
 
+TEST(TerminalInputTest, ModifiedKeysMissingFromTheDescriptionUseXtermForms) {
+  ExpectKeys("xterm-r6", {
+                             Key("Ctrl-Home", {"00", "77"}),
+                             Key("Ctrl-End", {"00", "75"}),
+                             Key("Ctrl-Left", {"00", "73"}),
+                             Key("Ctrl-Right", {"00", "74"}),
+                         });
+}
+
 // A terminal whose description names the other cursor-key form.
 TEST(TerminalInputTest, CursorKeysArriveInBothFormsWhateverTheDescriptionNames) {
   ExpectKeys("linux", {
@@ -184,7 +193,7 @@ TEST(TerminalInputTest, KeysTheTableLacksAndMouseReportsAreDroppedWhole) {
   ExpectKeys("xterm-256color", cases);
 }
 
-TEST(TerminalInputTest, ABytesThatIsNotUtf8IsDroppedAlone) {
+TEST(TerminalInputTest, AByteThatIsNotUtf8IsDroppedAlone) {
   std::vector<KeyCase> cases = {
       {"At the start of a read",
        "\xff"
