@@ -206,10 +206,12 @@ void TranslateKey(int code) {
   // Any other key (one the PC lacks) gives nothing.
 }
 
-// Esc and what follows it at once: Alt with a letter, the rest of a
-// sequence curses did not know, or Esc itself.
+// Esc and what follows it at once: Alt with a letter, Alt with a key (some
+// terminals send Alt-Up as Esc and Up: a modified key, dropped whole), the
+// rest of a sequence curses did not know, or Esc itself.
 void TranslateEscape() {
   Input next = Read();
+  if (next.kind == Input::Key && next.value != KEY_RESIZE && next.value != KEY_MOUSE) return;
   if (next.kind == Input::Byte && next.value == '[') return DropSequence();
   if (next.kind == Input::Byte && IsLetter(next.value)) {
     if (next.value == 'O') {

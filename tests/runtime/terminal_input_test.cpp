@@ -180,6 +180,8 @@ TEST(TerminalInputTest, KeysTheTableLacksAndMouseReportsAreDroppedWhole) {
       {"Mouse press, old form", "\x1b[M !!", {}},
       {"Mouse press, decimal form", "\x1b[32;10;5M", {}},
       {"Unknown sequence", "\x1b[99;9~", {}},
+      {"Alt-Up as Esc and Up", "\x1b" + Xterm("Up"), {}},
+      {"Alt-F1 as Esc and F1", "\x1b" + Xterm("F1"), {}},
       {"Stray keys between characters",
        "a" + Xterm("Shift-F1") + Xterm("Alt-B") + Xterm("Ctrl-Down") + "\x1b[<0;10;5M" + "b",
        {"61", "62"}},
