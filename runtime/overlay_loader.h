@@ -19,9 +19,12 @@ constexpr int SystemStringsSize = 45;  // the buffer the system strings fill
 constexpr int OverlayPrefixSize = 6;   // a prefix of up to 5 characters and its NUL
 constexpr int OverlayNameSize = 14;    // prefix, "$RUN.OVL" and the NUL
 constexpr int OverlayOffsetHeaderSize = 16;
-constexpr int OverlaySetSize = 6;         // attribute bytes of one set, by index 0 to 5
-constexpr int OverlayMaxSets = 127;       // per table
-constexpr int OverlayKeyTableSize = 480;  // 60 keys of 8 bytes
+constexpr int OverlaySetSize = 6;    // attribute bytes of one set, by index 0 to 5
+constexpr int OverlayMaxSets = 127;  // per table
+constexpr int OverlayKeyCount = 60;
+// An entry: the pass-through flag, the length, up to 6 bytes of the sequence.
+constexpr int OverlayKeyEntrySize = 8;
+constexpr int OverlayKeyTableSize = OverlayKeyCount * OverlayKeyEntrySize;
 constexpr int OverlayLineCharCount = 45;
 constexpr int OverlayMaxKeyLabels = 34;
 constexpr int OverlayEntryCount = 23;

@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "runtime/cp437.h"
+#include "runtime/job_control.h"
 #include "runtime/overlay_refusals.h"
 #include "runtime/rescue.h"
 #include "runtime/screen.h"
@@ -52,6 +53,7 @@ struct TerminalState {
   int cursorShown = -1;
   char held[8192];  // output kept until the terminal is restored
   size_t heldLength = 0;
+  void (*changeHook)() = nullptr;
 };
 TerminalState term;
 
@@ -170,10 +172,37 @@ void ReleaseCurses() {
   term.in = term.out = nullptr;
 }
 
+// Stop signals wait while the terminal changes hands, so that the terminal
+// is never given back or taken half way.
+struct StopSignalsHeld {
+  StopSignalsHeld() { HoldStopSignals(); }
+  ~StopSignalsHeld() { ReleaseStopSignals(); }
+  StopSignalsHeld(const StopSignalsHeld&) = delete;
+  StopSignalsHeld& operator=(const StopSignalsHeld&) = delete;
+};
+
+void RunChangeHook() {
+  if (term.changeHook != nullptr) term.changeHook();
+}
+
+// Curses, ended with endwin, puts the terminal back into the program's
+// modes and screen at the next update; everything is painted again.
+void TakeTerminalAgain() {
+  term.cursorShown = -1;
+  NoteTerminalResized();
+  UpdateTerminal();
+}
+
+void RemoveSignalHandlers() {
+  RemoveJobControl();
+  RemoveTerminalGuard();
+}
+
 }  // namespace
 
 int16_t StartTerminal() {
   if (term.active) return 0;
+  StopSignalsHeld held;
   if (!isatty(term.inFd) || !isatty(term.outFd)) return OvlNotATerminal;
   std::setlocale(LC_CTYPE, "");
   term.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
@@ -192,6 +221,7 @@ int16_t StartTerminal() {
     return OvlTerminalTooSmall;
   }
   bool guarded = InstallTerminalGuard(term.inFd, term.outFd);
+  guarded = InstallJobControl() && guarded;
   del_curterm(cur_term);
   int in = dup(term.inFd), out = dup(term.outFd);
   term.in = in >= 0 ? fdopen(in, "r") : nullptr;
@@ -200,13 +230,13 @@ int16_t StartTerminal() {
     if (term.in == nullptr && in >= 0) close(in);
     if (term.out == nullptr && out >= 0) close(out);
     ReleaseCurses();
-    RemoveTerminalGuard();
+    RemoveSignalHandlers();
     return OvlNotATerminal;
   }
   term.screen = newterm(nullptr, term.out, term.in);
   if (term.screen == nullptr) {
     ReleaseCurses();
-    RemoveTerminalGuard();
+    RemoveSignalHandlers();
     return OvlUnknownTerminal;
   }
   set_term(term.screen);
@@ -231,15 +261,18 @@ int16_t StartTerminal() {
     term.exitHookSet = true;
     std::atexit([] { EndTerminal(); });
   }
+  RunChangeHook();
   return 0;
 }
 
 void EndTerminal() {
   if (!term.active) return;
+  StopSignalsHeld held;
   term.active = false;
   endwin();
+  RunChangeHook();
   ReleaseCurses();
-  RemoveTerminalGuard();
+  RemoveSignalHandlers();
   for (size_t done = 0; done < term.heldLength;) {
     ssize_t put = write(term.outFd, term.held + done, term.heldLength - done);
     if (put <= 0) break;
@@ -316,6 +349,21 @@ bool HoldTerminalOutput(int handle, const void* bytes, std::size_t count) {
   return true;
 }
 
+void SuspendTerminal() {
+  if (!term.active || !JobControlAvailable()) return;
+  endwin();
+  StopProgram();
+  // The continue that woke the program is answered here.
+  TakeJobRequests();
+  TakeTerminalAgain();
+}
+
+void RetakeTerminal() {
+  if (!term.active) return;
+  endwin();
+  TakeTerminalAgain();
+}
+
 void EndForSignal(int signal) {
   // The text goes to the disk first; the line saying where follows the
   // terminal's restoration, on the normal screen.
@@ -325,6 +373,10 @@ void EndForSignal(int signal) {
   std::signal(signal, SIG_DFL);
   raise(signal);
   _exit(128 + signal);
+}
+
+void SetTerminalChangeHook(void (*hook)()) {
+  term.changeHook = hook;
 }
 
 void SetTerminalDevice(int inFd, int outFd) {

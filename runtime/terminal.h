@@ -46,6 +46,17 @@ bool RingTerminalBell();
 // (nothing kept) otherwise.
 bool HoldTerminalOutput(int handle, const void* bytes, std::size_t count);
 
+// Called by the input side on Ctrl-Z or a caught SIGTSTP: gives the terminal
+// back, stops the program and, once it is continued, takes the terminal again
+// and paints the whole screen. Does nothing when the terminal is not in use
+// or the shell has no job control (SIGTSTP ignored from the start).
+void SuspendTerminal();
+
+// Called by the input side after SIGCONT: puts the terminal back into the
+// program's modes and paints the whole screen, whatever was done to it while
+// the program was stopped.
+void RetakeTerminal();
+
 // Called by the input side when the terminal hangs up or a signal that
 // ends the program arrived (runtime/terminal_guard.h catches it): rescue the
 // unsaved text (runtime/rescue.h), restore the terminal, say where the text
@@ -58,6 +69,11 @@ bool HoldTerminalOutput(int handle, const void* bytes, std::size_t count);
 // test picks a pseudo-terminal of its own).
 void SetTerminalDevice(int inFd, int outFd);
 int TerminalInputFd();
+
+// For tests: a routine run while the terminal is being started (once curses
+// is up) or ended (once curses has let go of the terminal), with stop signals
+// held; null for none.
+void SetTerminalChangeHook(void (*hook)());
 
 // For tests: ends the terminal's use when it is in use (the terminal
 // restored, the signal handlers put back, held text printed) and goes back

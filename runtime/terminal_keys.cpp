@@ -1,15 +1,23 @@
 // Keys from curses to PC bytes. Curses decodes the terminal's sequences
 // (keypad mode, its escape delay); this side names what it returns in PC
 // terms, pairs Esc with a letter typed at once into Alt with that letter,
-// and drops sequences that no key of the terminal's description matches.
+// and decodes characters from the locale's multibyte form. A key reaches
+// the program only when the loaded key table holds its PC bytes; any other
+// key, and any sequence that no key of the terminal's description matches,
+// is dropped whole.
 #include "runtime/terminal_keys.h"
 
 #include <curses.h>
 #include <poll.h>
 
+#include <climits>
 #include <csignal>
+#include <cstring>
+#include <cwchar>
 
 #include "runtime/cp437.h"
+#include "runtime/job_control.h"
+#include "runtime/overlay_loader.h"
 #include "runtime/terminal.h"
 #include "runtime/terminal_guard.h"
 
@@ -17,6 +25,7 @@ namespace orvane {
 namespace {
 
 constexpr uint8_t kEsc = 0x1B;
+constexpr uint8_t kSuspend = 0x1A;  // Ctrl-Z
 
 struct ScanOf {
   int code;
@@ -64,16 +73,33 @@ constexpr int kModifiedCount = sizeof kModifiedKeys / sizeof kModifiedKeys[0];
 // Key codes of our own for sequences bound here, far above curses' own.
 constexpr int kFirstOwnCode = 0x7000;
 
+// The cursor keys, whose sequences a terminal sends as ESC [ x or ESC O x
+// by its cursor-key mode.
+constexpr const char* kCursorKeys[] = {"kcuu1", "kcud1", "kcub1", "kcuf1", "khome", "kend"};
+
 // Alt with the letters A to Z: the PC scan codes of the letter keys.
 constexpr uint8_t kLetterScans[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
                                       0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
                                       0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+
+struct Input {
+  enum Kind { None, Byte, Key } kind;
+  int value;
+};
 
 struct KeyState {
   uint8_t queue[64];
   int head = 0, count = 0;
   ScanOf modified[kModifiedCount];
   int modifiedCount = 0;
+  // An input read ahead to see whether it continued an escape, given back.
+  Input held{Input::None, 0};
+  // The bytes of a character not yet complete, as the terminal split it.
+  char partial[MB_LEN_MAX];
+  int partialLength = 0;
+  // Mouse reports after curses' KEY_MOUSE: the SGR form (parameters and a
+  // final byte) or the old one (three bytes).
+  bool mouseReportsSgr = false;
 };
 KeyState keys;
 
@@ -82,32 +108,90 @@ void Push(uint8_t byte) {
   keys.queue[(keys.head + keys.count++) % sizeof keys.queue] = byte;
 }
 
-void PushScan(uint8_t scan) {
-  Push(0);
-  Push(scan);
+// A key's PC bytes, when the loaded key table holds them as some key's
+// sequence; otherwise the key is dropped, as the matcher would otherwise hand
+// its bytes over as characters.
+void PushKey(const uint8_t* bytes, int length) {
+  const uint8_t* table = KeySequenceTable();
+  for (int k = 0; k < OverlayKeyCount; ++k) {
+    const uint8_t* entry = table + k * OverlayKeyEntrySize;
+    if (entry[1] == length && std::memcmp(entry + 2, bytes, length) == 0) {
+      for (int i = 0; i < length; ++i) Push(bytes[i]);
+      return;
+    }
+  }
 }
 
-struct Input {
-  enum Kind { None, Character, Key } kind;
-  wint_t value;
-};
+void PushScan(uint8_t scan) {
+  const uint8_t bytes[2] = {0, scan};
+  PushKey(bytes, 2);
+}
+
+void PushSingle(uint8_t byte) {
+  PushKey(&byte, 1);
+}
 
 Input Read() {
-  wint_t value = 0;
-  int result = wget_wch(stdscr, &value);
-  if (result == OK) return {Input::Character, value};
-  if (result == KEY_CODE_YES) return {Input::Key, value};
-  return {Input::None, 0};
+  if (keys.held.kind != Input::None) {
+    Input in = keys.held;
+    keys.held.kind = Input::None;
+    return in;
+  }
+  int c = wgetch(stdscr);
+  if (c == ERR) return {Input::None, 0};
+  if (c >= KEY_MIN) return {Input::Key, c};
+  return {Input::Byte, c & 0xFF};
 }
 
-bool IsLetter(wint_t c) {
+void GiveBack(Input in) {
+  keys.held = in;
+}
+
+bool IsLetter(int c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool IsParameterByte(Input in) {
+  return in.kind == Input::Byte && in.value >= 0x20 && in.value <= 0x3F;
+}
+
+bool IsFinalByte(Input in) {
+  return in.kind == Input::Byte && in.value >= 0x40 && in.value <= 0x7E;
+}
+
+void DropBytes(int n) {
+  for (int i = 0; i < n; ++i) {
+    Input in = Read();
+    if (in.kind != Input::Byte) return GiveBack(in);
+  }
+}
+
+// The rest of a control sequence that curses did not know, after ESC [: its
+// parameter bytes and its final byte. The old mouse report, ESC [ M, carries
+// three bytes more.
+void DropSequence() {
+  Input in = Read();
+  bool parameters = false;
+  while (IsParameterByte(in)) {
+    parameters = true;
+    in = Read();
+  }
+  if (!IsFinalByte(in)) return GiveBack(in);
+  if (!parameters && in.value == 'M') DropBytes(3);
+}
+
+void DropMouseReport() {
+  if (!keys.mouseReportsSgr) return DropBytes(3);
+  Input in = Read();
+  while (IsParameterByte(in)) in = Read();
+  if (!IsFinalByte(in)) GiveBack(in);
 }
 
 void TranslateKey(int code) {
   if (code == KEY_RESIZE) return NoteTerminalResized();
-  if (code == KEY_BACKSPACE) return Push(0x08);
-  if (code == KEY_ENTER) return Push(0x0D);
+  if (code == KEY_MOUSE) return DropMouseReport();
+  if (code == KEY_BACKSPACE) return PushSingle(0x08);
+  if (code == KEY_ENTER) return PushSingle(0x0D);
   for (const ScanOf& k : kKeyScans) {
     if (k.code == code) return PushScan(k.scan);
   }
@@ -119,48 +203,81 @@ void TranslateKey(int code) {
     if (n >= 0 && n < 10) return PushScan(static_cast<uint8_t>(range.scanF1 + n));
     if (n == 10 || n == 11) return PushScan(static_cast<uint8_t>(range.scanF11 + n - 10));
   }
-  // Any other key (a mouse event, a key the PC lacks) gives nothing.
+  // Any other key (one the PC lacks) gives nothing.
 }
 
-void TranslateCharacter(wint_t c) {
+// Esc and what follows it at once: Alt with a letter, Alt with a key (some
+// terminals send Alt-Up as Esc and Up: a modified key, dropped whole), the
+// rest of a sequence curses did not know, or Esc itself.
+void TranslateEscape() {
+  Input next = Read();
+  if (next.kind == Input::Key && next.value != KEY_RESIZE && next.value != KEY_MOUSE) return;
+  if (next.kind == Input::Byte && next.value == '[') return DropSequence();
+  if (next.kind == Input::Byte && IsLetter(next.value)) {
+    if (next.value == 'O') {
+      Input after = Read();  // SS3 and one byte, or Alt-O when nothing follows
+      if (after.kind != Input::None) return;
+    }
+    return PushScan(kLetterScans[(next.value | 0x20) - 'a']);
+  }
+  Push(kEsc);
+  GiveBack(next);
+}
+
+void TranslateCharacter(wchar_t c) {
+  if (c == 0) return;  // Ctrl-Space, Ctrl-@: not the start of a PC key
+  if (c == kSuspend) return SuspendTerminal();
+  if (c == kEsc) return TranslateEscape();
   if (c == 0x7F || c == 0x08) return Push(0x08);
   int byte = UnicodeToCp437(static_cast<char32_t>(c));
   if (byte >= 0) Push(static_cast<uint8_t>(byte));
 }
 
-// A sequence that starts like a key's but that curses did not know: its
-// remaining bytes are dropped rather than typed.
-void DropSequence() {
-  for (;;) {
-    Input in = Read();
-    if (in.kind != Input::Character || in.value < 0x20 || in.value > 0x3F) return;
+void DropPartial(int n) {
+  keys.partialLength -= n;
+  std::memmove(keys.partial, keys.partial + n, keys.partialLength);
+}
+
+// Adds a byte to the character being decoded. A byte that cannot belong to
+// it shows the bytes before it to be invalid: the first is dropped alone and
+// the others are decoded again, so no character after it is lost.
+void TranslateByte(uint8_t byte) {
+  keys.partial[keys.partialLength++] = static_cast<char>(byte);
+  while (keys.partialLength > 0) {
+    std::mbstate_t state{};
+    wchar_t c = 0;
+    size_t used = std::mbrtowc(&c, keys.partial, keys.partialLength, &state);
+    if (used == static_cast<size_t>(-2)) {
+      // Incomplete: the rest may come with the next read.
+      if (keys.partialLength < static_cast<int>(sizeof keys.partial)) return;
+      DropPartial(1);
+    } else if (used == static_cast<size_t>(-1)) {
+      DropPartial(1);
+    } else {
+      DropPartial(used == 0 ? 1 : static_cast<int>(used));
+      TranslateCharacter(c);
+    }
   }
 }
 
 void Translate(Input in) {
-  while (in.kind != Input::None) {
-    if (in.kind == Input::Key) return TranslateKey(static_cast<int>(in.value));
-    if (in.value != kEsc) return TranslateCharacter(in.value);
-    Input next = Read();
-    if (next.kind == Input::Character && next.value == '[') return DropSequence();
-    if (next.kind == Input::Character && IsLetter(next.value)) {
-      if (next.value == 'O') {
-        Input after = Read();  // SS3 and one byte, or Alt-O when nothing follows
-        if (after.kind != Input::None) return;
-      }
-      int letter = static_cast<int>(next.value | 0x20) - 'a';
-      return PushScan(kLetterScans[letter]);
-    }
-    Push(kEsc);
-    in = next;
-  }
+  if (in.kind == Input::Byte) return TranslateByte(static_cast<uint8_t>(in.value));
+  // A key between the bytes of a character ends it unfinished.
+  if (in.value != KEY_RESIZE) keys.partialLength = 0;
+  TranslateKey(in.value);
 }
 
-// What the guard caught since the last read is acted on here, outside the
-// handler.
+// What the guard and job control caught since the last read is acted on
+// here, outside the handlers.
 void ActOnSignals() {
   int signal = TakeCaughtSignal();
   if (signal != 0) EndForSignal(signal);
+  JobRequests requests = TakeJobRequests();
+  if (requests.stop) {
+    SuspendTerminal();
+  } else if (requests.continued) {
+    RetakeTerminal();
+  }
 }
 
 bool HungUp(short events) {
@@ -180,6 +297,22 @@ void Fill() {
   }
 }
 
+bool Usable(const char* sequence) {
+  return sequence != nullptr && sequence != reinterpret_cast<char*>(-1);
+}
+
+// Each cursor key also in its other form: ESC O x for ESC [ x and back.
+void BindOtherCursorForms() {
+  for (const char* name : kCursorKeys) {
+    const char* sequence = tigetstr(name);
+    if (!Usable(sequence) || std::strlen(sequence) != 3 || sequence[0] != '\033') continue;
+    if (sequence[1] != '[' && sequence[1] != 'O') continue;
+    int code = key_defined(sequence);
+    const char other[4] = {'\033', sequence[1] == '[' ? 'O' : '[', sequence[2], '\0'};
+    if (code > 0 && key_defined(other) == 0) define_key(other, code);
+  }
+}
+
 }  // namespace
 
 void PrepareTerminalKeys() {
@@ -187,11 +320,14 @@ void PrepareTerminalKeys() {
   for (int i = 0; i < kModifiedCount; ++i) {
     const ModifiedKey& key = kModifiedKeys[i];
     const char* sequence = tigetstr(key.name);
-    if (sequence == nullptr || sequence == reinterpret_cast<char*>(-1)) sequence = key.xterm;
+    if (!Usable(sequence)) sequence = key.xterm;
     int code = key_defined(sequence);
     if (code == 0 && define_key(sequence, kFirstOwnCode + i) == OK) code = kFirstOwnCode + i;
     if (code > 0) keys.modified[keys.modifiedCount++] = {code, key.scan};
   }
+  BindOtherCursorForms();
+  const char* mouse = tigetstr("kmous");
+  keys.mouseReportsSgr = Usable(mouse) && std::strcmp(mouse, "\033[<") == 0;
 }
 
 int16_t TerminalPollByte(uint8_t* byte) {
@@ -209,8 +345,10 @@ void TerminalWaitInput(int timeoutMs) {
   if (keys.count == 0) Fill();
   if (keys.count > 0) return;
   UpdateTerminal();
-  pollfd watched[2] = {{TerminalInputFd(), POLLIN, 0}, {TerminalWakeFd(), POLLIN, 0}};
-  poll(watched, 2, timeoutMs < 0 ? -1 : timeoutMs);
+  pollfd watched[3] = {{TerminalInputFd(), POLLIN, 0},
+                       {TerminalWakeFd(), POLLIN, 0},
+                       {JobControlWakeFd(), POLLIN, 0}};
+  poll(watched, 3, timeoutMs < 0 ? -1 : timeoutMs);
   if (HungUp(watched[0].revents)) EndForSignal(SIGHUP);
   ActOnSignals();
 }

@@ -1,7 +1,7 @@
 // The terminal back end against an emulated terminal: a probe program drives
 // the overlay routines in a pseudo-terminal, and the emulated screen must
 // show what the memory screen holds; the terminal must be left as it was
-// found on every way out; typed keys must arrive as PC bytes.
+// found on every way out. The keys are tested in terminal_input_test.cpp.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <iconv.h>
@@ -17,7 +17,6 @@
 
 #include "support/pty_screen.h"
 #include "support/terminal_checks.h"
-#include "support/xterm_keys.h"
 
 extern char** environ;
 
@@ -409,100 +408,6 @@ TEST(TerminalTest, RefusesStandardInputThatIsNoTerminal) {
   waitpid(pid, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
   EXPECT_NE(output.find("runs only on a terminal"), std::string::npos) << output;
-}
-
-// --- Keys -------------------------------------------------------------------------
-
-struct KeyCase {
-  const char* name;
-  std::string typed;
-  std::vector<std::string> bytes;  // hex, as the probe reports them
-  std::string typedLater = "";     // the rest of a sequence, written a moment later
-};
-
-// A key of the xterm table, typed as it sends it.
-KeyCase Key(const char* name, std::vector<std::string> bytes) {
-  return {name, test::Xterm(name), std::move(bytes)};
-}
-
-void ExpectKeys(const char* type, const std::vector<KeyCase>& cases) {
-  PtyScreen pty(25, 80);
-  ASSERT_TRUE(pty.Start({kProbe, "keys"}, ProbeEnvironment("C.UTF-8", type, false)));
-  std::string line;
-  ASSERT_TRUE(pty.ReadReport(&line));
-  ASSERT_EQ(line.rfind("ready", 0), 0u);
-  for (const KeyCase& c : cases) {
-    pty.Type(c.typed);
-    if (!c.typedLater.empty()) {
-      usleep(5000);
-      pty.Type(c.typedLater);
-    }
-    std::vector<std::string> got;
-    for (size_t i = 0; i < c.bytes.size() && pty.ReadReport(&line, 2000); ++i) got.push_back(line);
-    EXPECT_EQ(got, c.bytes) << c.name << " on " << type;
-    // A marker key shows that nothing more came of the key.
-    pty.Type("z");
-    ASSERT_TRUE(pty.ReadReport(&line, 2000)) << c.name;
-    EXPECT_EQ(line, "7A") << c.name << " left bytes behind on " << type;
-  }
-  // Waiting for keys takes no processor time to speak of: the probe sleeps.
-  EXPECT_LT(test::ProcessorTicks(pty.Pid()), 50) << "ticks of processor time used while waiting";
-  pty.Signal(SIGTERM);
-  pty.WaitExit();
-}
-
-TEST(TerminalKeysTest, XtermKeysArriveAsPcBytes) {
-  const std::vector<KeyCase> cases = {
-      Key("Esc", {"1B"}),
-      Key("Alt-X", {"00", "2D"}),
-      {"Alt-Shift-X", "\x1bX", {"00", "2D"}},
-      Key("F2", {"00", "3C"}),
-      Key("Backspace", {"08"}),
-      Key("Ctrl-H", {"08"}),
-      Key("Ins", {"00", "52"}),
-      Key("Del", {"00", "53"}),
-      Key("F3", {"00", "3D"}),
-      Key("Enter", {"0D"}),
-      Key("F1", {"00", "3B"}),
-      Key("F4", {"00", "3E"}),
-      Key("Tab", {"09"}),
-      Key("F5", {"00", "3F"}),
-      Key("Up", {"00", "48"}),
-      Key("Down", {"00", "50"}),
-      Key("Left", {"00", "4B"}),
-      Key("Right", {"00", "4D"}),
-      Key("Ctrl-Home", {"00", "77"}),
-      Key("Ctrl-End", {"00", "75"}),
-      Key("Home", {"00", "47"}),
-      Key("End", {"00", "4F"}),
-      Key("PgUp", {"00", "49"}),
-      Key("PgDn", {"00", "51"}),
-      Key("Ctrl-Left", {"00", "73"}),
-      Key("Ctrl-Right", {"00", "74"}),
-      Key("Shift-Tab", {"00", "0F"}),
-      Key("F10", {"00", "44"}),
-      {"Ctrl-A", "\x01", {"01"}},
-      {"UTF-8 e acute", "\xc3\xa9", {"82"}},
-      {"UTF-8 box corner", "\xe2\x95\x94", {"C9"}},
-      {"UTF-8 without CP437 form", "\xe2\x82\xac", {}},
-      {"Unknown sequence", "\x1b[99;9~", {}},
-      {"Esc then a digit",
-       "\x1b"
-       "5",
-       {"1B", "35"}},
-      {"Split sequence", "\x1b[", {"00", "73"}, "1;5D"},
-      {"Split after Esc", "\x1b", {"00", "53"}, "[3~"},
-  };
-  ExpectKeys("xterm-256color", cases);
-}
-
-TEST(TerminalKeysTest, ModifiedKeysMissingFromTheDescriptionUseXtermForms) {
-  ExpectKeys("xterm-r6", {
-                             Key("Ctrl-Home", {"00", "77"}),
-                             Key("Ctrl-End", {"00", "75"}),
-                             Key("Ctrl-Left", {"00", "73"}),
-                             Key("Ctrl-Right", {"00", "74"}),
-                         });
 }
 
 TEST(TerminalTest, HangUpEndsTheProgram) {

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <termios.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -44,11 +45,39 @@ std::vector<std::string> TestEnvironment(std::initializer_list<std::string> sett
   return failure << "wait status " << status;
 }
 
-long ProcessorTicks(int pid) {
+namespace {
+
+// The fields of /proc/PID/stat after the command name (which may hold
+// blanks, in brackets), from the state on; empty when there is no such process.
+std::string StatusFields(int pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
   std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  // The fields after the command name, which may hold blanks, in brackets.
-  std::istringstream fields(text.substr(text.rfind(')') + 2));
+  size_t end = text.rfind(')');
+  return end == std::string::npos || end + 2 > text.size() ? "" : text.substr(end + 2);
+}
+
+}  // namespace
+
+char ProcessState(int pid) {
+  std::string fields = StatusFields(pid);
+  return fields.empty() ? '?' : fields[0];
+}
+
+int ChildProcess(int pid) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::istringstream fields(StatusFields(std::stoi(name)));
+    std::string state;
+    int parent = 0;
+    if (fields >> state >> parent && parent == pid) return std::stoi(name);
+  }
+  return -1;
+}
+
+long ProcessorTicks(int pid) {
+  std::istringstream fields(StatusFields(pid));
   std::string field;
   long ticks = 0;
   for (int i = 3; i <= 15 && fields >> field; ++i) {

@@ -29,4 +29,21 @@ std::vector<std::string> TestEnvironment(std::initializer_list<std::string> sett
 // User and system time a process used so far, in clock ticks.
 long ProcessorTicks(int pid);
 
+// A process's state as the system shows it ('S' asleep, 'T' stopped ...),
+// or '?' when there is no such process.
+char ProcessState(int pid);
+
+// A child of the process (a shell's job), or -1 when it has none.
+int ChildProcess(int pid);
+
+// The line a shell with job control runs a program by ($0, with args after
+// it): once the program has stopped, the shell prints "Job stopped.", waits
+// for a line typed, puts its own terminal modes back as an interactive shell
+// does, and continues the program in the foreground; its exit code is the
+// program's. The shell's standard error is the terminal, since job control
+// works on that; the program's stays the caller's.
+inline constexpr const char* kJobControlShell =
+    "exec 4>&2 2>/dev/tty; set -m; \"$0\" \"$@\" 2>&4 4>&-; echo Job stopped.; read -r _; "
+    "stty sane; fg";
+
 }  // namespace orvane::test

@@ -7,7 +7,7 @@
 namespace orvane::test {
 namespace {
 
-const XtermKey kKeys[] = {
+constexpr XtermKey kKeys[] = {
     {"Esc", "\x1b"},
     {"Enter", "\r"},
     {"Tab", "\t"},
@@ -35,6 +35,32 @@ const XtermKey kKeys[] = {
     {"Ctrl-End", "\x1b[1;5F"},
     {"Ctrl-Left", "\x1b[1;5D"},
     {"Ctrl-Right", "\x1b[1;5C"},
+    // The cursor keys as an xterm sends them in normal cursor-key mode.
+    {"Up in normal mode", "\x1b[A"},
+    {"Down in normal mode", "\x1b[B"},
+    {"Left in normal mode", "\x1b[D"},
+    {"Right in normal mode", "\x1b[C"},
+    {"Home in normal mode", "\x1b[H"},
+    {"End in normal mode", "\x1b[F"},
+    // Keys that the program has no use for.
+    {"F6", "\x1b[17~"},
+    {"F12", "\x1b[24~"},
+    {"Shift-F1", "\x1b[1;2P"},
+    {"Ctrl-F1", "\x1b[1;5P"},
+    {"Alt-A",
+     "\x1b"
+     "a"},
+    {"Alt-B",
+     "\x1b"
+     "b"},
+    {"Ctrl-Up", "\x1b[1;5A"},
+    {"Ctrl-Down", "\x1b[1;5B"},
+    {"Ctrl-Del", "\x1b[3;5~"},
+    {"Alt-Left", "\x1b[1;3D"},
+    {"Alt-PgDn", "\x1b[6;3~"},
+    {"Ctrl-PgUp", "\x1b[5;5~"},
+    {"Ctrl-Space", {"\0", 1}},
+    {"Ctrl-Z", "\x1a"},
 };
 
 }  // namespace
@@ -45,7 +71,7 @@ std::span<const XtermKey> XtermKeys() {
 
 std::string Xterm(std::string_view name) {
   for (const XtermKey& key : kKeys) {
-    if (name == key.name) return key.bytes;
+    if (name == key.name) return std::string(key.bytes);
   }
   ADD_FAILURE() << "no xterm key named " << name;
   std::abort();

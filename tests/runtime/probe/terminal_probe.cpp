@@ -2,13 +2,18 @@
 // the tests that run it in a pseudo-terminal. It reports on descriptor 3 and
 // takes its orders as keys typed on the terminal:
 //   terminal_probe draw SEED STEPS all|narrow   random routine calls, batch by batch
-//   terminal_probe keys                         reports every input byte in hex
+//   terminal_probe keys                         reports every input byte in hex, and
+//                                               "-" whenever it has taken all there was;
+//                                               the key table is the built overlay's
 //   terminal_probe rescue                       holds an unsaved text, as the editor does
+//   terminal_probe stop start|end               sends itself SIGTSTP while the terminal
+//                                               is being started or ended; q ends
 // In draw mode: n draws the next batch and reports the memory screen, r only
 // reports it, q ends through OvlTerm and OvlInputOff, x calls exit, a aborts,
 // p prints a line on standard output and then ends, b writes a line on the
 // screen and rings the bell. In rescue mode: s crashes with SIGSEGV, f does
 // so with a text whose reading faults again.
+#include <signal.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -24,9 +29,11 @@
 #include "messages/message_library.h"
 #include "runtime/dos.h"
 #include "runtime/overlay.h"
+#include "runtime/overlay_loader.h"
 #include "runtime/rescue.h"
 #include "runtime/screen.h"
 #include "runtime/startup/startup.h"
+#include "runtime/terminal.h"
 
 namespace orvane {
 namespace {
@@ -183,6 +190,7 @@ void End() {
       std::snprintf(hex, sizeof hex, "%02X", byte);
       Report(hex);
     }
+    Report("-");
   }
 }
 
@@ -265,9 +273,39 @@ bool FaultingUnsaved(const void* owner, RescueText* text) {
   }
 }
 
+void SendStop() {
+  kill(getpid(), SIGTSTP);
+}
+
+// A screen to see again after the stop; q ends, with a stop while the
+// terminal is being ended when atEnd.
+[[noreturn]] void AwaitEnd(bool atEnd) {
+  OvlPutText(2, 4, "The probe's screen", 0x1F, 18);
+  for (;;) {
+    OvlWaitInput(-1);
+    uint8_t byte;
+    while (OvlPollByte(&byte)) {
+      if (byte != 'q') continue;
+      if (atEnd) SetTerminalChangeHook(SendStop);
+      End();
+      Report("bye");
+      std::exit(0);
+    }
+  }
+}
+
 int Run(int argc, char** argv) {
   if (argc < 2) return 2;
+  bool stopAtStart =
+      argc >= 3 && std::strcmp(argv[1], "stop") == 0 && std::strcmp(argv[2], "start") == 0;
+  if (stopAtStart) SetTerminalChangeHook(SendStop);
+  bool keys = std::strcmp(argv[1], "keys") == 0;
+  if (keys && LoadOverlay(nullptr) != 0) {
+    Report("no overlay");
+    return 2;
+  }
   int16_t started = OvlInputOn();
+  SetTerminalChangeHook(nullptr);
   if (started != 0) {
     // What start-up prints for a refusal.
     char text[MessageBufferSize];
@@ -284,8 +322,9 @@ int Run(int argc, char** argv) {
   OverlayInitResult init = OvlInit(kTableA, kTableB);
   Report("ready " + std::to_string(ScreenRows()) + " " + std::to_string(ScreenColumns()) + " " +
          std::to_string(init.delayPreset) + " " + (init.attributeTable == kTableA ? "A" : "B"));
-  if (std::strcmp(argv[1], "keys") == 0) ReportKeys();
+  if (keys) ReportKeys();
   if (std::strcmp(argv[1], "rescue") == 0) HoldUnsavedText();
+  if (std::strcmp(argv[1], "stop") == 0) AwaitEnd(!stopAtStart);
   if (std::strcmp(argv[1], "draw") == 0 && argc >= 5) {
     Draw(static_cast<unsigned>(std::atoi(argv[2])), std::atoi(argv[3]),
          std::strcmp(argv[4], "narrow") == 0);
