@@ -64,15 +64,17 @@ int Wanted(uint16_t count, const DosFaultAction& fault) {
   return fault.value < 0 ? 0 : (fault.value < wanted ? static_cast<int>(fault.value) : wanted);
 }
 
-}  // namespace
-
-int16_t DosOpen(const char* name, int16_t accessMode) {
-  DosFaultAction fault = AskDosFaultHook(DosCall::Open, name, -1);
+// DosOpen of name as DOS resolves it (directory null) or inside a host
+// directory; shown is the name the fault hook is told.
+int16_t OpenName(const char* directory, const char* name, const char* shown, int16_t accessMode) {
+  DosFaultAction fault = AskDosFaultHook(DosCall::Open, shown, -1);
   if (Fails(fault)) return FailDos(fault.error);
   int access = accessMode & 0x07;  // the rest of the low byte is DOS's sharing mode
   if (access > 2) return FailDos(DosErrorInvalidAccess);
   HostName host;
-  if (int code = ResolveDosName(name, &host)) return FailDos(code);
+  int code =
+      directory != nullptr ? ResolveDosNameIn(directory, name, &host) : ResolveDosName(name, &host);
+  if (code != 0) return FailDos(code);
   static const int flags[] = {O_RDONLY, O_WRONLY, O_RDWR};
   int fd = open(host.path, flags[access] | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return FailDos(DosErrorFor(errno, host));
@@ -81,7 +83,17 @@ int16_t DosOpen(const char* name, int16_t accessMode) {
     close(fd);
     return FailDos(DosErrorAccessDenied);
   }
-  return Opened(name, AcceptHandle(fd, false));
+  return Opened(shown, AcceptHandle(fd, false));
+}
+
+}  // namespace
+
+int16_t DosOpen(const char* name, int16_t accessMode) {
+  return OpenName(nullptr, name, name, accessMode);
+}
+
+int16_t DosOpenIn(const char* directory, const char* name, const char* shown, int16_t accessMode) {
+  return OpenName(directory, name, shown, accessMode);
 }
 
 int16_t DosCreate(const char* name, int16_t attributes) {
