@@ -237,7 +237,7 @@ TEST_F(StartUpFailure, StartsWithAnOverlayWhoseTablesHoldNoSets) {
 TEST_F(StartUpFailure, FindsTheFilesAlongThePath) {
   fs::path empty = dir_ / "empty";
   fs::create_directory(empty);
-  Outcome outcome = RunProbe(empty, {"scripted"}, {"ORVANE_PATH=" + dir_.string()});
+  Outcome outcome = RunProbe(empty, {"scripted"}, {"ORVANE_PATH=.."});
   EXPECT_EQ(outcome.output, "started\n");
   EXPECT_EQ(outcome.exitCode, 0);
 }

@@ -225,6 +225,8 @@ void End() {
 
 int Run(int argc, char** argv) {
   if (argc < 2) return 2;
+  // The data files of this build, never an installed copy.
+  SetDosSearchDirectories(ORVANE_BUILD_DIR, "");
   int16_t started = OvlInputOn();
   if (started != 0) {
     // What start-up prints for a refusal.
