@@ -245,6 +245,7 @@ int ResolveDosNameIn(const char* directory, const char* name, HostName* host) {
   if (length + 2 > DosPathSize) return DosErrorPathNotFound;
   std::memcpy(host->path, directory, length + 1);
   host->length = static_cast<int>(length);
+  host->leafStart = host->length;  // the directory is never the leaf
   return ResolveAfter(name, host);
 }
 
