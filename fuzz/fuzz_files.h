@@ -9,16 +9,36 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
 #include "runtime/dos.h"
 
 namespace orvane::fuzz {
 
-// Once per run: a new work directory, no ORVANE_PATH, no search directories.
+// The work directory of the run, removed when the run ends normally; a run
+// that crashed leaves it, its failing input kept by libFuzzer elsewhere.
+inline std::string& WorkDirectory() {
+  static std::string path;
+  return path;
+}
+
+inline void RemoveWorkDirectory() {
+  std::error_code ignored;
+  std::filesystem::remove_all(WorkDirectory(), ignored);
+}
+
+// Once per run: a new work directory under $TMPDIR (/tmp without it), no
+// ORVANE_PATH, no search directories.
 inline void EnterWorkDirectory() {
   static const bool entered = [] {
-    char dir[] = "/tmp/orvane-fuzz-XXXXXX";
-    if (mkdtemp(dir) == nullptr || chdir(dir) != 0) std::abort();
+    const char* tmp = std::getenv("TMPDIR");
+    std::string dir = std::string(tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp");
+    dir += "/orvane-fuzz-XXXXXX";
+    if (mkdtemp(dir.data()) == nullptr || chdir(dir.c_str()) != 0) std::abort();
+    WorkDirectory() = dir;
+    std::atexit(RemoveWorkDirectory);
     unsetenv("ORVANE_PATH");
     unsetenv("ORVANE_OVERLAY_PREFIX");
     SetDosSearchDirectories("", "");

@@ -209,8 +209,10 @@ void BuildDosCountryBlock(const DosLocaleTexts& texts, uint8_t* block34);
 uint8_t DosErrorFromErrno(int hostError);
 
 // The two directories that follow ORVANE_PATH in the DOS PATH. By default
-// the running program's directory and the installed data directory. Each
-// text is copied; null restores that directory's default, "" leaves it out.
+// the running program's directory and the installed data directory: host
+// directories, used as they are spelled, of any length the host takes.
+// Each text is copied; null restores that directory's default, "" leaves
+// it out.
 void SetDosSearchDirectories(const char* programDirectory, const char* dataDirectory);
 
 // Called with each name OpenOnPath tries, in order; null for none.

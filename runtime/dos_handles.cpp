@@ -55,15 +55,20 @@ int Wanted(uint16_t count, const DosFaultAction& fault) {
   return fault.value < 0 ? 0 : (fault.value < wanted ? static_cast<int>(fault.value) : wanted);
 }
 
-// DosOpen; with regularOnly (the data files) only a regular file opens: the
-// open does not wait for a FIFO's writer, and a device is closed unread.
-int16_t OpenHandle(const char* name, int16_t accessMode, bool regularOnly) {
-  DosFaultAction fault = AskDosFaultHook(DosCall::Open, name, -1);
+// DosOpen of name as DOS resolves it (directory null) or inside a host
+// directory; shown is the name the fault hook is told. With regularOnly (the
+// data files) only a regular file opens: the open does not wait for a FIFO's
+// writer, and a device is closed unread.
+int16_t OpenName(const char* directory, const char* name, const char* shown, int16_t accessMode,
+                 bool regularOnly) {
+  DosFaultAction fault = AskDosFaultHook(DosCall::Open, shown, -1);
   if (Fails(fault)) return FailDos(fault.error);
   int access = accessMode & 0x07;  // the rest of the low byte is DOS's sharing mode
   if (access > 2) return FailDos(DosErrorInvalidAccess);
   HostName host;
-  if (int code = ResolveDosName(name, &host)) return FailDos(code);
+  int code =
+      directory != nullptr ? ResolveDosNameIn(directory, name, &host) : ResolveDosName(name, &host);
+  if (code != 0) return FailDos(code);
   static const int flags[] = {O_RDONLY, O_WRONLY, O_RDWR};
   int fd = open(host.path, flags[access] | O_CLOEXEC | O_NOCTTY | (regularOnly ? O_NONBLOCK : 0));
   if (fd < 0) return FailDos(DosErrorFor(errno, host));
@@ -75,7 +80,7 @@ int16_t OpenHandle(const char* name, int16_t accessMode, bool regularOnly) {
     return FailDos(DosErrorAccessDenied);
   }
   if (regularOnly) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return Opened(name, AcceptDosHandle(fd, false));
+  return Opened(shown, AcceptDosHandle(fd, false));
 }
 
 }  // namespace
@@ -90,11 +95,15 @@ int16_t AcceptDosHandle(int fd, bool written) {
 }
 
 int16_t DosOpen(const char* name, int16_t accessMode) {
-  return OpenHandle(name, accessMode, false);
+  return OpenName(nullptr, name, name, accessMode, false);
 }
 
 int16_t OpenRegularFile(const char* name, int16_t accessMode) {
-  return OpenHandle(name, accessMode, true);
+  return OpenName(nullptr, name, name, accessMode, true);
+}
+
+int16_t DosOpenIn(const char* directory, const char* name, const char* shown, int16_t accessMode) {
+  return OpenName(directory, name, shown, accessMode, true);
 }
 
 int16_t DosCreate(const char* name, int16_t attributes) {

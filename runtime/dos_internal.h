@@ -77,6 +77,10 @@ int ResolveDosName(const char* name, HostName* host);
 // wildcards; 0 or a DOS error.
 int ResolveDosComponents(const char* name, HostName* host);
 
+// Resolves name as ResolveDosName does, inside a host directory taken as it
+// is: the directory follows no DOS rule, only the name does.
+int ResolveDosNameIn(const char* directory, const char* name, HostName* host);
+
 // The directory that holds the leaf, as a path of its own.
 void LeafDirectory(const HostName& host, char* directory);
 
@@ -111,6 +115,12 @@ bool SpellLeafIn(const char* directory, const char* leaf, char* spelled);
 // DOS commits a directory change with the call; the change itself is made,
 // so a failing commit is not reported as a failed call.
 void CommitDirectory(const HostName& host);
+
+// --- Handles (dos_handles.cpp) ---------------------------------------------------
+
+// DosOpen of a data file inside a host directory (ResolveDosNameIn), only
+// when it is a regular file; the fault hook is told the joined name shown.
+int16_t DosOpenIn(const char* directory, const char* name, const char* shown, int16_t accessMode);
 
 // --- Searches (dos_find.cpp) --------------------------------------------------
 

@@ -171,22 +171,13 @@ bool IsDirectory(const char* path) {
   return stat(path, &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-}  // namespace
-
-// A leaf that does not exist takes its remembered spelling, else the given
-// one, in lower case when it has no ASCII lower-case letter (a name typed in
-// capitals).
-int ResolveDosComponents(const char* name, HostName* host) {
-  host->length = 0;
-  host->leafStart = 0;
-  host->leafExists = false;
-  host->path[0] = '\0';
+// Spells name's components after the path already in host (empty: the
+// current directory). A leaf that does not exist takes its remembered
+// spelling, else the given one, in lower case when it has no ASCII
+// lower-case letter (a name typed in capitals).
+int ResolveAfter(const char* name, HostName* host) {
   const char* p = name;
-  if (IsDosSeparator(*p)) {
-    host->path[host->length++] = '/';
-    host->path[host->length] = '\0';
-    while (IsDosSeparator(*p)) ++p;
-  }
+  while (IsDosSeparator(*p)) ++p;
   const char* leaf = nullptr;  // the leaf's DOS name
   int leafLength = 0;
   while (*p != '\0') {
@@ -224,7 +215,7 @@ int ResolveDosComponents(const char* name, HostName* host) {
       leafLength = length;
     }
   }
-  if (host->length > 0 && IsDosSeparator(name[std::strlen(name) - 1])) {
+  if (host->length > 0 && name[0] != '\0' && IsDosSeparator(name[std::strlen(name) - 1])) {
     if (host->path[host->length - 1] != '/') host->path[host->length++] = '/';
     host->path[host->length] = '\0';
     host->leafStart = host->length;
@@ -254,11 +245,46 @@ int ResolveDosComponents(const char* name, HostName* host) {
   return 0;
 }
 
-int ResolveDosName(const char* name, HostName* host) {
+void StartHostName(HostName* host) {
+  host->length = 0;
+  host->leafStart = 0;
+  host->leafExists = false;
+  host->path[0] = '\0';
+}
+
+// A drive or a wildcard in a name that is no search pattern: 0, or the DOS error.
+int CheckDosName(const char* name) {
   if (name == nullptr) return DosErrorFileNotFound;
   if (std::strchr(name, ':') != nullptr) return DosErrorInvalidDrive;
   if (std::strpbrk(name, "*?") != nullptr) return DosErrorFileNotFound;
+  return 0;
+}
+
+}  // namespace
+
+int ResolveDosComponents(const char* name, HostName* host) {
+  StartHostName(host);
+  if (IsDosSeparator(name[0])) {
+    host->path[host->length++] = '/';
+    host->path[host->length] = '\0';
+  }
+  return ResolveAfter(name, host);
+}
+
+int ResolveDosName(const char* name, HostName* host) {
+  if (int code = CheckDosName(name)) return code;
   return ResolveDosComponents(name, host);
+}
+
+int ResolveDosNameIn(const char* directory, const char* name, HostName* host) {
+  if (int code = CheckDosName(name)) return code;
+  StartHostName(host);
+  size_t length = std::strlen(directory);
+  if (length + 2 > DosPathSize) return DosErrorPathNotFound;
+  std::memcpy(host->path, directory, length + 1);
+  host->length = static_cast<int>(length);
+  host->leafStart = host->length;  // the directory is never the leaf
+  return ResolveAfter(name, host);
 }
 
 bool DosNamesInUtf8() {

@@ -1,8 +1,9 @@
 // The DOS PATH that OpenOnPath walks: ORVANE_PATH (';'-separated, DOS
-// rules), then the running program's directory and the installed data
-// directory, which are host directories joined without DOS name rules. Only
-// a regular file is taken: a FIFO or device of a data file's name is passed
-// over without waiting on it.
+// rules, one 256-byte work buffer), then the running program's directory
+// and the installed data directory: host directories, joined with the name
+// as the host joins names, so that any directory the host can open serves.
+// Only a regular file is taken: a FIFO or device of a data file's name is
+// passed over without waiting on it.
 #include <unistd.h>
 
 #include <climits>
@@ -19,14 +20,14 @@
 namespace orvane {
 namespace {
 
-constexpr int PathWorkSize = 256;  // OpenOnPath's work buffer
+constexpr int PathWorkSize = 256;  // OpenOnPath's work buffer, for ORVANE_PATH's entries
 
-// A directory of the DOS PATH set by a test; longer than the work buffer
-// means it can never be tried.
+// A host directory of the search set by a test; one the host could not open
+// a name in anyway is never tried.
 struct SearchDirectory {
   bool overridden;
   bool tooLong;
-  char text[PathWorkSize];
+  char text[DosPathSize];
 };
 
 struct PathState {
@@ -50,8 +51,8 @@ void Trace(const char* name) {
   if (searchPath.trace != nullptr) searchPath.trace(name);
 }
 
-// Tries one PATH entry; an empty entry, or one that would not fit the work
-// buffer with the name, is passed over.
+// Tries one ORVANE_PATH entry; an empty entry, or one that would not fit the
+// work buffer with the name, is passed over.
 bool TryEntry(const char* entry, size_t length, const char* name, int16_t accessMode,
               int16_t* handle) {
   if (length == 0) return false;
@@ -67,19 +68,35 @@ bool TryEntry(const char* entry, size_t length, const char* name, int16_t access
   return *handle >= 0;
 }
 
+// Tries the name inside a host directory, joined as the host joins names;
+// an empty directory is passed over.
+bool TryHostDirectory(const char* directory, const char* name, int16_t accessMode,
+                      int16_t* handle) {
+  size_t length = std::strlen(directory);
+  if (length == 0) return false;
+  char shown[DosPathSize];
+  bool separator = directory[length - 1] != '/';
+  if (length + separator + std::strlen(name) + 1 > sizeof shown) return false;
+  std::memcpy(shown, directory, length);
+  if (separator) shown[length] = '/';
+  std::strcpy(shown + length + separator, name);
+  Trace(shown);
+  *handle = DosOpenIn(directory, name, shown, accessMode);
+  return *handle >= 0;
+}
+
 bool TryDirectory(const SearchDirectory& directory, const char* fallback, const char* name,
                   int16_t accessMode, int16_t* handle) {
   if (directory.overridden) {
-    if (directory.tooLong) return false;
-    return TryEntry(directory.text, std::strlen(directory.text), name, accessMode, handle);
+    return !directory.tooLong && TryHostDirectory(directory.text, name, accessMode, handle);
   }
-  return fallback != nullptr && TryEntry(fallback, std::strlen(fallback), name, accessMode, handle);
+  return fallback != nullptr && TryHostDirectory(fallback, name, accessMode, handle);
 }
 
 // The running program's directory, from the kernel's link to its file.
 bool ProgramDirectory(char* directory, size_t size) {
-  ssize_t length = readlink("/proc/self/exe", directory, size - 1);
-  if (length <= 0) return false;
+  ssize_t length = readlink("/proc/self/exe", directory, size);
+  if (length <= 0 || static_cast<size_t>(length) >= size) return false;
   directory[length] = '\0';
   char* slash = std::strrchr(directory, '/');
   if (slash == nullptr) return false;

@@ -24,6 +24,7 @@
 #include "messages/message_library.h"
 #include "runtime/dos.h"
 #include "runtime/memory.h"
+#include "support/data_files.h"
 #include "support/report_recorder.h"
 #include "support/temp_dir.h"
 
@@ -64,8 +65,7 @@ class FileTest : public FieldTest {
     InstallAttributeSets(boxes::SixSets().data());
     world = FileWorld{};
     RecordReports();
-    setenv("ORVANE_PATH", ORVANE_BUILD_DIR, 1);
-    SetDosSearchDirectories("", "");
+    UseBuiltDataFiles();
     ASSERT_EQ(OpenMessageLibrary(), 0);
     ASSERT_EQ(OpenHelpFiles("EDITHLP.HLP"), 0);
 
@@ -78,7 +78,6 @@ class FileTest : public FieldTest {
   void TearDown() override {
     ClearDosFaults();
     std::filesystem::current_path(home_);
-    unsetenv("ORVANE_PATH");
     FieldTest::TearDown();
   }
 

@@ -96,10 +96,12 @@ TEST_F(SaveTest, LeavingThePromptGoesBackToEditing) {
 
 // Saved under the temporary file's own name, the text is not deleted as the
 // "old file" once it is written, however the name reaches the file: from
-// the root, or through the parent directory.
+// the root, or through the parent directory. The rooted name goes through
+// the kernel's link to the current directory, so that it fits the prompt
+// wherever the scratch directory lies.
 TEST_F(SaveTest, TheTemporaryFileAsTheTarget) {
   std::filesystem::create_directory("sub");
-  const std::string rooted = (dir_ / "edit.$$$[Ret]|y[Ret]").string();
+  const std::string rooted = "/proc/self/cwd/edit.$$$[Ret]|y[Ret]";
   const std::string viaParent = "../" + dir_.Path().filename().string() + "/edit.$$$[Ret]|y[Ret]";
   for (const std::string& keys :
        {std::string("edit.$$$[Ret]|y[Ret]"), std::string("./edit.$$$[Ret]|y[Ret]"),

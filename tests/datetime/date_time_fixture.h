@@ -13,6 +13,7 @@
 #include "messages/message_library.h"
 #include "runtime/dos.h"
 #include "runtime/memory.h"
+#include "support/data_files.h"
 #include "support/module_reset.h"
 #include "support/report_recorder.h"
 
@@ -49,13 +50,10 @@ class DateTimeTest : public ::testing::Test {
     SetDosClockSource(FixedClock);
     SetDosCountrySource(FixedCountry);
     RecordReports();
-    setenv("ORVANE_PATH", ORVANE_BUILD_DIR, 1);
+    UseBuiltDataFiles();
     ASSERT_EQ(OpenMessageLibrary(), 0);
   }
-  void TearDown() override {
-    unsetenv("ORVANE_PATH");
-    ResetEveryModule();
-  }
+  void TearDown() override { ResetEveryModule(); }
 
   static void SetCountry(int16_t dateFormat, char dateSeparator, char timeSeparator,
                          bool twentyFourHour) {

@@ -24,6 +24,7 @@
 #include "messages/message_library.h"
 #include "runtime/dos.h"
 #include "runtime/overlay.h"
+#include "support/data_files.h"
 #include "support/report_recorder.h"
 #include "support/scripted_input.h"
 #include "support/temp_dir.h"
@@ -80,8 +81,7 @@ class BoxFixture : public orvane::test::WindowFixture {
     // The library is looked for in the current directory first.
     old_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_);
-    setenv("ORVANE_PATH", dir_.Path().c_str(), 1);
-    SetDosSearchDirectories("", "");
+    UseNoDataFiles();
     ASSERT_EQ(OpenMessageLibrary(), 0);
 
     // Esc is KeyLeave; every key is enabled, as after the start-up.
@@ -89,7 +89,6 @@ class BoxFixture : public orvane::test::WindowFixture {
   }
 
   void TearDown() override {
-    unsetenv("ORVANE_PATH");
     std::filesystem::current_path(old_);
     WindowFixture::TearDown();
   }

@@ -26,6 +26,7 @@
 #include "runtime/overlay_loader.h"
 #include "runtime/screen.h"
 #include "support/bell_counter.h"
+#include "support/data_files.h"
 #include "support/report_recorder.h"
 #include "support/scripted_input.h"
 #include "windows/window_fixture.h"
@@ -112,8 +113,7 @@ class MenuTest : public WindowFixture {
   void SetUp() override {
     WindowFixture::SetUp();
     // The built overlay's line characters draw frames, separators and margins.
-    setenv("ORVANE_PATH", ORVANE_BUILD_DIR, 1);
-    SetDosSearchDirectories("", "");
+    UseBuiltDataFiles();
     ASSERT_EQ(LoadOverlay(nullptr), 0);
     BuildFrameSets(LineCharTable());
     world = MenuWorld{};
@@ -121,7 +121,6 @@ class MenuTest : public WindowFixture {
   }
   void TearDown() override {
     FreeItems();
-    unsetenv("ORVANE_PATH");
     WindowFixture::TearDown();
   }
 

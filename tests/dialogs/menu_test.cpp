@@ -375,7 +375,7 @@ TEST_F(MenuTest, CallbackThatEmptiesTheListEndsTheMenu) {
 // The menu's topic is on the stack while it runs; an item's own topic
 // replaces it while that item is current.
 TEST_F(MenuTest, HelpTopicFollowsTheCurrentItem) {
-  ASSERT_EQ(OpenHelpFiles(ORVANE_BUILD_DIR "/EDITHLP.HLP"), 0);
+  ASSERT_EQ(OpenHelpFiles("EDITHLP.HLP"), 0);
   std::vector<Item*> items = Items({"Alpha", "Beta"});
   Entry(items[1])->helpTopic = 2;
   callbackLog = CallbackLog{};

@@ -19,6 +19,7 @@
 #include "messages/message_library.h"
 #include "runtime/dos.h"
 #include "runtime/screen.h"
+#include "support/data_files.h"
 #include "support/report_recorder.h"
 #include "support/scripted_input.h"
 #include "windows/window_fixture.h"
@@ -100,17 +101,13 @@ class EditTextTest : public WindowFixture {
     world = EditWorld{};
     failing = false;
     RecordReports();
-    setenv("ORVANE_PATH", ORVANE_BUILD_DIR, 1);
-    SetDosSearchDirectories("", "");
+    UseBuiltDataFiles();
     ASSERT_EQ(OpenMessageLibrary(), 0);
     EnableSystemHelp();
     ASSERT_EQ(OpenHelpFiles(nullptr), 0);
     text_.assign(kSize, '\0');
   }
-  void TearDown() override {
-    unsetenv("ORVANE_PATH");
-    WindowFixture::TearDown();
-  }
+  void TearDown() override { WindowFixture::TearDown(); }
 
   // Scripted keys with F1 as the probe and F3 as the allocation switch.
   static void Type(const std::string& notation) {

@@ -13,6 +13,7 @@
 #include "messages/numbers.h"
 #include "runtime/memory.h"
 #include "runtime/screen.h"
+#include "support/data_files.h"
 
 namespace orvane::test {
 namespace {
@@ -238,7 +239,7 @@ class FieldQuestions : public FieldTest {
     FieldTest::SetUp();
     questions.clear();
     // The questions and the yes and no texts of the built message library.
-    setenv("ORVANE_PATH", ORVANE_BUILD_DIR, 1);
+    UseBuiltDataFiles();
     ASSERT_EQ(OpenMessageLibrary(), 0);
     // The help files are not open, so every pushed topic counts as none.
     PushHelpContext(NoHelpTopic);
@@ -246,10 +247,6 @@ class FieldQuestions : public FieldTest {
     SelectWindow(owner_);
     RefreshWindow();  // a frame not yet shown cannot be dimmed
     field_ = OpenField(7, 11, 1, 20, 1, 30);
-  }
-  void TearDown() override {
-    unsetenv("ORVANE_PATH");
-    FieldTest::TearDown();
   }
   int16_t Edit(char* text, const char* keys, WindowHandle owner) {
     StartScript({Keys(keys)});

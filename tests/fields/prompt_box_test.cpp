@@ -18,6 +18,7 @@
 #include "runtime/dos.h"
 #include "runtime/memory.h"
 #include "runtime/screen.h"
+#include "support/data_files.h"
 #include "support/report_recorder.h"
 #include "support/temp_dir.h"
 
@@ -145,17 +146,11 @@ class PromptTest : public FieldTest {
     std::ofstream(dir_ / "SYS$MSG.DAT", std::ios::binary)
         .write(reinterpret_cast<const char*>(library.data()),
                static_cast<std::streamsize>(library.size()));
-    setenv("ORVANE_PATH", dir_.Path().c_str(), 1);
-    SetDosSearchDirectories("", "");
+    UseDataFilesIn(dir_);
     ASSERT_EQ(OpenMessageLibrary(), 0);
     words_.word[0] = 0x1234;
     words_.word[15] = 0xBEEF;
   }
-  void TearDown() override {
-    unsetenv("ORVANE_PATH");
-    FieldTest::TearDown();
-  }
-
   // No windows and an empty record of what the routines saw and of the
   // reports, for the next case.
   void Fresh() {

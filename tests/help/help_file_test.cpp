@@ -154,7 +154,7 @@ TEST_F(HelpTest, WhatIsOpenedFollowsTheNameAndTheSwitch) {
 TEST_F(HelpTest, FoundAlongThePath) {
   fs::create_directory(dir_ / "lib");
   Write("lib/edithlp.hlp", HelpBytes(OneTopic(" on the path")));
-  setenv("ORVANE_PATH", (dir_ / "lib").c_str(), 1);
+  setenv("ORVANE_PATH", "lib", 1);
   EXPECT_EQ(OpenHelpFiles(kApp), 0);
   unsetenv("ORVANE_PATH");
   EXPECT_EQ(FirstPageText(0).value_or("?"), " on the path");

@@ -28,6 +28,7 @@
 #include "runtime/dos.h"
 #include "runtime/overlay_loader.h"
 #include "support/bell_counter.h"
+#include "support/data_files.h"
 #include "support/report_recorder.h"
 #include "support/scripted_input.h"
 #include "support/temp_dir.h"
@@ -107,15 +108,13 @@ class ViewerTest : public WindowFixture {
     fs::current_path(dir_);
     // The built message library and overlay (its key labels); the frames
     // stay the readable ones of the window tests.
-    setenv("ORVANE_PATH", ORVANE_BUILD_DIR, 1);
-    SetDosSearchDirectories("", "");
+    UseBuiltDataFiles();
     ASSERT_EQ(OpenMessageLibrary(), 0);
     ASSERT_EQ(LoadOverlay(nullptr), 0);
     looks.clear();
     RecordReports();
   }
   void TearDown() override {
-    unsetenv("ORVANE_PATH");
     fs::current_path(old_);
     WindowFixture::TearDown();
   }

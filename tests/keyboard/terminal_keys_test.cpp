@@ -65,8 +65,7 @@ class TerminalKeys : public ::testing::Test {
   void Start(const char* mode = nullptr) {
     std::vector<std::string> argv = {kProbe};
     if (mode != nullptr) argv.push_back(mode);
-    ASSERT_TRUE(pty.Start(argv, TestEnvironment({"LC_ALL=C.UTF-8", "TERM=xterm",
-                                                 std::string("ORVANE_PATH=") + ORVANE_BUILD_DIR})));
+    ASSERT_TRUE(pty.Start(argv, TestEnvironment({"LC_ALL=C.UTF-8", "TERM=xterm"})));
     std::string line;
     ASSERT_TRUE(pty.ReadReport(&line));
     ASSERT_EQ(line, "ready");

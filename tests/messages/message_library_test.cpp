@@ -104,8 +104,7 @@ TEST_F(MessageLibraryTest, FoundAlongThePathUnderAnyCase) {
   std::ofstream(dir_ / "lib" / "sys$msg.dat", std::ios::binary)
       .write(reinterpret_cast<const char*>(Library({{0x8002, "along the path"}}).data()),
              static_cast<std::streamsize>(Library({{0x8002, "along the path"}}).size()));
-  setenv("ORVANE_PATH",
-         (dir_ / "nothing").string().append(";").append((dir_ / "lib").string()).c_str(), 1);
+  setenv("ORVANE_PATH", "nothing;lib", 1);
   ASSERT_EQ(OpenMessageLibrary(), 0);
   EXPECT_STREQ(GetMessage(0x8002), "along the path");
   unsetenv("ORVANE_PATH");

@@ -27,6 +27,7 @@
 #include "messages/reporter/error_reporter.h"
 #include "runtime/dos.h"
 #include "runtime/overlay.h"
+#include "support/data_files.h"
 #include "support/scripted_input.h"
 #include "support/temp_dir.h"
 #include "windows/window_fixture.h"
@@ -170,8 +171,7 @@ class ReporterFixture : public orvane::test::WindowFixture {
     // The files are looked for in the current directory first.
     old_ = fs::current_path();
     fs::current_path(dir_);
-    setenv("ORVANE_PATH", dir_.Path().c_str(), 1);
-    SetDosSearchDirectories("", "");
+    UseNoDataFiles();
     ASSERT_EQ(OpenMessageLibrary(), 0);
 
     // The keys of this host, every key enabled, as after the start-up.
@@ -180,7 +180,6 @@ class ReporterFixture : public orvane::test::WindowFixture {
   }
 
   void TearDown() override {
-    unsetenv("ORVANE_PATH");
     fs::current_path(old_);
     WindowFixture::TearDown();
   }

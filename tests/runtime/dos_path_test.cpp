@@ -96,13 +96,13 @@ TEST_F(OpenOnPathTest, TriesTheNameThenEachEntryInOrder) {
        "/no-such-prog",
        "/no-such-data/",
        "SYS$MSG.DAT",
-       {"SYS$MSG.DAT", "/no-such-prog\\SYS$MSG.DAT", "/no-such-data/SYS$MSG.DAT"},
+       {"SYS$MSG.DAT", "/no-such-prog/SYS$MSG.DAT", "/no-such-data/SYS$MSG.DAT"},
        3},
       {"C:\\DOS",
        "/no-such-prog",
        "/no-such-data",
        "X.DAT",
-       {"X.DAT", "C:\\DOS\\X.DAT", "/no-such-prog\\X.DAT", "/no-such-data\\X.DAT"},
+       {"X.DAT", "C:\\DOS\\X.DAT", "/no-such-prog/X.DAT", "/no-such-data/X.DAT"},
        3},
   };
   for (const Case& c : cases) {
@@ -116,18 +116,20 @@ TEST_F(OpenOnPathTest, TriesTheNameThenEachEntryInOrder) {
     EXPECT_EQ(LastDosError(), c.lastError);
   }
 
-  // The 256-byte work buffer: an entry that does not fit with the name is passed over.
+  // The 256-byte work buffer: an entry that does not fit with the name is
+  // passed over; the host directories after the entries have no such limit.
   SetPath((fits + ";" + tooLong + ";C:\\UTIL").c_str());
   SetDosSearchDirectories("", tooLong.c_str());
   tried.clear();
   EXPECT_EQ(OpenOnPath("SYS$MSG.DAT", 0), -1);
-  EXPECT_EQ(tried, (Names{"SYS$MSG.DAT", fits + "\\SYS$MSG.DAT", "C:\\UTIL\\SYS$MSG.DAT"}));
+  EXPECT_EQ(tried, (Names{"SYS$MSG.DAT", fits + "\\SYS$MSG.DAT", "C:\\UTIL\\SYS$MSG.DAT",
+                          tooLong + "/SYS$MSG.DAT"}));
 }
 
 TEST_F(OpenOnPathTest, StopsAtTheFirstNameThatOpens) {
   fs::create_directories("lib");
   std::ofstream("lib/sys$msg.dat") << "library";
-  SetPath(("missing;" + root_.Path().string() + "/LIB;C:\\NEVER").c_str());
+  SetPath("missing;LIB;C:\\NEVER");
   SetDosSearchDirectories("/no-such-prog", "/no-such-data");
   int16_t handle = OpenOnPath("SYS$MSG.DAT", 0);
   ASSERT_GE(handle, 0);
@@ -135,8 +137,8 @@ TEST_F(OpenOnPathTest, StopsAtTheFirstNameThatOpens) {
   EXPECT_EQ(DosRead(handle, text, sizeof text - 1), 7);
   EXPECT_STREQ(text, "library");
   EXPECT_EQ(DosClose(handle), 0);
-  EXPECT_EQ(tried, (std::vector<std::string>{"SYS$MSG.DAT", "missing\\SYS$MSG.DAT",
-                                             root_.Path().string() + "/LIB\\SYS$MSG.DAT"}));
+  EXPECT_EQ(tried,
+            (std::vector<std::string>{"SYS$MSG.DAT", "missing\\SYS$MSG.DAT", "LIB\\SYS$MSG.DAT"}));
 
   std::ofstream("sys$msg.dat") << "here";
   tried.clear();
@@ -186,16 +188,43 @@ TEST_F(OpenOnPathTest, DefaultsAreTheProgramsDirectoryThenTheDataDirectory) {
   std::string program = fs::read_symlink("/proc/self/exe").parent_path().string();
   SetDosSearchDirectories(nullptr, "");
   EXPECT_EQ(OpenOnPath("NO$SUCH.DAT", 0), -1);
-  std::vector<std::string> expected{"NO$SUCH.DAT"};
-  if (program.size() + 1 + 11 + 1 <= 256) expected.push_back(program + "\\NO$SUCH.DAT");
-  EXPECT_EQ(tried, expected);
+  EXPECT_EQ(tried, (std::vector<std::string>{"NO$SUCH.DAT", program + "/NO$SUCH.DAT"}));
 
   SetDosSearchDirectories("", nullptr);
   tried.clear();
   EXPECT_EQ(OpenOnPath("NO$SUCH.DAT", 0), -1);
   ASSERT_EQ(tried.size(), 2u);
   EXPECT_EQ(tried[1].rfind('/', 0), 0u) << tried[1];  // an installed, rooted directory
-  EXPECT_NE(tried[1].find("orvane\\NO$SUCH.DAT"), std::string::npos) << tried[1];
+  EXPECT_NE(tried[1].find("/orvane/NO$SUCH.DAT"), std::string::npos) << tried[1];
+}
+
+// The program's and the data directory are host directories: longer than
+// the work buffer, holding what DOS names refuse (a drive colon,
+// wildcards, blanks, bytes above 0x7F), they still serve; only the name
+// looked for follows DOS rules (its case folded, no wildcards).
+TEST_F(OpenOnPathTest, HostDirectoriesServeWhateverTheyHold) {
+  const fs::path deep =
+      root_.Path() / (std::string(150, 'd') + " C:*?") / (std::string(120, 'e') + " \xc3\xa9 a:b");
+  ASSERT_GT(deep.string().size(), 256u);
+  fs::create_directories(deep);
+  std::ofstream(deep / "sys$msg.dat") << "found";
+  std::ofstream(deep / "sys$*.dat") << "a wildcard";
+  for (bool asProgram : {true, false}) {
+    SCOPED_TRACE(asProgram ? "program directory" : "data directory");
+    SetDosSearchDirectories(asProgram ? deep.c_str() : "", asProgram ? "" : deep.c_str());
+    tried.clear();
+    int16_t handle = OpenOnPath("SYS$MSG.DAT", 0);
+    ASSERT_GE(handle, 0) << int{LastDosError()};
+    char text[8] = {};
+    EXPECT_EQ(DosRead(handle, text, sizeof text - 1), 5);
+    EXPECT_STREQ(text, "found");
+    EXPECT_EQ(DosClose(handle), 0);
+    EXPECT_EQ(tried, (std::vector<std::string>{"SYS$MSG.DAT", (deep / "SYS$MSG.DAT").string()}));
+
+    SetLastDosError(0);
+    EXPECT_EQ(OpenOnPath("SYS$*.DAT", 0), -1);
+    EXPECT_EQ(LastDosError(), 2);
+  }
 }
 
 }  // namespace

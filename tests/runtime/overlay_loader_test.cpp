@@ -19,6 +19,7 @@
 
 #include "runtime/dos.h"
 #include "runtime/memory.h"
+#include "support/data_files.h"
 #include "support/module_reset.h"
 #include "support/temp_dir.h"
 
@@ -384,7 +385,7 @@ TEST_F(OverlayLoaderTest, EveryAllocationThatFailsGivesReadFailure) {
 
 // The file the build makes from data/overlay.txt, found along the DOS PATH.
 TEST_F(OverlayLoaderTest, TheBuiltOverlayLoads) {
-  setenv("ORVANE_PATH", ORVANE_BUILD_DIR, 1);
+  test::UseBuiltDataFiles();
   ASSERT_EQ(LoadOverlay(nullptr), 0);
   ASSERT_NE(OverlayTableA(), nullptr);
   EXPECT_GE(OverlayTableA()[0], 1);

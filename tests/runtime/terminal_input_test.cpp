@@ -60,8 +60,7 @@ void ReadUntilTaken(PtyScreen& pty, std::vector<std::string>* got) {
 void ExpectKeys(const char* type, const std::vector<KeyCase>& cases) {
   PtyScreen pty(25, 80);
   ASSERT_TRUE(pty.Start({kProbe, "keys"},
-                        test::TestEnvironment({"LC_ALL=C.UTF-8", "TERM=" + std::string(type),
-                                               std::string("ORVANE_PATH=") + ORVANE_BUILD_DIR})));
+                        test::TestEnvironment({"LC_ALL=C.UTF-8", "TERM=" + std::string(type)})));
   std::string line;
   ASSERT_TRUE(pty.ReadReport(&line));
   ASSERT_EQ(line.rfind("ready", 0), 0u) << line;

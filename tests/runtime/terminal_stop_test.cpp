@@ -24,8 +24,7 @@ using test::TerminalRestored;
 const char* kProbe = ORVANE_TERMINAL_PROBE;
 
 std::vector<std::string> Environment() {
-  return test::TestEnvironment(
-      {"LC_ALL=C.UTF-8", "TERM=xterm-256color", std::string("ORVANE_PATH=") + ORVANE_BUILD_DIR});
+  return test::TestEnvironment({"LC_ALL=C.UTF-8", "TERM=xterm-256color"});
 }
 
 // The probe, run by the shell, once it has stopped and the shell has gone on.

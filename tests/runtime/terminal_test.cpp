@@ -30,9 +30,8 @@ const char* kProbe = ORVANE_TERMINAL_PROBE;
 
 std::vector<std::string> ProbeEnvironment(const std::string& locale, const std::string& type,
                                           bool noColor) {
-  return test::TestEnvironment({"LC_ALL=" + locale, "TERM=" + type,
-                                noColor ? "NO_COLOR=1" : "NO_COLOR",
-                                std::string("ORVANE_PATH=") + ORVANE_BUILD_DIR});
+  return test::TestEnvironment(
+      {"LC_ALL=" + locale, "TERM=" + type, noColor ? "NO_COLOR=1" : "NO_COLOR"});
 }
 
 // --- What a cell must look like ---------------------------------------------------
@@ -390,14 +389,9 @@ TEST(TerminalTest, RefusesStandardInputThatIsNoTerminal) {
   posix_spawn_file_actions_adddup2(&actions, out[1], 1);
   posix_spawn_file_actions_adddup2(&actions, out[1], 3);
   posix_spawn_file_actions_addclose(&actions, out[0]);
-  std::string path = std::string("ORVANE_PATH=") + ORVANE_BUILD_DIR;
-  std::vector<char*> env;
-  for (char** e = environ; *e != nullptr; ++e) env.push_back(*e);
-  env.push_back(path.data());
-  env.push_back(nullptr);
   char* argv[] = {const_cast<char*>(kProbe), const_cast<char*>("keys"), nullptr};
   pid_t pid;
-  ASSERT_EQ(posix_spawn(&pid, kProbe, &actions, nullptr, argv, env.data()), 0);
+  ASSERT_EQ(posix_spawn(&pid, kProbe, &actions, nullptr, argv, environ), 0);
   posix_spawn_file_actions_destroy(&actions);
   close(out[1]);
   std::string output;

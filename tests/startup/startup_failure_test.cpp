@@ -256,7 +256,7 @@ TEST_F(StartUpFailure, StartsWithAnOverlayWhoseTablesHoldNoSets) {
 TEST_F(StartUpFailure, FindsTheFilesAlongThePath) {
   fs::path empty = dir_ / "empty";
   fs::create_directory(empty);
-  Outcome outcome = RunProbe(empty, {"scripted"}, {"ORVANE_PATH=" + dir_.string()});
+  Outcome outcome = RunProbe(empty, {"scripted"}, {"ORVANE_PATH=.."});
   EXPECT_EQ(outcome.output, "started\n");
   EXPECT_EQ(outcome.exitCode, 0);
 }
@@ -271,7 +271,7 @@ TEST_F(StartUpFailure, DataFileNamesThatAreNoRegularFilesArePassedOver) {
     ASSERT_EQ(mkfifo((here / name).c_str(), 0600), 0) << name;
   }
   fs::create_symlink("/dev/zero", here / "EDITHLP.HLP");
-  Outcome outcome = RunProbe(here, {"scripted"}, {"ORVANE_PATH=" + dir_.string()});
+  Outcome outcome = RunProbe(here, {"scripted"}, {"ORVANE_PATH=.."});
   EXPECT_EQ(outcome.output, "started\n");
   EXPECT_EQ(outcome.exitCode, 0);
 }

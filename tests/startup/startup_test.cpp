@@ -24,6 +24,7 @@
 #include "runtime/overlay_refusals.h"
 #include "runtime/screen.h"
 #include "runtime/startup/quit.h"
+#include "support/data_files.h"
 #include "support/module_reset.h"
 #include "support/scripted_input.h"
 #include "windows/attributes.h"
@@ -75,14 +76,13 @@ class StartUpTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetEveryModule();
-    setenv("ORVANE_PATH", ORVANE_BUILD_DIR, 1);
+    UseBuiltDataFiles();
     releases = 0;
     questionsSeen = 0;
   }
   void TearDown() override {
     ShutDown();
     ResetEveryModule();
-    unsetenv("ORVANE_PATH");
   }
 
   // The keys arrive one chunk per wait, the first at once.

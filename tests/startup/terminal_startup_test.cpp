@@ -20,15 +20,16 @@
 namespace orvane::test {
 namespace {
 
-// The probe's environment on a terminal of this type, finding the built
-// data files along ORVANE_PATH.
-std::vector<std::string> ProbeEnvironment(const std::string& type,
-                                          const std::string& path = ORVANE_BUILD_DIR) {
-  return TestEnvironment({"LC_ALL=C.UTF-8", "ORVANE_PATH=" + path, type});
+// The probe's environment on a terminal of this type. The probe finds the
+// data files of its current directory: the build directory unless a test
+// chooses others.
+std::vector<std::string> ProbeEnvironment(const std::string& type) {
+  return TestEnvironment({"LC_ALL=C.UTF-8", type});
 }
 
 void StartProbe(PtyScreen& pty) {
-  ASSERT_TRUE(pty.Start({ORVANE_STARTUP_PROBE}, ProbeEnvironment("TERM=xterm-256color")));
+  ASSERT_TRUE(
+      pty.Start({ORVANE_STARTUP_PROBE}, ProbeEnvironment("TERM=xterm-256color"), ORVANE_BUILD_DIR));
   std::string line;
   ASSERT_TRUE(pty.ReadReport(&line));
   ASSERT_EQ(line, "started");
@@ -82,7 +83,7 @@ TEST(TerminalStartUp, TerminalsThatCannotServeAreRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reason);
     PtyScreen pty(c.rows, c.columns);
-    ASSERT_TRUE(pty.Start({ORVANE_STARTUP_PROBE}, ProbeEnvironment(c.term)));
+    ASSERT_TRUE(pty.Start({ORVANE_STARTUP_PROBE}, ProbeEnvironment(c.term), ORVANE_BUILD_DIR));
     const int status = pty.WaitExit();
     pty.WaitIdle();
     ASSERT_TRUE(ExitedWith(status, 1));
@@ -105,8 +106,7 @@ TEST(TerminalStartUp, ErrorFileFailureIsPrintedAfterTheTerminalIsRestored) {
   }
   PtyScreen pty(25, 80);
   // The probe starts in that directory, where the error file is missing too.
-  ASSERT_TRUE(pty.Start({ORVANE_STARTUP_PROBE},
-                        ProbeEnvironment("TERM=xterm-256color", dir.Path().string()),
+  ASSERT_TRUE(pty.Start({ORVANE_STARTUP_PROBE}, ProbeEnvironment("TERM=xterm-256color"),
                         dir.Path().string()));
   const int status = pty.WaitExit();
   pty.WaitIdle();

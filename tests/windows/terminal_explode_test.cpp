@@ -101,9 +101,9 @@ bool Inside(const Box& inner, const Box& outer) {
 class TerminalExplodeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(pty_.Start({ORVANE_WINDOWS_PROBE},
-                           {"LC_ALL=C.UTF-8", "TERM=xterm-256color", "NO_COLOR", "ESCDELAY",
-                            "LINES", "COLUMNS", std::string("ORVANE_PATH=") + ORVANE_BUILD_DIR}));
+    ASSERT_TRUE(
+        pty_.Start({ORVANE_WINDOWS_PROBE}, {"LC_ALL=C.UTF-8", "TERM=xterm-256color", "NO_COLOR",
+                                            "ESCDELAY", "LINES", "COLUMNS", "ORVANE_PATH"}));
     ASSERT_TRUE(Reports("edit"));
     ASSERT_TRUE(pty_.WaitUntil([&] { return pty_.Cell(3, 1).character == U'W'; }));
     pty_.Pump(20);

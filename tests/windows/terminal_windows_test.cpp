@@ -13,8 +13,8 @@
 namespace orvane::test {
 namespace {
 
-const std::vector<std::string> kEnvironment = TestEnvironment(
-    {"LC_ALL=C.UTF-8", "TERM=xterm-256color", std::string("ORVANE_PATH=") + ORVANE_BUILD_DIR});
+const std::vector<std::string> kEnvironment =
+    TestEnvironment({"LC_ALL=C.UTF-8", "TERM=xterm-256color"});
 
 std::vector<EmulatedCell> Cells(const PtyScreen& pty) {
   std::vector<EmulatedCell> cells;

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "keyboard/keyboard.h"
+#include "runtime/dos.h"
 #include "runtime/overlay.h"
 #include "runtime/overlay_loader.h"
 
@@ -28,6 +29,8 @@ int16_t QuietIdle() {
 }
 
 int Run(bool idle) {
+  // The data files of this build, never an installed copy.
+  SetDosSearchDirectories(ORVANE_BUILD_DIR, "");
   if (LoadOverlay(nullptr) != 0) {
     Report("no overlay");
     return 2;

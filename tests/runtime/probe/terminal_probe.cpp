@@ -296,6 +296,8 @@ void SendStop() {
 
 int Run(int argc, char** argv) {
   if (argc < 2) return 2;
+  // The data files of this build, never an installed copy.
+  SetDosSearchDirectories(ORVANE_BUILD_DIR, "");
   bool stopAtStart =
       argc >= 3 && std::strcmp(argv[1], "stop") == 0 && std::strcmp(argv[2], "start") == 0;
   if (stopAtStart) SetTerminalChangeHook(SendStop);

@@ -14,6 +14,7 @@
 #include "help/help_file.h"
 #include "keyboard/keyboard.h"
 #include "messages/numbers.h"
+#include "runtime/dos.h"
 #include "runtime/overlay.h"
 #include "runtime/screen.h"
 #include "runtime/startup/startup.h"
@@ -35,6 +36,9 @@ int16_t EscapeKeys(uint8_t* byte) {
 const InputSource kEscapeKeys = {EscapeKeys, nullptr};
 
 int Run(bool scripted) {
+  // Only the files of the current directory and of ORVANE_PATH: the tests
+  // choose them by the directory they start the probe in.
+  SetDosSearchDirectories("", "");
   if (scripted) SetInputSource(&kEscapeKeys);
   EnableSystemHelp();
   StartUp(MessageQuitSubject, "EDITHLP.HLP");

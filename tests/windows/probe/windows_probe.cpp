@@ -1,6 +1,6 @@
 // A small program that shows the editor's window and a popup over it through
 // the real terminal back end, for the test that runs it in a pseudo-terminal.
-// It reads the tables of $RUN.OVL along ORVANE_PATH, reports on descriptor 3
+// It reads the tables of the built $RUN.OVL, reports on descriptor 3
 // once the terminal is up to date, and takes its orders as keys typed on the
 // terminal: p opens the popup (animation included), c closes it, n shows the
 // "Please wait" note over a long job that reads no keys, q ends.
@@ -13,6 +13,7 @@
 #include "editor/edit_display.h"
 #include "keyboard/keyboard.h"
 #include "messages/message_library.h"
+#include "runtime/dos.h"
 #include "runtime/overlay.h"
 #include "runtime/overlay_loader.h"
 #include "runtime/screen.h"
@@ -40,6 +41,8 @@ int ReadKeyByte() {
 }
 
 int Run() {
+  // The data files of this build, never an installed copy.
+  SetDosSearchDirectories(ORVANE_BUILD_DIR, "");
   if (LoadOverlay(nullptr) != 0) {
     Report("no overlay");
     return 1;
