@@ -148,7 +148,10 @@ int16_t Match(bool peek, uint8_t* out) {
       for (int k = 0; k < KeyCount; ++k) {
         int length = SequenceLength(k);
         if (length < n) continue;  // no sequence, or dealt with at a shorter n
-        if (std::memcmp(Sequence(k), kb.typeAhead + 1, n) != 0) continue;
+        const uint8_t* sequence = Sequence(k);
+        // Most sequences already differ in their first byte.
+        if (sequence[0] != kb.typeAhead[1]) continue;
+        if (n > 1 && std::memcmp(sequence + 1, kb.typeAhead + 2, n - 1) != 0) continue;
         if (length > n) {
           more = true;  // a longer sequence is still possible
           continue;
