@@ -80,7 +80,7 @@ CellLook MonochromeLook(uint8_t attribute) {
   }
   if (attribute & 8) a |= A_BOLD;
   if (attribute & 0x80) a |= A_BLINK;
-  return {a, 0};
+  return {a, 0, 0, 0};
 }
 
 void SetColourLooks(uint8_t normal) {
@@ -91,10 +91,6 @@ void SetColourLooks(uint8_t normal) {
   // no colour changes.
   assume_default_colors(TerminalColourOf(normalFg), TerminalColourOf(normalBg));
   int pairs = std::min(bright ? 128 : 64, COLOR_PAIRS);
-  for (int natural = 1; natural < pairs; ++natural) {
-    PairColours c = ColoursOfNaturalPair(natural == normalPair ? 0 : natural);
-    init_pair(static_cast<short>(natural), TerminalColourOf(c.fg), TerminalColourOf(c.bg));
-  }
   for (int a = 0; a < 256; ++a) {
     int fg = bright ? a & 15 : a & 7, bg = a >> 4 & 7;
     short pair = NaturalPair(fg, bg);
@@ -106,7 +102,10 @@ void SetColourLooks(uint8_t normal) {
     attr_t extra = A_NORMAL;
     if ((a & 8) && !bright) extra |= A_BOLD;
     if (a & 0x80) extra |= A_BLINK;
-    term.looks[a] = {extra, pair < pairs ? pair : static_cast<short>(0)};
+    if (pair >= pairs) pair = 0;
+    // Each pair is defined when a cell first uses it (terminal_cells.cpp).
+    PairColours c = ColoursOfNaturalPair(pair == normalPair ? 0 : pair);
+    term.looks[a] = {extra, pair, TerminalColourOf(c.fg), TerminalColourOf(c.bg)};
   }
 }
 
@@ -173,6 +172,9 @@ int16_t StartTerminal() {
   keypad(stdscr, TRUE);
   nodelay(stdscr, TRUE);
   idlok(stdscr, TRUE);
+  // A new window counts as changed, and reading would refresh it: the
+  // blank screen would be sent once before the first real one.
+  untouchwin(stdscr);
   StartTerminalCells(term.utf8);
   SetMonochromeLooks();
   PrepareTerminalKeys();

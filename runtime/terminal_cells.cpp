@@ -24,6 +24,7 @@ struct CellsState {
   // attributes are all a screen uses.
   cchar_t wide[256][256];
   uint64_t built[256][4] = {};
+  bool pairDefined[256] = {};
   cchar_t wideRun[MaxScreenColumns];
   chtype narrowRun[MaxScreenColumns];
 };
@@ -62,12 +63,21 @@ void BuildNarrowCharacters() {
   }
 }
 
+const CellLook& Look(uint8_t attribute) {
+  const CellLook& look = cells.looks[attribute];
+  if (look.pair > 0 && look.pair < 256 && !cells.pairDefined[look.pair]) {
+    init_pair(look.pair, look.foreground, look.background);
+    cells.pairDefined[look.pair] = true;
+  }
+  return look;
+}
+
 const cchar_t& WideCell(uint8_t character, uint8_t attribute) {
   cchar_t& cell = cells.wide[attribute][character];
   uint64_t& word = cells.built[attribute][character >> 6];
   const uint64_t bit = uint64_t{1} << (character & 63);
   if ((word & bit) == 0) {
-    const CellLook& look = cells.looks[attribute];
+    const CellLook& look = Look(attribute);
     wchar_t text[2] = {static_cast<wchar_t>(Cp437ToUnicode(character)), 0};
     setcchar(&cell, text, look.attributes, look.pair, nullptr);
     word |= bit;
@@ -76,7 +86,7 @@ const cchar_t& WideCell(uint8_t character, uint8_t attribute) {
 }
 
 chtype NarrowCell(uint8_t character, uint8_t attribute) {
-  const CellLook& look = cells.looks[attribute];
+  const CellLook& look = Look(attribute);
   return cells.narrow[character] | look.attributes | COLOR_PAIR(look.pair);
 }
 
@@ -113,6 +123,7 @@ void StartTerminalCells(bool utf8) {
 void SetCellLooks(const CellLook* looks) {
   std::memcpy(cells.looks, looks, sizeof cells.looks);
   std::memset(cells.built, 0, sizeof cells.built);
+  std::memset(cells.pairDefined, 0, sizeof cells.pairDefined);
   ForgetHandedCells();
 }
 

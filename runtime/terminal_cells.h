@@ -10,10 +10,12 @@
 
 namespace orvane {
 
-// An attribute byte as curses shows it.
+// An attribute byte as curses shows it: the pair, other than 0, is
+// defined with its colours when a cell first uses it.
 struct CellLook {
   attr_t attributes;
   short pair;
+  short foreground, background;
 };
 
 // Starts over for a new use of the terminal: utf8 shows each byte as its
