@@ -1,6 +1,5 @@
 #include "runtime/terminal_cells.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "runtime/cp437.h"
@@ -14,19 +13,13 @@ constexpr int kCellBytes = 2;
 // are at most this many: one call of curses costs more than a few cells.
 constexpr int kJoinGap = 4;
 
-enum class RowHeld : uint8_t {
-  Unknown,  // goes over whole
-  Blank,    // the blanks curses starts with, never given since
-  Given,    // the row of handed
-};
-
 struct CellsState {
   bool utf8 = false;
   CellLook looks[256] = {};
   chtype narrow[256] = {};  // each byte outside UTF-8: itself, a line-drawing character or '?'
-  // The cells curses was last given, by row, and what each row holds.
+  // The cells curses was last given, by row; a row not known goes over whole.
   uint8_t handed[MaxScreenRows][MaxScreenColumns * kCellBytes];
-  RowHeld rows[MaxScreenRows] = {};
+  bool known[MaxScreenRows] = {};
   // Each byte in each attribute as a curses cell, built on first use: a few
   // attributes are all a screen uses.
   cchar_t wide[256][256];
@@ -119,33 +112,23 @@ bool SameCell(const uint8_t* a, const uint8_t* b, int column) {
   return std::memcmp(a + column * kCellBytes, b + column * kCellBytes, kCellBytes) == 0;
 }
 
-// A blank that looks like the blanks a new curses screen starts with.
-bool LooksBlank(const uint8_t* now, int column) {
-  const uint8_t* cell = now + column * kCellBytes;
-  const CellLook& look = cells.looks[cell[1]];
-  return cell[0] == ' ' && look.attributes == A_NORMAL && look.pair == 0;
-}
-
 }  // namespace
 
 void StartTerminalCells(bool utf8) {
   cells.utf8 = utf8;
   BuildNarrowCharacters();
-  std::fill(cells.rows, cells.rows + MaxScreenRows, RowHeld::Blank);
+  ForgetHandedCells();
 }
 
 void SetCellLooks(const CellLook* looks) {
   std::memcpy(cells.looks, looks, sizeof cells.looks);
   std::memset(cells.built, 0, sizeof cells.built);
   std::memset(cells.pairDefined, 0, sizeof cells.pairDefined);
-  // Rows never given still hold curses' own blanks.
-  for (RowHeld& held : cells.rows) {
-    if (held == RowHeld::Given) held = RowHeld::Unknown;
-  }
+  ForgetHandedCells();
 }
 
 void ForgetHandedCells() {
-  std::fill(cells.rows, cells.rows + MaxScreenRows, RowHeld::Unknown);
+  std::memset(cells.known, 0, sizeof cells.known);
 }
 
 int HandOverRow(int row, int first, int last, int width) {
@@ -155,49 +138,38 @@ int HandOverRow(int row, int first, int last, int width) {
   if (first > last) return 0;
   const uint8_t* now = ScreenRowCells(row);
   uint8_t* handed = cells.handed[row];
-  const RowHeld held = cells.rows[row];
-  if (held == RowHeld::Unknown) {
+  if (!cells.known[row]) {
     // Nothing is known of this row: all of it goes over, once.
-    cells.rows[row] = RowHeld::Given;
-    Give(row, now, 0, width);
-    std::memcpy(handed, now, static_cast<size_t>(width) * kCellBytes);
-    return width;
-  }
-  if (held == RowHeld::Blank) {
-    // Curses holds blanks: the row is compared whole with them.
     first = 0;
     last = width - 1;
-    cells.rows[row] = RowHeld::Given;
-    std::memcpy(handed, now, static_cast<size_t>(width) * kCellBytes);
-  } else if (std::memcmp(now + first * kCellBytes, handed + first * kCellBytes,
-                         static_cast<size_t>(last - first + 1) * kCellBytes) == 0) {
-    return 0;
-  }
-  auto differs = [&](int c) {
-    return held == RowHeld::Blank ? !LooksBlank(now, c) : !SameCell(now, handed, c);
-  };
-  while (first <= last && !differs(first)) ++first;
-  if (first > last) return 0;
-  while (!differs(last)) --last;
-  // Runs of differing cells, joined over short stretches of equal ones.
-  int given = 0;
-  int runStart = first, runEnd = first + 1;
-  for (int c = first + 1; c <= last; ++c) {
-    if (!differs(c)) continue;
-    if (c - runEnd > kJoinGap) {
-      Give(row, now, runStart, runEnd);
-      given += runEnd - runStart;
-      runStart = c;
+    cells.known[row] = true;
+  } else {
+    const int bytes = (last - first + 1) * kCellBytes;
+    if (std::memcmp(now + first * kCellBytes, handed + first * kCellBytes, bytes) == 0) return 0;
+    while (SameCell(now, handed, first)) ++first;
+    while (SameCell(now, handed, last)) --last;
+    // Runs of differing cells, joined over short stretches of equal ones.
+    int given = 0;
+    int runStart = first, runEnd = first + 1;
+    for (int c = first + 1; c <= last; ++c) {
+      if (SameCell(now, handed, c)) continue;
+      if (c - runEnd > kJoinGap) {
+        Give(row, now, runStart, runEnd);
+        given += runEnd - runStart;
+        runStart = c;
+      }
+      runEnd = c + 1;
     }
-    runEnd = c + 1;
-  }
-  Give(row, now, runStart, runEnd);
-  given += runEnd - runStart;
-  if (held == RowHeld::Given) {
+    Give(row, now, runStart, runEnd);
+    given += runEnd - runStart;
     std::memcpy(handed + first * kCellBytes, now + first * kCellBytes,
-                static_cast<size_t>(last - first + 1) * kCellBytes);
+                (last - first + 1) * kCellBytes);
+    return given;
   }
-  return given;
+  Give(row, now, first, last + 1);
+  std::memcpy(handed + first * kCellBytes, now + first * kCellBytes,
+              (last - first + 1) * kCellBytes);
+  return last - first + 1;
 }
 
 }  // namespace orvane

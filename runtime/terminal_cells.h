@@ -18,14 +18,13 @@ struct CellLook {
   short foreground, background;
 };
 
-// Starts over for a new use of the terminal, whose curses screen holds
-// blanks: utf8 shows each byte as its Unicode glyph, otherwise through the
-// terminal's line-drawing set. Call once curses is started (the
-// line-drawing characters come from it).
+// Starts over for a new use of the terminal: utf8 shows each byte as its
+// Unicode glyph, otherwise through the terminal's line-drawing set. Call
+// once curses is started (the line-drawing characters come from it).
 void StartTerminalCells(bool utf8);
 
-// Takes each attribute byte's look (256 of them); every cell given before
-// goes over again at the next hand-over.
+// Takes each attribute byte's look (256 of them); every cell goes over again
+// at the next hand-over.
 void SetCellLooks(const CellLook* looks);
 
 // What curses holds is no longer known (a resize, a repaint): every cell goes
