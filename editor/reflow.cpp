@@ -59,6 +59,11 @@ bool Break(Wrap& wrap, int p) {
   return false;
 }
 
+// Most characters only take a position of their line.
+bool TakesAPositionOnly(const Wrap& wrap, uint8_t c) {
+  return c != kLineFeed && c != kBlank && c != kSoftBreak && wrap.column + 1 < wrap.b.wrapWidth;
+}
+
 // One character other than an LF. False: stop, the rest is as it was.
 bool ReflowStep(Wrap& wrap, int p) {
   EditBuffer& b = wrap.b;
@@ -90,6 +95,10 @@ void Reflow() {
 
   // From the line above up to the cursor.
   for (int p = b.lineAboveStart; p < b.gapStart; ++p) {
+    if (TakesAPositionOnly(wrap, b.memory[p])) {
+      ++wrap.column;
+      continue;
+    }
     if (b.memory[p] == kLineFeed) {
       b.lineAboveStart = static_cast<uint16_t>(p - wrap.column);
       ++wrap.row;
@@ -106,6 +115,10 @@ void Reflow() {
   // From the cursor to the first LF, or to a break that stays where it was.
   int p = b.gapEnd;
   for (; p < b.bufferEnd; ++p) {
+    if (TakesAPositionOnly(wrap, b.memory[p])) {
+      ++wrap.column;
+      continue;
+    }
     if (b.memory[p] == kLineFeed) {
       RaiseRefreshTo(b, p + 1);
       break;
