@@ -12,21 +12,26 @@ constexpr int kCellBytes = 2;
 // Equal cells between two that differ are given along with them when there
 // are at most this many: one call of curses costs more than a few cells.
 constexpr int kJoinGap = 4;
+constexpr int kCachedCells = 512;
+constexpr int kRunCells = 64;  // cells given to curses in one call at most
 
 struct CellsState {
   bool utf8 = false;
   CellLook looks[256] = {};
   chtype narrow[256] = {};  // each byte outside UTF-8: itself, a line-drawing character or '?'
-  // The cells curses was last given, by row; a row not known goes over whole.
-  uint8_t handed[MaxScreenRows][MaxScreenColumns * kCellBytes];
+  // The cells curses was last given, rows of `columns` cells one after the
+  // other as on the memory screen; a row not known goes over whole.
+  uint8_t handed[MaxScreenRows * MaxScreenColumns * kCellBytes];
+  int columns = 0;
   bool known[MaxScreenRows] = {};
-  // Each byte in each attribute as a curses cell, built on first use: a few
-  // attributes are all a screen uses.
-  cchar_t wide[256][256];
-  uint64_t built[256][4] = {};
+  // Curses cells by byte and attribute, built on first use. A screen uses a
+  // few hundred such pairs; a small table keeps the memory they take small.
+  cchar_t wide[kCachedCells];
+  uint16_t wideKey[kCachedCells];
+  bool wideBuilt[kCachedCells] = {};
   bool pairDefined[256] = {};
-  cchar_t wideRun[MaxScreenColumns];
-  chtype narrowRun[MaxScreenColumns];
+  cchar_t wideRun[kRunCells];
+  chtype narrowRun[kRunCells];
 };
 CellsState cells;
 
@@ -73,14 +78,15 @@ const CellLook& Look(uint8_t attribute) {
 }
 
 const cchar_t& WideCell(uint8_t character, uint8_t attribute) {
-  cchar_t& cell = cells.wide[attribute][character];
-  uint64_t& word = cells.built[attribute][character >> 6];
-  const uint64_t bit = uint64_t{1} << (character & 63);
-  if ((word & bit) == 0) {
+  const auto key = static_cast<uint16_t>(attribute << 8 | character);
+  const unsigned slot = (key * 40503u >> 6) % kCachedCells;
+  cchar_t& cell = cells.wide[slot];
+  if (!cells.wideBuilt[slot] || cells.wideKey[slot] != key) {
     const CellLook& look = Look(attribute);
     wchar_t text[2] = {static_cast<wchar_t>(Cp437ToUnicode(character)), 0};
     setcchar(&cell, text, look.attributes, look.pair, nullptr);
-    word |= bit;
+    cells.wideKey[slot] = key;
+    cells.wideBuilt[slot] = true;
   }
   return cell;
 }
@@ -92,6 +98,7 @@ chtype NarrowCell(uint8_t character, uint8_t attribute) {
 
 // Cells from..to - 1 of a row, as they are now.
 void Give(int row, const uint8_t* now, int from, int to) {
+  for (; to - from > kRunCells; from += kRunCells) Give(row, now, from, from + kRunCells);
   const int n = to - from;
   if (cells.utf8) {
     for (int i = 0; i < n; ++i) {
@@ -122,7 +129,7 @@ void StartTerminalCells(bool utf8) {
 
 void SetCellLooks(const CellLook* looks) {
   std::memcpy(cells.looks, looks, sizeof cells.looks);
-  std::memset(cells.built, 0, sizeof cells.built);
+  std::memset(cells.wideBuilt, 0, sizeof cells.wideBuilt);
   std::memset(cells.pairDefined, 0, sizeof cells.pairDefined);
   ForgetHandedCells();
 }
@@ -136,8 +143,12 @@ int HandOverRow(int row, int first, int last, int width) {
   if (last >= width) last = width - 1;
   if (first < 0) first = 0;
   if (first > last) return 0;
+  if (cells.columns != ScreenColumns()) {
+    cells.columns = ScreenColumns();
+    ForgetHandedCells();
+  }
   const uint8_t* now = ScreenRowCells(row);
-  uint8_t* handed = cells.handed[row];
+  uint8_t* handed = cells.handed + static_cast<size_t>(row) * cells.columns * kCellBytes;
   if (!cells.known[row]) {
     // Nothing is known of this row: all of it goes over, once.
     first = 0;
