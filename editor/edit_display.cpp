@@ -152,8 +152,12 @@ void WalkUp(const EditBuffer& b, int n, bool lookForChange, Walk* walk) {
 // Where the window's top line starts: cursorRow lines above the cursor's,
 // the row kept inside the window.
 int TopLineStart(const EditBuffer& b) {
+  const int n = std::clamp<int>(b.cursorRow, 0, b.lastRow);
+  // The rows of the map are consecutive lines: n rows up is n entries back.
+  const int row = MappedRow(b.gapStart - b.cursorColumn - b.bufferStart, MapLimit(b));
+  if (row >= n) return display.rowStart[row - n];
   Walk walk;
-  WalkUp(b, std::clamp<int>(b.cursorRow, 0, b.lastRow), false, &walk);
+  WalkUp(b, n, false, &walk);
   return walk.starts[walk.lines] - b.bufferStart;
 }
 

@@ -59,9 +59,18 @@ bool Break(Wrap& wrap, int p) {
   return false;
 }
 
-// Most characters only take a position of their line.
-bool TakesAPositionOnly(const Wrap& wrap, uint8_t c) {
-  return c != kLineFeed && c != kBlank && c != kSoftBreak && wrap.column + 1 < wrap.b.wrapWidth;
+// Skips, from p up to end, the characters that only take a position of their
+// line (most do); returns the first one that does more, or end.
+int SkipPlain(Wrap& wrap, int p, int end) {
+  const uint8_t* memory = wrap.b.memory;
+  const int last = wrap.b.wrapWidth - 1;
+  int column = wrap.column;
+  for (; p < end && column < last; ++p, ++column) {
+    const uint8_t c = memory[p];
+    if (c == kLineFeed || c == kBlank || c == kSoftBreak) break;
+  }
+  wrap.column = column;
+  return p;
 }
 
 // One character other than an LF. False: stop, the rest is as it was.
@@ -95,10 +104,8 @@ void Reflow() {
 
   // From the line above up to the cursor.
   for (int p = b.lineAboveStart; p < b.gapStart; ++p) {
-    if (TakesAPositionOnly(wrap, b.memory[p])) {
-      ++wrap.column;
-      continue;
-    }
+    p = SkipPlain(wrap, p, b.gapStart);
+    if (p == b.gapStart) break;
     if (b.memory[p] == kLineFeed) {
       b.lineAboveStart = static_cast<uint16_t>(p - wrap.column);
       ++wrap.row;
@@ -115,10 +122,8 @@ void Reflow() {
   // From the cursor to the first LF, or to a break that stays where it was.
   int p = b.gapEnd;
   for (; p < b.bufferEnd; ++p) {
-    if (TakesAPositionOnly(wrap, b.memory[p])) {
-      ++wrap.column;
-      continue;
-    }
+    p = SkipPlain(wrap, p, b.bufferEnd);
+    if (p == b.bufferEnd) break;
     if (b.memory[p] == kLineFeed) {
       RaiseRefreshTo(b, p + 1);
       break;
