@@ -116,7 +116,8 @@ void Give(int row, const uint8_t* now, int from, int to) {
 }
 
 bool SameCell(const uint8_t* a, const uint8_t* b, int column) {
-  return std::memcmp(a + column * kCellBytes, b + column * kCellBytes, kCellBytes) == 0;
+  const int i = column * kCellBytes;
+  return a[i] == b[i] && a[i + 1] == b[i + 1];
 }
 
 }  // namespace
