@@ -63,13 +63,14 @@ bool Break(Wrap& wrap, int p) {
 // line (most do); returns the first one that does more, or end.
 int SkipPlain(Wrap& wrap, int p, int end) {
   const uint8_t* memory = wrap.b.memory;
-  const int last = wrap.b.wrapWidth - 1;
-  int column = wrap.column;
-  for (; p < end && column < last; ++p, ++column) {
+  const int room = wrap.b.wrapWidth - 1 - wrap.column;  // positions before the line is full
+  const int limit = room < end - p ? p + room : end;
+  const int from = p;
+  for (; p < limit; ++p) {
     const uint8_t c = memory[p];
-    if (c == kLineFeed || c == kBlank || c == kSoftBreak) break;
+    if (c == kBlank || IsTerminator(c)) break;
   }
-  wrap.column = column;
+  wrap.column += p - from;
   return p;
 }
 
