@@ -28,6 +28,8 @@ struct DisplayState {
   // `length`. The text before changedFrom has not changed since, and so
   // neither have the line starts up to it: those are still known, and the
   // lines above the cursor's are found here instead of by walking the text.
+  // A buffer starts with all of its text changed, so nothing of a map left
+  // by another buffer at the same address is taken for it.
   const EditBuffer* mappedBuffer = nullptr;
   int rowStart[kMaxRows];
   int mappedRows = 0;
