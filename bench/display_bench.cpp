@@ -1,11 +1,13 @@
 // What the edit window's display costs per keystroke, on the memory screen
 // and in the program's own window (21 rows of 78 columns inside a frame):
-// typing a 2,000-character paragraph, a cursor move inside the window, and a
-// page down through an 8 KB text. Each keystroke is a primitive followed by
+// typing a 2,000-character paragraph, typing in the middle of a short and of a
+// long paragraph, a cursor move inside the window, and a page down through an
+// 8 KB text. Each keystroke is a primitive followed by
 // its redraw, as the key loop does when no input waits. cells_per_key counts
 // the screen cells the redraw wrote (the span each row was written over).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <random>
 #include <string>
 
@@ -122,6 +124,76 @@ void BM_TypeParagraph(benchmark::State& state) {
       static_cast<double>(keys), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_TypeParagraph)->Unit(benchmark::kMillisecond);
+
+// Typing in the middle of one paragraph of the given length, the cursor
+// standing on the window's last row when the paragraph is longer than the
+// window: a key should cost what the changed rows cost, whatever the
+// paragraph's length. A word of 40 keys is typed and taken out again
+// (untimed), so the paragraph keeps its length. rewrapped_per_key counts the
+// text positions from the cursor to where the wrap settled (refreshTo).
+constexpr int kWord = 40;
+
+// Returns the time the redraws took.
+double TypeWord(bool count, long* cells, long* rewrapped) {
+  double redraws = 0;
+  for (int typed = 0; typed < kWord; ++typed) {
+    InsertChar(static_cast<uint8_t>(typed % 6 == 5 ? ' ' : 'a' + typed % 26));
+    if (count) {
+      const EditBuffer& b = *CurrentEditBuffer();
+      *rewrapped += b.refreshTo - b.gapEnd;
+    }
+    auto start = std::chrono::steady_clock::now();
+    DrawEditWindow(1);
+    redraws += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (count) *cells += EditScreen::CellsWritten();
+  }
+  return redraws;
+}
+
+void TakeWordOut() {
+  for (int typed = 0; typed < kWord; ++typed) {
+    MoveLeft();
+    DeleteChar();
+  }
+  DrawEditWindow(1);
+  EditScreen::CellsWritten();
+}
+
+// redrawOnly: the time is the redraws' alone, without the edits and their
+// rewrapping.
+void TypeInTheMiddle(benchmark::State& state, bool redrawOnly) {
+  const int length = static_cast<int>(state.range(0));
+  std::mt19937 rng(10);
+  EditScreen screen(Prose(rng, length, 0));
+  for (int i = 0; i < length / 2; ++i) MoveRight();
+  DrawEditWindow(0);
+  EditScreen::CellsWritten();
+  long cells = 0, rewrapped = 0;
+  TypeWord(true, &cells, &rewrapped);
+  TakeWordOut();
+  long keys = 0;
+  double timed = 0;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    double redraws = TypeWord(false, nullptr, nullptr);
+    double whole = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(redrawOnly ? redraws : whole);
+    timed += redrawOnly ? redraws : whole;
+    TakeWordOut();
+    keys += kWord;
+  }
+  state.counters["cells_per_key"] = benchmark::Counter(static_cast<double>(cells) / kWord);
+  state.counters["rewrapped_per_key"] = benchmark::Counter(static_cast<double>(rewrapped) / kWord);
+  state.counters["ns_per_key"] = benchmark::Counter(keys > 0 ? timed * 1e9 / keys : 0);
+}
+void BM_TypeInTheMiddle(benchmark::State& state) {
+  TypeInTheMiddle(state, false);
+}
+void BM_RedrawInTheMiddle(benchmark::State& state) {
+  TypeInTheMiddle(state, true);
+}
+BENCHMARK(BM_TypeInTheMiddle)->Arg(200)->Arg(8000)->UseManualTime();
+BENCHMARK(BM_RedrawInTheMiddle)->Arg(200)->Arg(8000)->UseManualTime();
 
 // Down and up again on the middle rows of the window: the redraw only places the cursor.
 void BM_CursorMove(benchmark::State& state) {

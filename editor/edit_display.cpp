@@ -1,6 +1,7 @@
 #include "editor/edit_display.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "editor/edit_buffer.h"
 #include "windows/window.h"
@@ -12,6 +13,9 @@ namespace {
 // than the screen.
 constexpr int kLineBufferSize = 255;
 
+// A window has at most this many rows: it fits on the screen.
+constexpr int kMaxRows = 256;
+
 struct DisplayState {
   int16_t normalAttribute = 0;
   int16_t blockAttribute = 2;
@@ -19,6 +23,17 @@ struct DisplayState {
   // where its top line starts (-1: not known).
   bool blockShown = false;
   int top = -1;
+  // Where the display lines of rows 0 .. mappedRows - 1 started then (text
+  // positions, the gap left out), in the text as it was then, of length
+  // `length`. The text before changedFrom has not changed since, and so
+  // neither have the line starts up to it: those are still known, and the
+  // lines above the cursor's are found here instead of by walking the text.
+  // A buffer starts with all of its text changed, so nothing of a map left
+  // by another buffer at the same address is taken for it.
+  const EditBuffer* mappedBuffer = nullptr;
+  int rowStart[kMaxRows];
+  int mappedRows = 0;
+  int length = 0;
 };
 DisplayState display;
 
@@ -78,13 +93,108 @@ uint16_t LineAbove(const EditBuffer& b, uint16_t s) {
   return q;
 }
 
+// The text position up to which the map's line starts still hold.
+int MapLimit(const EditBuffer& b) {
+  if (display.mappedBuffer != &b) return -1;
+  if (b.changedFrom == kNoPosition) return INT_MAX;
+  return TextView(b).IndexOf(b.changedFrom, b.changedFromAfterGap);
+}
+
+// The mapped row whose line starts at text position start, or -1.
+int MappedRow(int start, int limit) {
+  if (start > limit) return -1;
+  const int* first = display.rowStart;
+  const int* last = display.rowStart + display.mappedRows;
+  const int* at = std::lower_bound(first, last, start);
+  return at != last && *at == start ? static_cast<int>(at - first) : -1;
+}
+
+constexpr int kAboveMap = -2;
+
+// Display lines walked up from the cursor's: starts[i] is the start of the
+// line i above it (addresses before the gap).
+struct Walk {
+  int lines = 0;  // lines walked; starts[lines] is the last one reached
+  uint16_t starts[kMaxRows];
+  bool found = false;  // changedFrom lies on one of the lines walked before the last
+  int foundAt = 0;     // that line
+};
+
+// Walks up to n lines up from the cursor's line, stopping at the text's
+// start. Each step takes the line above from the map, from lineAboveStart
+// for the cursor's own line, or else from the text.
+void WalkUp(const EditBuffer& b, int n, bool lookForChange, Walk* walk) {
+  const int limit = MapLimit(b);
+  const bool changed = lookForChange && b.changedFrom != kNoPosition;
+  auto s = static_cast<uint16_t>(b.gapStart - b.cursorColumn);
+  int row = MappedRow(s - b.bufferStart, limit);
+  n = std::min(n, kMaxRows - 1);
+  int i = 0;
+  walk->found = false;
+  while (i < n) {
+    walk->starts[i] = s;
+    if (!walk->found && changed && (b.changedFromAfterGap || s <= b.changedFrom)) {
+      walk->found = true;
+      walk->foundAt = i;
+    }
+    if (s == b.bufferStart) break;
+    if (row > 0) {
+      s = static_cast<uint16_t>(b.bufferStart + display.rowStart[--row]);
+    } else {
+      s = i == 0 ? b.lineAboveStart : LineAbove(b, s);
+      // Nothing above the map's first row is mapped.
+      row = row == 0 ? kAboveMap : row == kAboveMap ? row : MappedRow(s - b.bufferStart, limit);
+    }
+    ++i;
+  }
+  walk->starts[i] = s;
+  walk->lines = i;
+}
+
 // Where the window's top line starts: cursorRow lines above the cursor's,
 // the row kept inside the window.
 int TopLineStart(const EditBuffer& b) {
-  auto s = static_cast<uint16_t>(b.gapStart - b.cursorColumn);
-  int n = std::clamp<int>(b.cursorRow, 0, b.lastRow);
-  for (int i = 0; i < n && s != b.bufferStart; ++i) s = LineAbove(b, s);
-  return s - b.bufferStart;
+  const int n = std::clamp<int>(b.cursorRow, 0, b.lastRow);
+  // The rows of the map are consecutive lines: n rows up is n entries back.
+  const int row = MappedRow(b.gapStart - b.cursorColumn - b.bufferStart, MapLimit(b));
+  if (row >= n) return display.rowStart[row - n];
+  Walk walk;
+  WalkUp(b, n, false, &walk);
+  return walk.starts[walk.lines] - b.bufferStart;
+}
+
+uint16_t FindTop(int16_t* rows, int16_t* changedRow, int16_t* changedColumn, int16_t* afterGap,
+                 Walk* walk) {
+  const EditBuffer& b = *CurrentEditBuffer();
+  WalkUp(b, *rows, true, walk);
+  const int i = walk->lines;
+  *rows = static_cast<int16_t>(i);
+  if (walk->found) {
+    const uint16_t s = walk->starts[walk->foundAt];
+    *changedRow = static_cast<int16_t>(i - walk->foundAt);
+    *changedColumn = static_cast<int16_t>(b.changedFrom - s -
+                                          (b.changedFromAfterGap ? b.gapEnd - b.gapStart : 0));
+    *afterGap = b.changedFromAfterGap;
+    return b.changedFrom;
+  }
+  *changedRow = 0;
+  *changedColumn = 0;
+  *afterGap = 0;
+  return walk->starts[i];
+}
+
+// The map keeps only the rows whose line starts still hold: those up to
+// changedFrom. It belongs to one buffer.
+void TrimMap(const EditBuffer& b) {
+  if (display.mappedBuffer != &b) {
+    display.mappedBuffer = &b;
+    display.mappedRows = 0;
+    return;
+  }
+  const int limit = MapLimit(b);
+  const int* first = display.rowStart;
+  display.mappedRows =
+      static_cast<int>(std::upper_bound(first, first + display.mappedRows, limit) - first);
 }
 
 void WriteRun(int row, int column, const char* line, int16_t attribute, int count) {
@@ -102,33 +212,8 @@ void SetEditAttributes(int16_t normalAttribute, int16_t blockAttribute) {
 
 uint16_t FindTopLine(int16_t* rows, int16_t* changedRow, int16_t* changedColumn,
                      int16_t* afterGap) {
-  const EditBuffer& b = *CurrentEditBuffer();
-  auto s = static_cast<uint16_t>(b.gapStart - b.cursorColumn);
-  bool changed = b.changedFrom != kNoPosition;
-  bool found = false;
-  int foundAt = 0, column = 0;
-  int i = 0;
-  while (i < *rows) {
-    if (!found && changed && (b.changedFromAfterGap || s <= b.changedFrom)) {
-      found = true;
-      foundAt = i;
-      column = b.changedFrom - s - (b.changedFromAfterGap ? b.gapEnd - b.gapStart : 0);
-    }
-    if (s == b.bufferStart) break;
-    ++i;
-    s = LineAbove(b, s);
-  }
-  *rows = static_cast<int16_t>(i);
-  if (found) {
-    *changedRow = static_cast<int16_t>(i - foundAt);
-    *changedColumn = static_cast<int16_t>(column);
-    *afterGap = b.changedFromAfterGap;
-    return b.changedFrom;
-  }
-  *changedRow = 0;
-  *changedColumn = 0;
-  *afterGap = 0;
-  return s;
+  Walk walk;
+  return FindTop(rows, changedRow, changedColumn, afterGap, &walk);
 }
 
 void DrawEditWindow(int16_t full) {
@@ -143,11 +228,16 @@ void DrawEditWindow(int16_t full) {
   if (!full && !b.markActive && !display.blockShown && b.cursorRow >= 0 &&
       b.cursorRow <= b.lastRow && breaks == 0) {
     SetWindowCursor(b.cursorRow, b.cursorColumn);
+    TrimMap(b);
+    display.length = TextView(b).length();
     Unset(b);
     return;
   }
 
   const TextView text(b);
+  // Rows below where drawing stops keep their lines, moved along the text.
+  const int rowsKnownBefore = display.mappedBuffer == &b ? display.mappedRows : 0;
+  TrimMap(b);
   // Input typed ahead can combine edits with moves so that the rows on the
   // screen no longer match what changedFrom tells. Then the whole window is
   // drawn from its top line:
@@ -168,13 +258,17 @@ void DrawEditWindow(int16_t full) {
     }
   }
 
-  // Where drawing starts: a text position, a row and a column.
+  // Where drawing starts: a text position, a row and a column; where the
+  // top line and the start row's line start.
   int p, row, column = 0;
+  int top, rowStart;
+  Walk walk;
   if (b.cursorRow <= 0) {
     if (b.cursorRow < 0) Unset(b);  // scrolled: everything visible is drawn
     b.cursorRow = 0;
     row = 0;
     p = text.cursor() - b.cursorColumn;
+    top = rowStart = p;
     if (b.changedFrom != kNoPosition) {
       int changed = text.IndexOf(b.changedFrom, b.changedFromAfterGap);
       if (changed > p) {
@@ -188,11 +282,14 @@ void DrawEditWindow(int16_t full) {
       b.cursorRow = b.lastRow;  // the cursor's line becomes the last row
     }
     int16_t rows = b.cursorRow, changedRow = 0, changedColumn = 0, afterGap = 0;
-    uint16_t start = FindTopLine(&rows, &changedRow, &changedColumn, &afterGap);
+    uint16_t start = FindTop(&rows, &changedRow, &changedColumn, &afterGap, &walk);
     b.cursorRow = rows;
     row = changedRow;
     column = changedColumn;
     p = text.IndexOf(start, afterGap);
+    top = walk.starts[rows] - b.bufferStart;
+    rowStart = walk.starts[rows - row] - b.bufferStart;
+    for (int r = 0; r < row; ++r) display.rowStart[r] = walk.starts[rows - r] - b.bufferStart;
   }
   SetWindowCursor(b.cursorRow, b.cursorColumn);
   if (breaks != 0) {
@@ -202,7 +299,10 @@ void DrawEditWindow(int16_t full) {
   }
 
   const int width = std::min<int>(b.wrapWidth, kLineBufferSize);
-  column = std::min(column, width);  // a start column past the row must not pass the line buffer
+  // A start column past the row must not pass the line buffer; the rows
+  // drawn then are not taken as the text's lines.
+  const bool mapDrawnRows = column <= width;
+  column = std::min(column, width);
   const int end = text.length();
   const int refreshAt =
       b.refreshTo != kNoPosition ? text.IndexOf(b.refreshTo, b.refreshToAfterGap) : -1;
@@ -218,6 +318,7 @@ void DrawEditWindow(int16_t full) {
   bool textEnded = false, stoppedAtRefresh = false;
   int lastDrawn = -1;
   while (row <= b.lastRow && !textEnded && !stoppedAtRefresh) {
+    display.rowStart[row] = rowStart;
     int runStart = column;
     int16_t runAttribute = normal;
     while (column < width) {
@@ -252,9 +353,18 @@ void DrawEditWindow(int16_t full) {
     lastDrawn = row;
     ++row;
     column = 0;
+    rowStart = p;
   }
 
-  display.top = TopLineStart(b);
+  display.top = top;
+  int mapped = mapDrawnRows ? lastDrawn + 1 : 0;
+  if (stoppedAtRefresh && mapDrawnRows && rowsKnownBefore > mapped) {
+    const int moved = text.length() - display.length;
+    for (int r = mapped; r < rowsKnownBefore; ++r) display.rowStart[r] += moved;
+    mapped = rowsKnownBefore;
+  }
+  display.mappedRows = mapped;
+  display.length = text.length();
   if (!stoppedAtRefresh) {
     b.lastTextRow = static_cast<int16_t>(lastDrawn);
     if (textEnded) {

@@ -59,6 +59,21 @@ bool Break(Wrap& wrap, int p) {
   return false;
 }
 
+// Skips, from p up to end, the characters that only take a position of their
+// line (most do); returns the first one that does more, or end.
+int SkipPlain(Wrap& wrap, int p, int end) {
+  const uint8_t* memory = wrap.b.memory;
+  const int room = wrap.b.wrapWidth - 1 - wrap.column;  // positions before the line is full
+  const int limit = room < end - p ? p + room : end;
+  const int from = p;
+  for (; p < limit; ++p) {
+    const uint8_t c = memory[p];
+    if (c == kBlank || IsTerminator(c)) break;
+  }
+  wrap.column += p - from;
+  return p;
+}
+
 // One character other than an LF. False: stop, the rest is as it was.
 bool ReflowStep(Wrap& wrap, int p) {
   EditBuffer& b = wrap.b;
@@ -90,6 +105,8 @@ void Reflow() {
 
   // From the line above up to the cursor.
   for (int p = b.lineAboveStart; p < b.gapStart; ++p) {
+    p = SkipPlain(wrap, p, b.gapStart);
+    if (p == b.gapStart) break;
     if (b.memory[p] == kLineFeed) {
       b.lineAboveStart = static_cast<uint16_t>(p - wrap.column);
       ++wrap.row;
@@ -106,6 +123,8 @@ void Reflow() {
   // From the cursor to the first LF, or to a break that stays where it was.
   int p = b.gapEnd;
   for (; p < b.bufferEnd; ++p) {
+    p = SkipPlain(wrap, p, b.bufferEnd);
+    if (p == b.bufferEnd) break;
     if (b.memory[p] == kLineFeed) {
       RaiseRefreshTo(b, p + 1);
       break;

@@ -11,6 +11,7 @@ constexpr uint8_t kFailedByte = 0x80;  // the byte a failed read hands back
 
 struct Keyboard {
   uint8_t table[KeySequenceTableSize] = {};
+  bool startsASequence[256] = {};  // by byte: some key's sequence begins with it
   uint8_t state[KeyCount] = {};
   HotKeyHandler handler[KeyCount] = {};
   // Slot 0: the byte taken out last; slots 1..count: pending, oldest first.
@@ -145,10 +146,15 @@ int16_t Match(bool peek, uint8_t* out) {
         break;
       }
       more = false;
-      for (int k = 0; k < KeyCount; ++k) {
+      // A typed character starts no key's sequence: nothing to compare.
+      const int keys = n > 1 || kb.startsASequence[kb.typeAhead[1]] ? KeyCount : 0;
+      for (int k = 0; k < keys; ++k) {
         int length = SequenceLength(k);
         if (length < n) continue;  // no sequence, or dealt with at a shorter n
-        if (std::memcmp(Sequence(k), kb.typeAhead + 1, n) != 0) continue;
+        const uint8_t* sequence = Sequence(k);
+        // Most sequences already differ in their first byte.
+        if (sequence[0] != kb.typeAhead[1]) continue;
+        if (n > 1 && std::memcmp(sequence + 1, kb.typeAhead + 2, n - 1) != 0) continue;
         if (length > n) {
           more = true;  // a longer sequence is still possible
           continue;
@@ -178,6 +184,10 @@ int16_t Match(bool peek, uint8_t* out) {
 
 void InstallKeySequenceTable(const uint8_t* table) {
   std::memcpy(kb.table, table, KeySequenceTableSize);
+  std::memset(kb.startsASequence, 0, sizeof kb.startsASequence);
+  for (int k = 0; k < KeyCount; ++k) {
+    if (SequenceLength(k) > 0) kb.startsASequence[Sequence(k)[0]] = true;
+  }
 }
 
 // --- Reading ---------------------------------------------------------------------

@@ -1,6 +1,6 @@
-// The terminal back end's display side: curses started and ended, memory
-// screen cells turned into curses characters and colour pairs, and the
-// changed ones handed over. Curses works out the cheapest output.
+// The terminal back end's display side: curses started and ended, attribute
+// bytes turned into colour pairs, and the changed cells handed over
+// (terminal_cells.cpp). Curses works out the cheapest output.
 #include "runtime/terminal.h"
 
 #include <curses.h>
@@ -14,11 +14,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "runtime/cp437.h"
 #include "runtime/job_control.h"
 #include "runtime/overlay_refusals.h"
 #include "runtime/rescue.h"
 #include "runtime/screen.h"
+#include "runtime/terminal_cells.h"
 #include "runtime/terminal_guard.h"
 
 // Last: it defines the terminal's capabilities as macros (lines, columns ...).
@@ -34,11 +34,6 @@ constexpr int kMinimumColumns = 80;
 constexpr short kTerminalColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                       COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
-struct Look {
-  attr_t attributes;
-  short pair;
-};
-
 struct TerminalState {
   int inFd = STDIN_FILENO, outFd = STDOUT_FILENO;
   bool active = false;
@@ -48,8 +43,7 @@ struct TerminalState {
   FILE* in = nullptr;
   FILE* out = nullptr;
   bool utf8 = false;
-  chtype narrow[256];  // each byte outside UTF-8: itself, an ACS character or '?'
-  Look looks[256];     // each attribute byte
+  CellLook looks[256];  // each attribute byte
   int cursorShown = -1;
   char held[8192];  // output kept until the terminal is restored
   size_t heldLength = 0;
@@ -79,7 +73,7 @@ short TerminalColourOf(int pcColour) {
   return static_cast<short>(kTerminalColour[pcColour & 7] + (pcColour & 8));
 }
 
-Look MonochromeLook(uint8_t attribute) {
+CellLook MonochromeLook(uint8_t attribute) {
   attr_t a = A_NORMAL;
   int fg = attribute & 7, bg = attribute >> 4 & 7;
   if (bg != 0) {
@@ -89,7 +83,7 @@ Look MonochromeLook(uint8_t attribute) {
   }
   if (attribute & 8) a |= A_BOLD;
   if (attribute & 0x80) a |= A_BLINK;
-  return {a, 0};
+  return {a, 0, 0, 0};
 }
 
 void SetColourLooks(uint8_t normal) {
@@ -100,10 +94,6 @@ void SetColourLooks(uint8_t normal) {
   // no colour changes.
   assume_default_colors(TerminalColourOf(normalFg), TerminalColourOf(normalBg));
   int pairs = std::min(bright ? 128 : 64, COLOR_PAIRS);
-  for (int natural = 1; natural < pairs; ++natural) {
-    PairColours c = ColoursOfNaturalPair(natural == normalPair ? 0 : natural);
-    init_pair(static_cast<short>(natural), TerminalColourOf(c.fg), TerminalColourOf(c.bg));
-  }
   for (int a = 0; a < 256; ++a) {
     int fg = bright ? a & 15 : a & 7, bg = a >> 4 & 7;
     short pair = NaturalPair(fg, bg);
@@ -115,53 +105,16 @@ void SetColourLooks(uint8_t normal) {
     attr_t extra = A_NORMAL;
     if ((a & 8) && !bright) extra |= A_BOLD;
     if (a & 0x80) extra |= A_BLINK;
-    term.looks[a] = {extra, pair < pairs ? pair : static_cast<short>(0)};
+    if (pair >= pairs) pair = 0;
+    // Each pair is defined when a cell first uses it (terminal_cells.cpp).
+    PairColours c = ColoursOfNaturalPair(pair == normalPair ? 0 : pair);
+    term.looks[a] = {extra, pair, TerminalColourOf(c.fg), TerminalColourOf(c.bg)};
   }
 }
 
-// Outside UTF-8: line drawing, shades and arrows through the terminal's
-// alternate characters; other bytes above 0x7E, and the control glyphs, as '?'.
-void BuildNarrowCharacters() {
-  for (int b = 0; b < 256; ++b) term.narrow[b] = b >= 0x20 && b < 0x7F ? b : '?';
-  term.narrow[0x00] = term.narrow[0xFF] = ' ';
-  const struct {
-    const char* bytes;
-    chtype acs;
-  } kAcs[] = {
-      {"\xB3\xBA", ACS_VLINE},
-      {"\xC4\xCD", ACS_HLINE},
-      {"\xDA\xC9\xD5\xD6", ACS_ULCORNER},
-      {"\xBF\xBB\xB8\xB7", ACS_URCORNER},
-      {"\xC0\xC8\xD4\xD3", ACS_LLCORNER},
-      {"\xD9\xBC\xBE\xBD", ACS_LRCORNER},
-      {"\xC3\xCC\xC6\xC7", ACS_LTEE},
-      {"\xB4\xB9\xB5\xB6", ACS_RTEE},
-      {"\xC2\xCB\xD1\xD2", ACS_TTEE},
-      {"\xC1\xCA\xCF\xD0", ACS_BTEE},
-      {"\xC5\xCE\xD7\xD8", ACS_PLUS},
-      {"\xB0\xB1\xB2", ACS_CKBOARD},
-      {"\xDB", ACS_BLOCK},
-      {"\x18\x1E", ACS_UARROW},
-      {"\x19\x1F", ACS_DARROW},
-      {"\x1A\x10", ACS_RARROW},
-      {"\x1B\x11", ACS_LARROW},
-  };
-  for (const auto& entry : kAcs) {
-    for (const char* p = entry.bytes; *p != '\0'; ++p)
-      term.narrow[static_cast<uint8_t>(*p)] = entry.acs;
-  }
-}
-
-void PutCell(int row, int column, uint8_t character, uint8_t attribute) {
-  const Look& look = term.looks[attribute];
-  if (term.utf8) {
-    wchar_t text[2] = {static_cast<wchar_t>(Cp437ToUnicode(character)), 0};
-    cchar_t cell;
-    setcchar(&cell, text, look.attributes, look.pair, nullptr);
-    mvwadd_wch(stdscr, row, column, &cell);
-  } else {
-    mvwaddch(stdscr, row, column, term.narrow[character] | look.attributes | COLOR_PAIR(look.pair));
-  }
+void SetMonochromeLooks() {
+  for (int a = 0; a < 256; ++a) term.looks[a] = MonochromeLook(static_cast<uint8_t>(a));
+  SetCellLooks(term.looks);
 }
 
 void ReleaseCurses() {
@@ -250,8 +203,11 @@ int16_t StartTerminal() {
   keypad(stdscr, TRUE);
   nodelay(stdscr, TRUE);
   idlok(stdscr, TRUE);
-  BuildNarrowCharacters();
-  for (int a = 0; a < 256; ++a) term.looks[a] = MonochromeLook(static_cast<uint8_t>(a));
+  // A new window counts as changed, and reading would refresh it: the
+  // blank screen would be sent once before the first real one.
+  untouchwin(stdscr);
+  StartTerminalCells(term.utf8);
+  SetMonochromeLooks();
   ResetScreen(std::min(height, MaxScreenRows), std::min(width, MaxScreenColumns));
   term.cursorShown = -1;
   term.heldLength = 0;
@@ -291,14 +247,14 @@ void UpdateTerminal() {
     // Paint everything again, cut to the new size.
     term.resized = false;
     MarkScreenChanged();
+    ForgetHandedCells();
     clearok(curscr, TRUE);
   }
+  const int width = std::min(COLS, ScreenColumns());
   for (int r = 0; r < ScreenRows(); ++r) {
     int first, last;
     if (!TakeScreenChanges(r, &first, &last) || r >= LINES) continue;
-    const uint8_t* cells = ScreenRowCells(r);
-    last = std::min(last, COLS - 1);
-    for (int c = first; c <= last; ++c) PutCell(r, c, cells[2 * c], cells[2 * c + 1]);
+    HandOverRow(r, first, last, width);
   }
   ScreenCursor cursor = GetScreenCursor();
   int visible = cursor.visible && cursor.row < LINES && cursor.column < COLS ? 1 : 0;
@@ -327,8 +283,9 @@ void SetTerminalColourMode(bool colour, uint8_t normal) {
   if (colour && has_colors()) {
     start_color();
     SetColourLooks(normal);
+    SetCellLooks(term.looks);
   } else {
-    for (int a = 0; a < 256; ++a) term.looks[a] = MonochromeLook(static_cast<uint8_t>(a));
+    SetMonochromeLooks();
   }
   MarkScreenChanged();
 }
