@@ -29,8 +29,6 @@ namespace {
 
 constexpr int kMinimumRows = 25;
 constexpr int kMinimumColumns = 80;
-// Fewest rows changed in one update for curses to look for lines to move.
-constexpr int kRowsForLineMoves = 3;
 
 // PC colour numbers (blue 1, red 4) to the terminal's (red 1, blue 4).
 constexpr short kTerminalColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
@@ -47,8 +45,7 @@ struct TerminalState {
   bool utf8 = false;
   CellLook looks[256];  // each attribute byte
   int cursorShown = -1;
-  bool lineMoves = true;  // idlok as last set
-  char held[8192];        // output kept until the terminal is restored
+  char held[8192];  // output kept until the terminal is restored
   size_t heldLength = 0;
   void (*changeHook)() = nullptr;
 };
@@ -206,7 +203,6 @@ int16_t StartTerminal() {
   keypad(stdscr, TRUE);
   nodelay(stdscr, TRUE);
   idlok(stdscr, TRUE);
-  term.lineMoves = true;
   // Updates are made only once the input is worked off, so curses need not
   // look for typed-ahead keys in the middle of one.
   typeahead(-1);
@@ -258,18 +254,10 @@ void UpdateTerminal() {
     clearok(curscr, TRUE);
   }
   const int width = std::min(COLS, ScreenColumns());
-  int rowsChanged = 0;
   for (int r = 0; r < ScreenRows(); ++r) {
     int first, last;
     if (!TakeScreenChanges(r, &first, &last) || r >= LINES) continue;
-    if (HandOverRow(r, first, last, width) > 0) ++rowsChanged;
-  }
-  // Moving lines can pay only when several rows changed; below that curses
-  // is spared looking for them, which costs more than the rest of a key.
-  const bool lineMoves = rowsChanged >= kRowsForLineMoves;
-  if (lineMoves != term.lineMoves) {
-    idlok(stdscr, lineMoves ? TRUE : FALSE);
-    term.lineMoves = lineMoves;
+    HandOverRow(r, first, last, width);
   }
   ScreenCursor cursor = GetScreenCursor();
   int visible = cursor.visible && cursor.row < LINES && cursor.column < COLS ? 1 : 0;
