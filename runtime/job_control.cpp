@@ -128,6 +128,10 @@ int JobControlWakeFd() {
   return jobs.wake[0];
 }
 
+bool JobRequestsPending() {
+  return stopArrived.load() || continueArrived.load();
+}
+
 JobRequests TakeJobRequests() {
   if (jobs.wake[0] >= 0) {
     char bytes[16];

@@ -35,6 +35,8 @@ struct JobRequests {
 
 // What arrived since the last call; empties the wake-up pipe.
 JobRequests TakeJobRequests();
+// Whether a stop or continue waits to be taken, without a system call.
+bool JobRequestsPending();
 
 // Stops the program as SIGTSTP's default action does, and returns once it
 // is continued. The caller has given the terminal back first.

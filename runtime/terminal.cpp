@@ -203,6 +203,9 @@ int16_t StartTerminal() {
   keypad(stdscr, TRUE);
   nodelay(stdscr, TRUE);
   idlok(stdscr, TRUE);
+  // Updates are made only once the input is worked off, so curses need not
+  // look for typed-ahead keys in the middle of one.
+  typeahead(-1);
   // A new window counts as changed, and reading would refresh it: the
   // blank screen would be sent once before the first real one.
   untouchwin(stdscr);

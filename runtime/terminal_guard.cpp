@@ -150,6 +150,10 @@ int TerminalWakeFd() {
   return guard.wake[0];
 }
 
+bool SignalCaught() {
+  return guard.caught.load() != 0;
+}
+
 int TakeCaughtSignal() {
   if (guard.wake[0] >= 0) {
     char bytes[16];

@@ -19,5 +19,7 @@ int TerminalWakeFd();
 
 // The signal caught since the last call, or 0; empties the wake-up pipe.
 int TakeCaughtSignal();
+// Whether a signal was caught and not yet taken, without a system call.
+bool SignalCaught();
 
 }  // namespace orvane

@@ -100,6 +100,8 @@ struct KeyState {
   // Mouse reports after curses' KEY_MOUSE: the SGR form (parameters and a
   // final byte) or the old one (three bytes).
   bool mouseReportsSgr = false;
+  // Curses found nothing at its last read and the terminal had no bytes since.
+  bool drained = false;
 };
 KeyState keys;
 
@@ -269,7 +271,10 @@ void Translate(Input in) {
 
 // What the guard and job control caught since the last read is acted on
 // here, outside the handlers.
-void ActOnSignals() {
+// The wake-up pipes are read only when a flag is up or a wait saw them
+// readable, so that a key costs no reads that find nothing.
+void ActOnSignals(bool pipesReadable = false) {
+  if (!pipesReadable && !SignalCaught() && !JobRequestsPending()) return;
   int signal = TakeCaughtSignal();
   if (signal != 0) EndForSignal(signal);
   JobRequests requests = TakeJobRequests();
@@ -284,13 +289,21 @@ bool HungUp(short events) {
   return (events & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
-// Moves what curses can give at once into the queue.
-void Fill() {
+// Moves what curses can give at once into the queue. Once curses has found
+// nothing, what it holds is known to be empty until the terminal has bytes
+// again: a poll of our own, which also sees a hang-up, stands in for its
+// read. A wait asks curses always, as a resize reaches only curses.
+void Fill(bool waiting) {
+  if (keys.drained && !waiting && keys.held.kind == Input::None) {
+    pollfd terminal{TerminalInputFd(), POLLIN, 0};
+    if (poll(&terminal, 1, 0) <= 0) return;
+    if (HungUp(terminal.revents)) EndForSignal(SIGHUP);
+  }
+  keys.drained = false;
   while (keys.count == 0) {
     Input in = Read();
     if (in.kind == Input::None) {
-      pollfd terminal{TerminalInputFd(), POLLIN, 0};
-      if (poll(&terminal, 1, 0) > 0 && HungUp(terminal.revents)) EndForSignal(SIGHUP);
+      keys.drained = true;
       return;
     }
     Translate(in);
@@ -332,7 +345,7 @@ void PrepareTerminalKeys() {
 
 int16_t TerminalPollByte(uint8_t* byte) {
   ActOnSignals();
-  if (keys.count == 0) Fill();
+  if (keys.count == 0) Fill(false);
   if (keys.count == 0) return 0;
   *byte = keys.queue[keys.head];
   keys.head = (keys.head + 1) % static_cast<int>(sizeof keys.queue);
@@ -342,7 +355,7 @@ int16_t TerminalPollByte(uint8_t* byte) {
 
 void TerminalWaitInput(int timeoutMs) {
   ActOnSignals();
-  if (keys.count == 0) Fill();
+  if (keys.count == 0) Fill(true);
   if (keys.count > 0) return;
   UpdateTerminal();
   pollfd watched[3] = {{TerminalInputFd(), POLLIN, 0},
@@ -350,7 +363,9 @@ void TerminalWaitInput(int timeoutMs) {
                        {JobControlWakeFd(), POLLIN, 0}};
   poll(watched, 3, timeoutMs < 0 ? -1 : timeoutMs);
   if (HungUp(watched[0].revents)) EndForSignal(SIGHUP);
-  ActOnSignals();
+  // Whatever woke the wait, curses is asked again.
+  keys.drained = false;
+  ActOnSignals((watched[1].revents | watched[2].revents) != 0);
 }
 
 }  // namespace orvane
