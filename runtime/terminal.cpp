@@ -193,6 +193,7 @@ int16_t StartTerminal() {
     return OvlUnknownTerminal;
   }
   set_term(term.screen);
+  WakeOnResize();
   // A lone Esc is told from a key's sequence within 25 ms, unless the user
   // set the delay.
   if (std::getenv("ESCDELAY") == nullptr) set_escdelay(25);

@@ -46,6 +46,8 @@ struct GuardState {
   Saved saved[kSignalCount];
   char reset[512];
   size_t resetLength = 0;
+  // Curses' SIGWINCH handler, called first by ours.
+  Saved resize{SIGWINCH, false, {}};
 };
 GuardState guard;
 
@@ -67,11 +69,26 @@ void AppendReset(const char* capability) {
   }
 }
 
+void Wake() {
+  char byte = 1;
+  if (guard.wake[1] >= 0) (void)!write(guard.wake[1], &byte, 1);
+}
+
 void OnEndingSignal(int signal) {
   int saved = errno;
   guard.caught = signal;
-  char byte = 1;
-  if (guard.wake[1] >= 0) (void)!write(guard.wake[1], &byte, 1);
+  Wake();
+  errno = saved;
+}
+
+void OnResize(int signal) {
+  int saved = errno;
+  const struct sigaction& before = guard.resize.previous;
+  if ((before.sa_flags & SA_SIGINFO) == 0 && before.sa_handler != SIG_DFL &&
+      before.sa_handler != SIG_IGN) {
+    before.sa_handler(signal);
+  }
+  Wake();
   errno = saved;
 }
 
@@ -134,8 +151,22 @@ bool InstallTerminalGuard(int terminalFd, int outputFd) {
   return true;
 }
 
+void WakeOnResize() {
+  Saved& slot = guard.resize;
+  if (!guard.installed || slot.installed) return;
+  if (sigaction(SIGWINCH, nullptr, &slot.previous) != 0) return;
+  // An ignored resize stays ignored; a handler that takes the signal's
+  // details is not curses' and is left alone.
+  if (slot.previous.sa_handler == SIG_IGN || (slot.previous.sa_flags & SA_SIGINFO) != 0) return;
+  struct sigaction action = slot.previous;
+  action.sa_handler = OnResize;
+  slot.installed = sigaction(SIGWINCH, &action, nullptr) == 0;
+}
+
 void RemoveTerminalGuard() {
   if (!guard.installed) return;
+  if (guard.resize.installed) sigaction(SIGWINCH, &guard.resize.previous, nullptr);
+  guard.resize.installed = false;
   for (Saved& s : guard.saved) {
     if (s.installed) sigaction(s.signal, &s.previous, nullptr);
     s.installed = false;

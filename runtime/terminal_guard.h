@@ -14,6 +14,12 @@ bool InstallTerminalGuard(int terminalFd, int outputFd);
 // Puts the previous handlers back.
 void RemoveTerminalGuard();
 
+// Makes a resize wake the waits too: curses' own SIGWINCH handler keeps its
+// job and ours writes to the wake-up pipe after it, so that a resize coming
+// just before a wait is not left for the next key. To be called once curses
+// has started; RemoveTerminalGuard puts curses' handler back.
+void WakeOnResize();
+
 // The read end of the pipe a caught signal writes to, for waits to watch.
 int TerminalWakeFd();
 

@@ -102,6 +102,9 @@ struct KeyState {
   bool mouseReportsSgr = false;
   // Curses found nothing at its last read and the terminal had no bytes since.
   bool drained = false;
+  // The last wait saw bytes on the terminal and nothing has read since: curses
+  // may read at once instead of looking first.
+  bool readable = false;
 };
 KeyState keys;
 
@@ -139,7 +142,16 @@ Input Read() {
     keys.held.kind = Input::None;
     return in;
   }
-  int c = wgetch(stdscr);
+  int c;
+  if (keys.readable) {
+    // Its read cannot block: the wait saw the bytes, and only we read.
+    keys.readable = false;
+    wtimeout(stdscr, -1);
+    c = wgetch(stdscr);
+    wtimeout(stdscr, 0);
+  } else {
+    c = wgetch(stdscr);
+  }
   if (c == ERR) return {Input::None, 0};
   if (c >= KEY_MIN) return {Input::Key, c};
   return {Input::Byte, c & 0xFF};
@@ -278,6 +290,8 @@ void ActOnSignals(bool pipesReadable = false) {
   int signal = TakeCaughtSignal();
   if (signal != 0) EndForSignal(signal);
   JobRequests requests = TakeJobRequests();
+  // Another reader may take the bytes while the program is stopped.
+  if (requests.stop || requests.continued) keys.readable = false;
   if (requests.stop) {
     SuspendTerminal();
   } else if (requests.continued) {
@@ -292,12 +306,15 @@ bool HungUp(short events) {
 // Moves what curses can give at once into the queue. Once curses has found
 // nothing, what it holds is known to be empty until the terminal has bytes
 // again: a poll of our own, which also sees a hang-up, stands in for its
-// read. A wait asks curses always, as a resize reaches only curses.
+// read, and a wait goes straight to sleep (a resize wakes it through the
+// guard's pipe).
 void Fill(bool waiting) {
-  if (keys.drained && !waiting && keys.held.kind == Input::None) {
+  if (keys.drained && keys.held.kind == Input::None) {
+    if (waiting) return;
     pollfd terminal{TerminalInputFd(), POLLIN, 0};
     if (poll(&terminal, 1, 0) <= 0) return;
     if (HungUp(terminal.revents)) EndForSignal(SIGHUP);
+    keys.readable = true;
   }
   keys.drained = false;
   while (keys.count == 0) {
@@ -361,11 +378,15 @@ void TerminalWaitInput(int timeoutMs) {
   pollfd watched[3] = {{TerminalInputFd(), POLLIN, 0},
                        {TerminalWakeFd(), POLLIN, 0},
                        {JobControlWakeFd(), POLLIN, 0}};
-  poll(watched, 3, timeoutMs < 0 ? -1 : timeoutMs);
+  int woken = poll(watched, 3, timeoutMs < 0 ? -1 : timeoutMs);
   if (HungUp(watched[0].revents)) EndForSignal(SIGHUP);
-  // Whatever woke the wait, curses is asked again.
+  // A wait that timed out saw nothing arrive; whatever else woke it (bytes,
+  // a signal, a resize), curses is asked again.
+  if (woken == 0) return;
   keys.drained = false;
-  ActOnSignals((watched[1].revents | watched[2].revents) != 0);
+  bool signalled = (watched[1].revents | watched[2].revents) != 0;
+  keys.readable = woken > 0 && !signalled && (watched[0].revents & POLLIN) != 0;
+  ActOnSignals(signalled);
 }
 
 }  // namespace orvane
