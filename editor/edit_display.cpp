@@ -49,9 +49,13 @@ class TextView {
 
   int length() const { return length_; }
   int cursor() const { return before_; }
-  uint8_t At(int i) const {
-    return i < before_ ? b_.memory[b_.bufferStart + i] : b_.memory[b_.gapEnd + i - before_];
+  uint8_t At(int i) const { return *Address(i); }
+  const uint8_t* Address(int i) const {
+    return i < before_ ? b_.memory + b_.bufferStart + i : b_.memory + b_.gapEnd + i - before_;
   }
+  // How many positions from i on lie side by side in memory: up to the gap
+  // or the text's end.
+  int Contiguous(int i) const { return (i < before_ ? before_ : length_) - i; }
   int IndexOf(uint16_t address, int16_t afterGap) const {
     return afterGap ? address - b_.gapEnd + before_ : address - b_.bufferStart;
   }
@@ -61,8 +65,9 @@ class TextView {
   int NextLineStart() const {
     int room = b_.wrapWidth - b_.cursorColumn;
     int m = std::min(room, length_ - before_);
-    for (int i = before_; i < before_ + m; ++i) {
-      if (IsTerminator(At(i))) return i + 1;
+    const uint8_t* after = Address(before_);  // the text after the cursor is one stretch
+    for (int i = 0; i < m; ++i) {
+      if (IsTerminator(after[i])) return before_ + i + 1;
     }
     return m == room ? before_ + m : -1;
   }
@@ -336,9 +341,26 @@ void DrawEditWindow(int16_t full) {
         runStart = column;
         runAttribute = attribute;
       }
-      uint8_t ch = text.At(p++);
-      if (IsTerminator(ch)) break;
-      line[column++] = static_cast<char>(ch);
+      // The characters up to the first of the row's end, the text's end, the
+      // refresh point, an edge of the block and the gap are taken together.
+      int limit = std::min(end, p + (width - column));
+      limit = std::min(limit, p + text.Contiguous(p));
+      for (int edge : {refreshAt, blockFrom, blockTo}) {
+        if (edge > p) limit = std::min(limit, edge);
+      }
+      const uint8_t* from = text.Address(p);
+      const int n = limit - p;
+      int i = 0;
+      while (i < n && !IsTerminator(from[i])) {
+        line[column + i] = static_cast<char>(from[i]);
+        ++i;
+      }
+      p += i;
+      column += i;
+      if (i < n) {  // a line's end: the row ends after it
+        ++p;
+        break;
+      }
     }
     if (runAttribute == block && block != normal) {
       WriteRun(row, runStart, line, block, column - runStart);
