@@ -4,10 +4,13 @@
 #include "runtime/terminal_guard.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/ptrace.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <atomic>
 
 namespace orvane {
 namespace {
@@ -75,6 +78,44 @@ TEST(TerminalGuard, ASignalArrivingAtAnyPointOfTheTakeIsTakenThenOrNextTime) {
   }
   // The take was stepped through: a read of the wake-up pipe at least.
   EXPECT_GT(steps, 5);
+}
+
+// A resize reaches curses' handler as before and wakes a wait too; ending
+// the guard gives curses its handler back. Run in a child, as the handlers
+// are the process's.
+std::atomic<int> cursesResizes{0};
+void CursesResizeHandler(int) {
+  ++cursesResizes;
+}
+
+[[noreturn]] void ResizeUnderGuard() {
+  struct sigaction curses {};
+  curses.sa_handler = CursesResizeHandler;
+  sigemptyset(&curses.sa_mask);
+  sigaction(SIGWINCH, &curses, nullptr);
+  if (!InstallTerminalGuard(-1, -1)) _exit(1);
+  WakeOnResize();
+  pollfd wake{TerminalWakeFd(), POLLIN, 0};
+  if (poll(&wake, 1, 0) != 0) _exit(2);  // nothing yet
+  raise(SIGWINCH);
+  if (cursesResizes != 1) _exit(3);
+  if (poll(&wake, 1, 0) != 1) _exit(4);   // the wait would wake
+  if (TakeCaughtSignal() != 0) _exit(5);  // a resize ends nothing
+  RemoveTerminalGuard();
+  struct sigaction now {};
+  sigaction(SIGWINCH, nullptr, &now);
+  if (now.sa_handler != CursesResizeHandler) _exit(6);
+  raise(SIGWINCH);
+  _exit(cursesResizes == 2 ? 0 : 7);
+}
+
+TEST(TerminalGuard, AResizeRunsCursesHandlerAndWakesTheWait) {
+  const pid_t child = fork();
+  if (child == 0) ResizeUnderGuard();
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "failed at check " << WEXITSTATUS(status);
 }
 
 }  // namespace
