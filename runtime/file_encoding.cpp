@@ -32,6 +32,10 @@ bool StartsWithMark(const char* bytes, int count) {
 bool AllCp437Characters(const char* bytes, int count) {
   uint8_t byte = 0;
   for (int at = 0; at < count;) {
+    if (static_cast<uint8_t>(bytes[at]) < 0x80) {  // most of a text: no call
+      ++at;
+      continue;
+    }
     int length = Utf8ToCp437(bytes + at, count - at, &byte);
     if (length == 0) return false;
     at += length;
@@ -104,7 +108,7 @@ int DecodeText(const char* bytes, int count, char* text, int capacity, TextEncod
   int characters = 0;
   for (int at = start; at < count;) {
     uint8_t byte = static_cast<uint8_t>(bytes[at]);
-    int length = decode ? Utf8ToCp437(bytes + at, count - at, &byte) : 1;
+    int length = decode && byte >= 0x80 ? Utf8ToCp437(bytes + at, count - at, &byte) : 1;
     at += length;
     // A CR is dropped when an LF follows it (both are ASCII, one byte).
     if (byte == '\r' && at < count && bytes[at] == '\n') continue;
