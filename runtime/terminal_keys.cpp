@@ -256,6 +256,9 @@ void DropPartial(int n) {
 // it shows the bytes before it to be invalid: the first is dropped alone and
 // the others are decoded again, so no character after it is lost.
 void TranslateByte(uint8_t byte) {
+  // An ASCII byte outside a character is itself in every locale the program
+  // runs in: the decoder is not needed for it.
+  if (byte < 0x80 && keys.partialLength == 0) return TranslateCharacter(byte);
   keys.partial[keys.partialLength++] = static_cast<char>(byte);
   while (keys.partialLength > 0) {
     std::mbstate_t state{};
