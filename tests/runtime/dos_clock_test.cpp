@@ -64,11 +64,18 @@ TEST_F(DosClockTest, DateAndTimeComeThroughThePointersGiven) {
 }
 
 TEST_F(DosClockTest, HostClockGivesLocalTime) {
-  time_t before = time(nullptr);
+  // The clock the DOS layer reads: time() comes from a coarser one that
+  // can lag behind it by a tick at the turn of a second.
+  auto realSeconds = [] {
+    timespec t{};
+    clock_gettime(CLOCK_REALTIME, &t);
+    return t.tv_sec;
+  };
+  time_t before = realSeconds();
   int16_t year, month, day, weekday, hour, minute, second, hundredths;
   DosGetDate(&year, &month, &day, &weekday);
   DosGetTime(&hour, &minute, &second, &hundredths);
-  time_t after = time(nullptr);
+  time_t after = realSeconds();
   struct tm first, last;
   localtime_r(&before, &first);
   localtime_r(&after, &last);
