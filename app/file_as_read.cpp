@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "runtime/dos.h"
+#include "runtime/dos/dos.h"
 
 namespace orvane {
 namespace {

@@ -9,7 +9,7 @@
 #include "messages/message_library.h"
 #include "messages/numbers.h"
 #include "messages/report.h"
-#include "runtime/dos.h"
+#include "runtime/dos/dos.h"
 
 namespace orvane {
 namespace {

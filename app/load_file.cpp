@@ -8,9 +8,9 @@
 #include "help/help_stack.h"
 #include "messages/numbers.h"
 #include "messages/report.h"
-#include "runtime/dos.h"
-#include "runtime/file_encoding.h"
-#include "runtime/memory.h"
+#include "runtime/core/memory.h"
+#include "runtime/dos/dos.h"
+#include "runtime/files/file_encoding.h"
 
 namespace orvane {
 namespace {

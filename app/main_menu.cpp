@@ -1,5 +1,6 @@
 #include "app/main_menu.h"
 
+#include <climits>
 #include <cstring>
 
 #include "app/file_as_read.h"
@@ -14,11 +15,12 @@
 #include "help/help_stack.h"
 #include "messages/numbers.h"
 #include "messages/report.h"
-#include "runtime/file_encoding.h"
-#include "runtime/memory.h"
-#include "runtime/rescue.h"
-#include "runtime/startup/quit.h"
-#include "runtime/startup/startup.h"
+#include "runtime/core/memory.h"
+#include "runtime/dos/dos.h"
+#include "runtime/files/file_encoding.h"
+#include "runtime/files/rescue.h"
+#include "startup/quit.h"
+#include "startup/startup.h"
 
 namespace orvane {
 namespace {
@@ -74,7 +76,10 @@ int16_t EditChoice(int16_t value) {
   if (CurrentTextEncoding().form == TextForm::Bytes)
     SetEditOptions(EditOptions() | EditTypesAsciiOnly);
   // A text the program must end on goes beside the file it was read from.
-  SetRescueTarget(value == EditExistingFile ? state.fileNameBuffer : nullptr);
+  char hostPath[PATH_MAX];
+  bool named = value == EditExistingFile &&
+               DosHostName(state.fileNameBuffer, hostPath, sizeof hostPath) == 0;
+  SetRescueTarget(named ? hostPath : nullptr);
   PushHelpContext(TopicEditWindow);
   EditText(0, 0, kEditRows, kEditColumns, MessageEditTitle, state.textBuffer, TextBufferSize,
            SaveFile, state.fileNameBuffer);

@@ -13,7 +13,7 @@
 
 #include "editor/edit_buffer.h"
 #include "editor/edit_display.h"
-#include "runtime/screen.h"
+#include "runtime/screen/screen.h"
 #include "windows/attributes.h"
 #include "windows/frame.h"
 #include "windows/window.h"

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "runtime/dos.h"
+#include "runtime/dos/dos.h"
 
 namespace orvane {
 namespace {

@@ -12,10 +12,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "runtime/overlay.h"
-#include "runtime/screen.h"
-#include "runtime/terminal.h"
-#include "runtime/terminal_cells.h"
+#include "runtime/overlay/overlay.h"
+#include "runtime/screen/screen.h"
+#include "runtime/terminal/terminal.h"
+#include "runtime/terminal/terminal_cells.h"
 
 namespace orvane {
 namespace {

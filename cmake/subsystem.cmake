@@ -24,9 +24,11 @@ function(orvane_library name)
 endfunction()
 
 # A test executable per subsystem folder under tests/, run by ctest.
-function(orvane_test_folder name)
+# A folder below a floor of its own (runtime/dos) makes test_runtime_dos.
+function(orvane_test_folder folder)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp)
+  string(REPLACE "/" "_" name ${folder})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
   if(NOT sources)
     return()
   endif()
@@ -39,4 +41,11 @@ function(orvane_test_folder name)
   # A test that hangs fails after two minutes instead of holding up the run.
   gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1" TIMEOUT 120)
+endfunction()
+
+# The run-time throws nothing and calls only C libraries: without unwind
+# tables around those calls the program needs no C++ run-time library at
+# start (fewer pages, fewer symbols to bind).
+function(orvane_runtime_options name)
+  target_compile_options(${name} PRIVATE -fno-exceptions)
 endfunction()

@@ -8,8 +8,8 @@
 #include "keyboard/modes.h"
 #include "messages/numbers.h"
 #include "messages/report.h"
-#include "runtime/dos.h"
-#include "runtime/screen.h"
+#include "runtime/dos/dos.h"
+#include "runtime/screen/screen.h"
 #include "windows/window.h"
 
 namespace orvane {

@@ -1,6 +1,6 @@
 #include "datetime/country_formats.h"
 
-#include "runtime/dos.h"
+#include "runtime/dos/dos.h"
 
 namespace orvane {
 

@@ -4,7 +4,7 @@
 
 #include "messages/numbers.h"
 #include "messages/report.h"
-#include "runtime/memory.h"
+#include "runtime/core/memory.h"
 
 namespace orvane {
 namespace {

@@ -7,7 +7,7 @@
 #include "datetime/country_formats.h"
 #include "datetime/date_names.h"
 #include "messages/format.h"
-#include "runtime/dos.h"
+#include "runtime/dos/dos.h"
 
 namespace orvane {
 namespace {

@@ -7,7 +7,7 @@
 #include "datetime/date_names.h"
 #include "datetime/date_time_format.h"
 #include "dialogs/collate.h"
-#include "runtime/dos.h"
+#include "runtime/dos/dos.h"
 
 namespace orvane {
 namespace {

@@ -7,7 +7,7 @@
 #include "dialogs/note.h"
 #include "messages/numbers.h"
 #include "messages/report.h"
-#include "runtime/memory.h"
+#include "runtime/core/memory.h"
 #include "windows/window.h"
 
 namespace orvane {

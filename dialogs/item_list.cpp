@@ -4,7 +4,7 @@
 #include <new>
 
 #include "dialogs/collate.h"
-#include "runtime/memory.h"
+#include "runtime/core/memory.h"
 
 namespace orvane {
 namespace {

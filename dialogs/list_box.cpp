@@ -8,9 +8,9 @@
 #include "keyboard/keyboard.h"
 #include "messages/numbers.h"
 #include "messages/report.h"
-#include "runtime/dos.h"
-#include "runtime/overlay_loader.h"
-#include "runtime/screen.h"
+#include "runtime/dos/dos.h"
+#include "runtime/screen/overlay_loader.h"
+#include "runtime/screen/screen.h"
 #include "windows/window.h"
 
 namespace orvane {

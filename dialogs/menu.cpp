@@ -11,9 +11,9 @@
 #include "keyboard/keyboard.h"
 #include "messages/numbers.h"
 #include "messages/report.h"
-#include "runtime/dos.h"
-#include "runtime/memory.h"
-#include "runtime/overlay_loader.h"
+#include "runtime/core/memory.h"
+#include "runtime/dos/dos.h"
+#include "runtime/screen/overlay_loader.h"
 #include "windows/window.h"
 
 namespace orvane {

@@ -11,7 +11,7 @@
 #include "keyboard/modes.h"
 #include "messages/numbers.h"
 #include "messages/report.h"
-#include "runtime/dos.h"
+#include "runtime/dos/dos.h"
 #include "windows/attributes.h"
 #include "windows/window.h"
 

@@ -5,7 +5,7 @@
 #include "messages/message_library.h"
 #include "messages/numbers.h"
 #include "messages/report.h"
-#include "runtime/overlay.h"
+#include "runtime/overlay/overlay.h"
 #include "windows/window.h"
 
 namespace orvane {

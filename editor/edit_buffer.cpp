@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "editor/gap.h"
-#include "runtime/memory.h"
+#include "runtime/core/memory.h"
 
 namespace orvane {
 namespace {

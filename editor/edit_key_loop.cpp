@@ -11,9 +11,9 @@
 #include "keyboard/keyboard.h"
 #include "messages/numbers.h"
 #include "messages/report.h"
-#include "runtime/dos.h"
-#include "runtime/rescue.h"
-#include "runtime/screen.h"
+#include "runtime/dos/dos.h"
+#include "runtime/files/rescue.h"
+#include "runtime/screen/screen.h"
 #include "windows/window.h"
 
 namespace orvane {

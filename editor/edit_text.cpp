@@ -6,7 +6,7 @@
 #include "editor/edit_key_loop.h"
 #include "messages/numbers.h"
 #include "messages/report.h"
-#include "runtime/rescue.h"
+#include "runtime/files/rescue.h"
 #include "windows/window.h"
 
 namespace orvane {

@@ -4,7 +4,7 @@
 
 #include "editor/edit_buffer.h"
 #include "editor/gap.h"
-#include "runtime/memory.h"
+#include "runtime/core/memory.h"
 
 namespace orvane {
 namespace {

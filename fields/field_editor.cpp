@@ -7,8 +7,8 @@
 #include "help/help_stack.h"
 #include "keyboard/keyboard.h"
 #include "messages/numbers.h"
-#include "runtime/dos.h"
-#include "runtime/memory.h"
+#include "runtime/core/memory.h"
+#include "runtime/dos/dos.h"
 
 namespace orvane {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <system_error>
 
-#include "runtime/dos.h"
+#include "runtime/dos/dos.h"
 
 namespace orvane::fuzz {
 

@@ -9,8 +9,8 @@
 #include "fuzz/fuzz_files.h"
 #include "help/help_file.h"
 #include "help/help_stack.h"
-#include "runtime/dos.h"
-#include "runtime/memory.h"
+#include "runtime/core/memory.h"
+#include "runtime/dos/dos.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "messages/format.h"
 #include "messages/message_library.h"
 #include "messages/report.h"
-#include "runtime/library_header.h"
+#include "runtime/library_file/library_header.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <initializer_list>
 
 #include "fuzz/fuzz_files.h"
-#include "runtime/overlay_loader.h"
+#include "runtime/screen/overlay_loader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   orvane::fuzz::EnterWorkDirectory();

@@ -16,10 +16,10 @@
 #include <cstring>
 #include <vector>
 
-#include "runtime/overlay.h"
-#include "runtime/overlay_loader.h"
-#include "runtime/terminal.h"
-#include "runtime/terminal_keys.h"
+#include "runtime/overlay/overlay.h"
+#include "runtime/screen/overlay_loader.h"
+#include "runtime/terminal/terminal.h"
+#include "runtime/terminal/terminal_keys.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include "messages/numbers.h"
 #include "messages/report.h"
-#include "runtime/dos.h"
-#include "runtime/library_header.h"
-#include "runtime/memory.h"
+#include "runtime/core/memory.h"
+#include "runtime/dos/dos.h"
+#include "runtime/library_file/library_header.h"
 
 namespace orvane {
 namespace {

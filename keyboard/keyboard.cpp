@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "runtime/overlay.h"
+#include "runtime/overlay/overlay.h"
 
 namespace orvane {
 namespace {

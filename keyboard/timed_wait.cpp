@@ -1,7 +1,7 @@
 #include "keyboard/timed_wait.h"
 
 #include "keyboard/keyboard.h"
-#include "runtime/dos.h"
+#include "runtime/dos/dos.h"
 
 namespace orvane {
 namespace {

@@ -6,8 +6,8 @@
 #include "messages/format.h"
 #include "messages/numbers.h"
 #include "messages/report.h"
-#include "runtime/dos.h"
-#include "runtime/library_header.h"
+#include "runtime/dos/dos.h"
+#include "runtime/library_file/library_header.h"
 
 namespace orvane {
 namespace {

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "runtime/dos.h"
-#include "runtime/rescue.h"
+#include "runtime/dos/dos.h"
+#include "runtime/files/rescue.h"
 
 namespace orvane {
 namespace {

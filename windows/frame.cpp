@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "keyboard/keyboard.h"
-#include "runtime/dos.h"
-#include "runtime/overlay.h"
-#include "runtime/screen.h"
+#include "runtime/dos/dos.h"
+#include "runtime/overlay/overlay.h"
+#include "runtime/screen/screen.h"
 #include "windows/attributes.h"
 
 namespace orvane {

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <new>
 
-#include "runtime/memory.h"
-#include "runtime/overlay_loader.h"
-#include "runtime/screen.h"
+#include "runtime/core/memory.h"
+#include "runtime/screen/overlay_loader.h"
+#include "runtime/screen/screen.h"
 #include "windows/attributes.h"
 #include "windows/frame.h"
 

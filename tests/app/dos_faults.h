@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "runtime/dos.h"
+#include "runtime/dos/dos.h"
 
 namespace orvane::test {
 

@@ -2,7 +2,7 @@
 // prompts on real files: the text each setting reads from a file's bytes
 // and the bytes it saves back, the byte-for-byte note, the 8190 limit on the
 // text as the buffer holds it, and names in UTF-8.
-#include "runtime/file_encoding.h"
+#include "runtime/files/file_encoding.h"
 
 #include <gtest/gtest.h>
 

@@ -11,8 +11,8 @@
 
 #include "datetime/date_names.h"
 #include "messages/message_library.h"
-#include "runtime/dos.h"
-#include "runtime/memory.h"
+#include "runtime/core/memory.h"
+#include "runtime/dos/dos.h"
 #include "support/data_files.h"
 #include "support/module_reset.h"
 #include "support/report_recorder.h"

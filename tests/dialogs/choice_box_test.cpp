@@ -12,7 +12,7 @@
 #include "list_box_fixture.h"
 #include "messages/message_library.h"
 #include "messages/numbers.h"
-#include "runtime/memory.h"
+#include "runtime/core/memory.h"
 
 namespace orvane::test::lists {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "dialogs/item_list.h"
-#include "runtime/memory.h"
+#include "runtime/core/memory.h"
 #include "support/module_reset.h"
 
 namespace orvane::test {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "item_list_probe.h"
-#include "runtime/memory.h"
+#include "runtime/core/memory.h"
 
 namespace orvane::test {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "buffer_probe.h"
 #include "editor/edit_buffer.h"
-#include "runtime/memory.h"
+#include "runtime/core/memory.h"
 #include "text_model.h"
 
 namespace orvane::test {

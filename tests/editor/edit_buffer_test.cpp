@@ -7,7 +7,7 @@
 #include <string>
 
 #include "buffer_probe.h"
-#include "runtime/memory.h"
+#include "runtime/core/memory.h"
 #include "support/module_reset.h"
 
 namespace orvane::test {

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "editor/edit_buffer.h"
-#include "runtime/memory.h"
-#include "runtime/screen.h"
+#include "runtime/core/memory.h"
+#include "runtime/screen/screen.h"
 #include "support/module_reset.h"
 #include "windows/attributes.h"
 #include "windows/frame.h"

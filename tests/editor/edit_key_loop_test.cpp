@@ -9,7 +9,7 @@
 #include "edit_text_fixture.h"
 #include "editor/edit_buffer.h"
 #include "messages/numbers.h"
-#include "runtime/memory.h"
+#include "runtime/core/memory.h"
 #include "support/bell_counter.h"
 
 namespace orvane::test::editing {

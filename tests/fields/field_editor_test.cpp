@@ -11,8 +11,8 @@
 #include "keyboard/keyboard.h"
 #include "messages/message_library.h"
 #include "messages/numbers.h"
-#include "runtime/memory.h"
-#include "runtime/screen.h"
+#include "runtime/core/memory.h"
+#include "runtime/screen/screen.h"
 #include "support/data_files.h"
 
 namespace orvane::test {

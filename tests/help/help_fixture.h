@@ -16,8 +16,8 @@
 
 #include "help/help_file.h"
 #include "help/help_stack.h"
-#include "runtime/dos.h"
-#include "runtime/memory.h"
+#include "runtime/core/memory.h"
+#include "runtime/dos/dos.h"
 #include "support/module_reset.h"
 #include "support/report_recorder.h"
 #include "support/temp_dir.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "messages/numbers.h"
-#include "runtime/memory.h"
+#include "runtime/core/memory.h"
 #include "viewer_fixture.h"
 
 namespace orvane::test::viewer {

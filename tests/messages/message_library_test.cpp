@@ -14,7 +14,7 @@
 
 #include "messages/numbers.h"
 #include "messages/report.h"
-#include "runtime/dos.h"
+#include "runtime/dos/dos.h"
 #include "support/module_reset.h"
 #include "support/report_recorder.h"
 #include "support/temp_dir.h"

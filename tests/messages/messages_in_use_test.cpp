@@ -10,7 +10,7 @@
 
 #include "messages/message_library.h"
 #include "numbers_in_use.h"
-#include "runtime/dos.h"
+#include "runtime/dos/dos.h"
 #include "support/module_reset.h"
 
 namespace orvane {

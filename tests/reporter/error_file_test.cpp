@@ -12,7 +12,7 @@
 
 #include "messages/numbers.h"
 #include "reporter_fixture.h"
-#include "runtime/memory.h"
+#include "runtime/core/memory.h"
 #include "tests/messages/numbers_in_use.h"
 
 namespace orvane::test::reporter {

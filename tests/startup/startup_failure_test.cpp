@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/startup/startup.h"
+#include "startup/startup.h"
 #include "support/temp_dir.h"
 
 namespace orvane::test {

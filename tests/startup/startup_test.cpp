@@ -1,7 +1,7 @@
 // StartUp and ShutDown in this process, on the memory screen with scripted
 // keys and the built data files: what is up after the start-up, a shut-down
 // that undoes it once, and the quit question raised by the quit key.
-#include "runtime/startup/startup.h"
+#include "startup/startup.h"
 
 #include <gtest/gtest.h>
 
@@ -18,12 +18,12 @@
 #include "messages/message_library.h"
 #include "messages/numbers.h"
 #include "messages/report.h"
-#include "messages/reporter/error_reporter.h"
-#include "runtime/memory.h"
-#include "runtime/overlay_loader.h"
-#include "runtime/overlay_refusals.h"
-#include "runtime/screen.h"
-#include "runtime/startup/quit.h"
+#include "reporter/error_reporter.h"
+#include "runtime/core/memory.h"
+#include "runtime/screen/overlay_loader.h"
+#include "runtime/screen/overlay_refusals.h"
+#include "runtime/screen/screen.h"
+#include "startup/quit.h"
 #include "support/data_files.h"
 #include "support/module_reset.h"
 #include "support/scripted_input.h"

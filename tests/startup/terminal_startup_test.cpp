@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/startup/startup.h"
+#include "startup/startup.h"
 #include "support/pty_screen.h"
 #include "support/temp_dir.h"
 #include "support/terminal_checks.h"

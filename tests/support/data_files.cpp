@@ -2,7 +2,7 @@
 
 #include <stdlib.h>
 
-#include "runtime/dos.h"
+#include "runtime/dos/dos.h"
 
 namespace orvane::test {
 

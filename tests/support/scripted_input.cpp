@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "keyboard/modes.h"
-#include "runtime/dos.h"
-#include "runtime/overlay.h"
+#include "runtime/dos/dos.h"
+#include "runtime/overlay/overlay.h"
 
 namespace orvane::test {
 

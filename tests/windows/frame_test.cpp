@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/dos.h"
+#include "runtime/dos/dos.h"
 #include "window_fixture.h"
 
 namespace orvane::test {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/memory.h"
-#include "runtime/screen.h"
+#include "runtime/core/memory.h"
+#include "runtime/screen/screen.h"
 #include "support/module_reset.h"
 #include "windows/attributes.h"
 #include "windows/frame.h"

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "runtime/screen.h"
+#include "runtime/screen/screen.h"
 #include "window_fixture.h"
 
 namespace orvane::test {

@@ -1,6 +1,6 @@
 #include "tools/datafiles/datafile.h"
 
-#include "runtime/library_header.h"
+#include "runtime/library_file/library_header.h"
 #include "tools/datafiles/error_file.h"
 #include "tools/datafiles/help_file.h"
 #include "tools/datafiles/library_file.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <set>
 
-#include "runtime/library_header.h"
+#include "runtime/library_file/library_header.h"
 #include "tools/datafiles/library_file.h"
 
 namespace orvane::datafiles {

@@ -6,7 +6,7 @@
 #include <set>
 #include <utility>
 
-#include "runtime/library_header.h"
+#include "runtime/library_file/library_header.h"
 #include "tools/datafiles/library_file.h"
 #include "tools/datafiles/text_layout.h"
 

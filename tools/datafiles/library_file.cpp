@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "runtime/library_header.h"
+#include "runtime/library_file/library_header.h"
 
 namespace orvane::datafiles {
 namespace {

@@ -14,10 +14,10 @@
 #include "help/help_file.h"
 #include "keyboard/keyboard.h"
 #include "messages/numbers.h"
-#include "runtime/dos.h"
-#include "runtime/overlay.h"
-#include "runtime/screen.h"
-#include "runtime/startup/startup.h"
+#include "runtime/dos/dos.h"
+#include "runtime/overlay/overlay.h"
+#include "runtime/screen/screen.h"
+#include "startup/startup.h"
 
 namespace orvane {
 namespace {

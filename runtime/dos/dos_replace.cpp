@@ -1,0 +1,278 @@
+// The host services a safe save needs and DOS lacks: a file created only
+// where no entry stands, the temporary file made beside the file a save
+// reaches, and that file replaced in one step with what the user sees of it
+// kept (symlinks, owner, group, permission bits, other hard links); and the
+// stamp that tells whether a file changed since it was read.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "runtime/dos/dos.h"
+#include "runtime/dos/dos_internal.h"
+
+namespace orvane {
+namespace {
+
+constexpr int LinkHopLimit = 40;  // the kernel's own limit on a path
+constexpr int CopyBlock = 16384;
+
+// Follows the symlinks at the end of path to the entry that a write
+// reaches; a dangling one gives the name it points to. 0, or an errno.
+int FollowLinks(const char* path, char* final) {
+  std::snprintf(final, DosPathSize, "%s", path);
+  for (int hops = 0;; ++hops) {
+    struct stat info;
+    if (lstat(final, &info) != 0 || !S_ISLNK(info.st_mode)) return 0;
+    if (hops == LinkHopLimit) return ELOOP;
+    char link[DosPathSize];
+    ssize_t length = readlink(final, link, sizeof link - 1);
+    if (length < 0) return errno;
+    link[length] = '\0';
+    // A relative link is read from the directory that holds it.
+    const char* slash = std::strrchr(final, '/');
+    int keep = link[0] == '/' || slash == nullptr ? 0 : static_cast<int>(slash - final) + 1;
+    if (keep + length + 1 > DosPathSize) return ENAMETOOLONG;
+    std::memcpy(final + keep, link, static_cast<size_t>(length) + 1);
+  }
+}
+
+// Where a save to a target puts its text.
+struct Place {
+  char final[DosPathSize];      // the file a write to the target reaches
+  char directory[DosPathSize];  // the directory that holds it
+  char temporary[DosPathSize];  // the temporary file there, as the host spells it
+};
+
+// 0, or the DOS error that keeps the save from starting. The temporary
+// file goes beside the file a link leads to when that is a regular file or
+// none yet, else beside the name given (a link to a device or a directory):
+// the replace refuses such a target, and must not leave the temporary file
+// in a directory of the system's.
+int FindPlace(const HostName& target, const char* leaf, Place* place) {
+  if (target.leafStart >= target.length) return DosErrorAccessDenied;  // a directory
+  if (*leaf == '\0' || std::strpbrk(leaf, "/\\") != nullptr) return DosErrorFileNotFound;
+  if (int error = FollowLinks(target.path, place->final)) return DosErrorFromErrno(error);
+  struct stat info;
+  const char* from = place->final;
+  if (stat(place->final, &info) == 0 && !S_ISREG(info.st_mode)) from = target.path;
+  const char* slash = std::strrchr(from, '/');
+  int directoryLength = slash == nullptr ? 0 : static_cast<int>(slash - from) + 1;
+  if (slash == nullptr) {
+    std::strcpy(place->directory, ".");
+  } else {
+    int length = slash == from ? 1 : directoryLength - 1;
+    std::memcpy(place->directory, from, static_cast<size_t>(length));
+    place->directory[length] = '\0';
+  }
+  char spelled[NAME_MAX + 1];
+  if (!SpellLeafIn(place->directory, leaf, spelled)) return DosErrorPathNotFound;
+  int written =
+      std::snprintf(place->temporary, DosPathSize, "%.*s%s", directoryLength, from, spelled);
+  return written < DosPathSize ? 0 : DosErrorPathNotFound;
+}
+
+// The temporary file's name for reports: through the target's directory as
+// the caller gave it when the file lies there, else through the directory a
+// symlink led to; the leaf alone when that does not fit.
+void NamePlace(const char* target, const HostName& host, const Place& place, const char* leaf,
+               char* placed, int size) {
+  char given[DosPathSize];
+  LeafDirectory(host, given);
+  int written;
+  if (std::strcmp(given, place.directory) == 0) {
+    const char* end = target;
+    for (const char* p = target; *p != '\0'; ++p) {
+      if (IsDosSeparator(*p)) end = p + 1;
+    }
+    written = std::snprintf(placed, size, "%.*s%s", static_cast<int>(end - target), target, leaf);
+  } else {
+    const char* separator = place.directory[std::strlen(place.directory) - 1] == '/' ? "" : "/";
+    written = std::snprintf(placed, size, "%s%s%s", place.directory, separator, leaf);
+  }
+  if (written >= size) std::snprintf(placed, size, "%s", leaf);
+}
+
+int CreateNewFile(const char* path, mode_t permissions) {
+  return open(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, permissions);
+}
+
+// A temporary file left by an earlier save may be replaced only when it is
+// nothing but that: a writable regular file with no other name.
+bool IsPlainLeftover(const char* path) {
+  struct stat info;
+  return lstat(path, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1 &&
+         !IsDosReadOnly(info);
+}
+
+void CommitDirectoryPath(const char* directory) {
+  int fd = open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+// A new name: taken by rename, but never over a file that appeared since
+// the user was asked.
+int RenameToNewName(const char* from, const char* to) {
+  int result = renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+  if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
+    struct stat info;
+    if (lstat(to, &info) == 0) return DosErrorAccessDenied;
+    result = rename(from, to);
+  }
+  return result == 0 ? 0 : DosErrorFromErrno(errno);
+}
+
+// Copies the whole of from over to, which ends where the copy ends.
+int CopyWhole(int from, int to) {
+  char buffer[CopyBlock];
+  off_t total = 0;
+  for (;;) {
+    ssize_t got = read(from, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return DosErrorFromErrno(errno);
+    if (got == 0) break;
+    for (ssize_t done = 0; done < got;) {
+      ssize_t put = write(to, buffer + done, static_cast<size_t>(got - done));
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) return put < 0 ? DosErrorFromErrno(errno) : int{DosErrorGeneralFailure};
+      done += put;
+    }
+    total += got;
+  }
+  return ftruncate(to, total) == 0 ? 0 : DosErrorFromErrno(errno);
+}
+
+// Writes the temporary file's text into the old file itself, which keeps
+// its other names and its owner; the temporary file goes once that is
+// committed. Should the writing fail, the temporary file still holds the
+// whole text.
+int WriteInPlace(int temporary, const struct stat& old, const Place& place) {
+  int fd = open(place.final, O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return DosErrorFromErrno(errno);
+  struct stat now;
+  // Another file in its place since it was looked at is not written.
+  int code = fstat(fd, &now) != 0 || now.st_dev != old.st_dev || now.st_ino != old.st_ino
+                 ? DosErrorAccessDenied
+                 : CopyWhole(temporary, fd);
+  if (code == 0 && fsync(fd) != 0) code = DosErrorFromErrno(errno);
+  if (close(fd) != 0 && code == 0 && errno != EINTR) code = DosErrorFromErrno(errno);
+  if (code == 0) unlink(place.temporary);
+  return code;
+}
+
+// The temporary file (open as temporary, made as its stat says) takes the
+// old file's place.
+int ReplaceWith(int temporary, const struct stat& made, const Place& place) {
+  struct stat old;
+  if (stat(place.final, &old) != 0) {
+    return errno == ENOENT ? RenameToNewName(place.temporary, place.final)
+                           : DosErrorFromErrno(errno);
+  }
+  if (old.st_dev == made.st_dev && old.st_ino == made.st_ino) return 0;
+  if (!S_ISREG(old.st_mode) || IsDosReadOnly(old)) return DosErrorAccessDenied;
+  bool ownerKept = (old.st_uid == made.st_uid && old.st_gid == made.st_gid) ||
+                   fchown(temporary, old.st_uid, old.st_gid) == 0;
+  if (old.st_nlink > 1 || !ownerKept) return WriteInPlace(temporary, old, place);
+  // With the owner kept, the set-user and set-group bits may follow it.
+  if (fchmod(temporary, old.st_mode & 07777) != 0) return DosErrorFromErrno(errno);
+  if (rename(place.temporary, place.final) != 0) return DosErrorFromErrno(errno);
+  return 0;
+}
+
+void FillStamp(const struct stat& info, DosFileStamp* stamp) {
+  stamp->device = info.st_dev;
+  stamp->file = info.st_ino;
+  stamp->size = info.st_size;
+  stamp->changedSeconds = info.st_mtim.tv_sec;
+  stamp->changedNanoseconds = info.st_mtim.tv_nsec;
+}
+
+}  // namespace
+
+int16_t DosCreateNew(const char* name, uint16_t permissions) {
+  DosFaultAction fault = AskDosFaultHook(DosCall::CreateNew, name, -1);
+  if (fault.kind == DosFaultAction::Fail) return FailDos(fault.error);
+  HostName host;
+  if (int code = ResolveDosName(name, &host)) return FailDos(code);
+  int fd = CreateNewFile(host.path, permissions & 07777);
+  if (fd < 0) return FailDos(DosErrorFor(errno, host));
+  RememberSpelling(host);
+  int16_t handle = AcceptDosHandle(fd, true);
+  if (handle >= 0) TellDosFaultHookOpened(name, handle);
+  return handle;
+}
+
+int16_t DosCreateBeside(const char* target, const char* leaf, char* placed, int placedSize) {
+  if (placed != nullptr && placedSize > 0) std::snprintf(placed, placedSize, "%s", leaf);
+  DosFaultAction fault = AskDosFaultHook(DosCall::CreateNew, leaf, -1);
+  if (fault.kind == DosFaultAction::Fail) return FailDos(fault.error);
+  HostName host;
+  if (int code = ResolveDosName(target, &host)) return FailDos(code);
+  Place place;
+  if (int code = FindPlace(host, leaf, &place)) return FailDos(code);
+  if (placed != nullptr && placedSize > 0) NamePlace(target, host, place, leaf, placed, placedSize);
+
+  int fd = CreateNewFile(place.temporary, 0666);
+  int error = fd < 0 ? errno : 0;
+  if (error == EEXIST) {
+    if (!IsPlainLeftover(place.temporary)) return FailDos(DosErrorAccessDenied);
+    if (unlink(place.temporary) != 0) {
+      error = errno;
+    } else {
+      fd = CreateNewFile(place.temporary, 0666);
+      error = fd < 0 ? errno : 0;
+    }
+  }
+  // Creating fails on ENOENT only when a directory on the way is missing.
+  if (fd < 0)
+    return FailDos(error == ENOENT ? int{DosErrorPathNotFound} : DosErrorFromErrno(error));
+  int16_t handle = AcceptDosHandle(fd, true);
+  if (handle >= 0) TellDosFaultHookOpened(leaf, handle);
+  return handle;
+}
+
+int16_t DosReplace(const char* target, const char* leaf) {
+  DosFaultAction fault = AskDosFaultHook(DosCall::Replace, target, -1);
+  if (fault.kind == DosFaultAction::Fail) return fault.error;
+  HostName host;
+  if (int code = ResolveDosName(target, &host)) return static_cast<int16_t>(code);
+  Place place;
+  if (int code = FindPlace(host, leaf, &place)) return static_cast<int16_t>(code);
+  int temporary = open(place.temporary, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (temporary < 0) {
+    return static_cast<int16_t>(errno == ENOENT ? int{DosErrorFileNotFound}
+                                                : int{DosErrorAccessDenied});
+  }
+  struct stat made;
+  int code = fstat(temporary, &made) != 0 || !S_ISREG(made.st_mode) || made.st_nlink != 1
+                 ? int{DosErrorAccessDenied}
+                 : ReplaceWith(temporary, made, place);
+  close(temporary);
+  if (code != 0) return static_cast<int16_t>(code);
+  CommitDirectoryPath(place.directory);
+  RememberSpelling(host);
+  return 0;
+}
+
+int16_t DosGetFileStamp(int16_t handle, DosFileStamp* stamp) {
+  struct stat info;
+  if (handle < 0 || fstat(handle, &info) != 0) return DosErrorInvalidHandle;
+  FillStamp(info, stamp);
+  return 0;
+}
+
+int16_t DosGetNameStamp(const char* name, DosFileStamp* stamp) {
+  HostName host;
+  if (int code = ResolveDosName(name, &host)) return static_cast<int16_t>(code);
+  struct stat info;
+  if (stat(host.path, &info) != 0) return static_cast<int16_t>(DosErrorFor(errno, host));
+  FillStamp(info, stamp);
+  return 0;
+}
+
+}  // namespace orvane

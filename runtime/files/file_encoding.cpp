@@ -1,0 +1,152 @@
+#include "runtime/files/file_encoding.h"
+
+#include <langinfo.h>
+#include <strings.h>
+
+#include <clocale>
+#include <cstdlib>
+
+#include "runtime/core/cp437.h"
+
+namespace orvane {
+namespace {
+
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+constexpr int kMarkLength = 3;
+
+struct EncodingState {
+  FileEncoding setting = FileEncoding::Cp437;
+  TextEncoding text;
+};
+EncodingState encoding;
+
+bool StartsWithMark(const char* bytes, int count) {
+  if (count < kMarkLength) return false;
+  for (int i = 0; i < kMarkLength; ++i) {
+    if (bytes[i] != kByteOrderMark[i]) return false;
+  }
+  return true;
+}
+
+// True when every character of the bytes is UTF-8 with a CP437 form.
+bool AllCp437Characters(const char* bytes, int count) {
+  uint8_t byte = 0;
+  for (int at = 0; at < count;) {
+    if (static_cast<uint8_t>(bytes[at]) < 0x80) {  // most of a text: no call
+      ++at;
+      continue;
+    }
+    int length = Utf8ToCp437(bytes + at, count - at, &byte);
+    if (length == 0) return false;
+    at += length;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ChooseFileEncoding(const char* value, const char* codeset, FileEncoding* setting) {
+  if (value != nullptr) {
+    if (strcasecmp(value, "utf-8") == 0) {
+      *setting = FileEncoding::Utf8;
+    } else if (strcasecmp(value, "cp437") == 0) {
+      *setting = FileEncoding::Cp437;
+    } else {
+      return false;
+    }
+    return true;
+  }
+  const bool utf8 =
+      codeset != nullptr && (strcasecmp(codeset, "UTF-8") == 0 || strcasecmp(codeset, "UTF8") == 0);
+  *setting = utf8 ? FileEncoding::Utf8 : FileEncoding::Cp437;
+  return true;
+}
+
+bool ChooseHostFileEncoding(const char** value) {
+  // The character set is the locale's only once the locale is taken from
+  // the environment.
+  std::setlocale(LC_CTYPE, "");
+  *value = std::getenv(FileEncodingVariable);
+  FileEncoding setting = FileEncoding::Cp437;
+  if (!ChooseFileEncoding(*value, nl_langinfo(CODESET), &setting)) return false;
+  SetFileEncoding(setting);
+  return true;
+}
+
+void SetFileEncoding(FileEncoding setting) {
+  encoding.setting = setting;
+}
+FileEncoding FileEncodingSetting() {
+  return encoding.setting;
+}
+
+TextEncoding NewTextEncoding() {
+  return {encoding.setting == FileEncoding::Utf8 ? TextForm::Utf8 : TextForm::Cp437, false};
+}
+
+void SetTextEncoding(TextEncoding text) {
+  encoding.text = text;
+}
+TextEncoding CurrentTextEncoding() {
+  return encoding.text;
+}
+
+int DecodeText(const char* bytes, int count, char* text, int capacity, TextEncoding* form) {
+  *form = TextEncoding{TextForm::Cp437, false};
+  int start = 0;
+  if (encoding.setting == FileEncoding::Utf8) {
+    const bool mark = StartsWithMark(bytes, count);
+    const int after = mark ? kMarkLength : 0;
+    if (AllCp437Characters(bytes + after, count - after)) {
+      *form = TextEncoding{TextForm::Utf8, mark};
+      start = after;
+    } else {
+      form->form = TextForm::Bytes;
+    }
+  }
+  const bool decode = form->form == TextForm::Utf8;
+  int characters = 0;
+  for (int at = start; at < count;) {
+    uint8_t byte = static_cast<uint8_t>(bytes[at]);
+    int length = decode && byte >= 0x80 ? Utf8ToCp437(bytes + at, count - at, &byte) : 1;
+    at += length;
+    // A CR is dropped when an LF follows it (both are ASCII, one byte).
+    if (byte == '\r' && at < count && bytes[at] == '\n') continue;
+    if (characters < capacity - 1) text[characters] = static_cast<char>(byte);
+    ++characters;
+  }
+  if (capacity > 0) text[characters < capacity - 1 ? characters : capacity - 1] = '\0';
+  return characters;
+}
+
+int EncodeText(const char* text, int count, TextEncoding form, char* out, int capacity) {
+  int size = 0;
+  auto put = [&](const char* bytes, int length) {
+    for (int i = 0; i < length; ++i, ++size) {
+      if (size < capacity) out[size] = bytes[i];
+    }
+  };
+  const bool utf8 = form.form == TextForm::Utf8;
+  if (utf8 && form.byteOrderMark) put(kByteOrderMark, kMarkLength);
+  for (int i = 0; i < count; ++i) {
+    auto byte = static_cast<uint8_t>(text[i]);
+    char bytes[3];
+    if (byte == '\n') {
+      put("\r\n", 2);
+    } else if (byte == '\r') {
+      put(" ", 1);
+    } else if (utf8) {
+      put(bytes, Cp437ToUtf8(byte, bytes));
+    } else {
+      bytes[0] = static_cast<char>(byte);
+      put(bytes, 1);
+    }
+  }
+  return size;
+}
+
+void ResetFileEncodingState() {
+  encoding = EncodingState{};
+}
+
+}  // namespace orvane
