@@ -87,6 +87,10 @@ void OvlFlush() {
   UpdateTerminal();
 }
 
+void OvlSetTooSmallText(const char* text) {
+  SetTerminalTooSmallText(text);
+}
+
 bool OvlOnTerminal() {
   return overlay.source == nullptr && TerminalActive();
 }

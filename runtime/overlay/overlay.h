@@ -49,6 +49,10 @@ void OvlFlush();
 // no input source in its place), so that a picture handed to it is seen.
 bool OvlOnTerminal();
 
+// Host addition: the line the terminal shows while it is smaller than the
+// program's smallest screen (null or empty: a fixed English one).
+void OvlSetTooSmallText(const char* text);
+
 // When OvlInputOn refuses (runtime/overlay_refusals.h), nothing has been
 // sent to the terminal; the start-up prints the refusal's text and ends.
 

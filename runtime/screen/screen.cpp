@@ -21,6 +21,7 @@ struct ScreenState {
   int changedFirst[MaxScreenRows];
   int changedLast[MaxScreenRows];
   ScreenCursor cursor;
+  ScreenResizeHandler resizeHandler = nullptr;
 
   ScreenState() { ResetScreen(); }
 };
@@ -133,6 +134,37 @@ void ResetScreen(int rows, int columns) {
   }
   screen.cursor = {0, 0, true};
   MarkScreenChanged();
+}
+
+void ResizeScreen(int rows, int columns) {
+  rows = std::clamp(rows, 1, MaxScreenRows);
+  columns = std::clamp(columns, 1, MaxScreenColumns);
+  if (rows != screen.rows || columns != screen.columns) {
+    static uint8_t before[sizeof screen.cells];
+    const int oldRows = screen.rows, oldColumns = screen.columns;
+    std::memcpy(before, screen.cells, static_cast<size_t>(oldRows * oldColumns * kCellBytes));
+    for (int r = 0; r < rows; ++r) {
+      for (int c = 0; c < columns; ++c) {
+        uint8_t* cell = screen.cells + (r * columns + c) * kCellBytes;
+        if (r < oldRows && c < oldColumns) {
+          std::memcpy(cell, before + (r * oldColumns + c) * kCellBytes, kCellBytes);
+        } else {
+          cell[0] = BlankCharacter;
+          cell[1] = NormalAttribute;
+        }
+      }
+    }
+    screen.rows = rows;
+    screen.columns = columns;
+    screen.cursor.row = std::min(screen.cursor.row, rows - 1);
+    screen.cursor.column = std::min(screen.cursor.column, columns - 1);
+  }
+  MarkScreenChanged();
+  if (screen.resizeHandler != nullptr) screen.resizeHandler();
+}
+
+void SetScreenResizeHandler(ScreenResizeHandler handler) {
+  screen.resizeHandler = handler;
 }
 
 int ScreenRows() {

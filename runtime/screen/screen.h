@@ -11,6 +11,9 @@ namespace orvane {
 
 constexpr int MaxScreenRows = 255;
 constexpr int MaxScreenColumns = 255;
+// The smallest terminal the program works on: a usual terminal window.
+constexpr int MinScreenRows = 24;
+constexpr int MinScreenColumns = 80;
 constexpr uint8_t BlankCharacter = 0x20;
 constexpr uint8_t NormalAttribute = 0x07;  // light grey on black
 
@@ -65,6 +68,15 @@ struct ScreenCursor {
 // the normal attribute, the cursor visible at the top left, every cell
 // marked changed. The screen starts as 25 x 80.
 void ResetScreen(int rows = 25, int columns = 80);
+
+// Makes the screen rows x columns (each kept within 1 .. 255) when the
+// terminal changes size: the cells that still fit stay where they are, new
+// ones are blank in the normal attribute, the cursor stays inside, every
+// cell is marked changed; then the resize handler, if one is installed, is
+// called, so that the layers above lay out and draw their windows again.
+void ResizeScreen(int rows, int columns);
+using ScreenResizeHandler = void (*)();
+void SetScreenResizeHandler(ScreenResizeHandler handler);  // null: none
 
 int ScreenRows();
 int ScreenColumns();

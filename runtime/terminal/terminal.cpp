@@ -28,8 +28,8 @@
 namespace orvane {
 namespace {
 
-constexpr int kMinimumRows = 25;
-constexpr int kMinimumColumns = 80;
+constexpr const char* kTooSmallText =
+    "The terminal is too small: make it at least 80 columns by 24 rows.";
 
 // PC colour numbers (blue 1, red 4) to the terminal's (red 1, blue 4).
 constexpr short kTerminalColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
@@ -39,6 +39,8 @@ struct TerminalState {
   int inFd = STDIN_FILENO, outFd = STDOUT_FILENO;
   bool active = false;
   bool resized = false;
+  bool tooSmall = false;  // below the smallest size: only a line saying so is shown
+  char tooSmallText[256] = {};
   bool exitHookSet = false;
   SCREEN* screen = nullptr;
   FILE* in = nullptr;
@@ -174,7 +176,7 @@ int16_t StartTerminal() {
     return OvlCursorNotPlaceable;
   }
   int height = LINES, width = COLS;
-  if (height < kMinimumRows || width < kMinimumColumns) {
+  if (height < MinScreenRows || width < MinScreenColumns) {
     del_curterm(cur_term);
     return OvlTerminalTooSmall;
   }
@@ -254,8 +256,18 @@ bool TerminalActive() {
 
 void UpdateTerminal() {
   if (!term.active) return;
+  if (term.tooSmall) {
+    if (!term.resized) return;
+    term.resized = false;
+    erase();
+    curs_set(0);
+    term.cursorShown = 0;
+    mvaddnstr(0, 0, term.tooSmallText[0] != '\0' ? term.tooSmallText : kTooSmallText, COLS);
+    refresh();
+    return;
+  }
   if (term.resized) {
-    // Paint everything again, cut to the new size.
+    // Paint everything again.
     term.resized = false;
     MarkScreenChanged();
     ForgetHandedCells();
@@ -282,6 +294,16 @@ void UpdateTerminal() {
 
 void NoteTerminalResized() {
   term.resized = true;
+  term.tooSmall = LINES < MinScreenRows || COLS < MinScreenColumns;
+  // Below the smallest size the memory screen keeps what it holds until the
+  // terminal is large enough again.
+  if (!term.tooSmall)
+    ResizeScreen(std::min(LINES, MaxScreenRows), std::min(COLS, MaxScreenColumns));
+}
+
+void SetTerminalTooSmallText(const char* text) {
+  if (text == nullptr) text = "";
+  std::snprintf(term.tooSmallText, sizeof term.tooSmallText, "%s", text);
 }
 
 int TerminalColours() {

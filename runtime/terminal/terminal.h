@@ -27,8 +27,14 @@ bool TerminalActive();
 // after a resize, the whole screen, cut to the new size.
 void UpdateTerminal();
 
-// Called by the input side when curses reports a new size.
+// Called by the input side when the terminal reports a new size: the memory
+// screen takes it (runtime/screen/screen.h ResizeScreen) unless the terminal
+// is below the smallest size, which shows one line saying so instead.
 void NoteTerminalResized();
+
+// The line shown while the terminal is below the smallest size (null or
+// empty: a fixed English one).
+void SetTerminalTooSmallText(const char* text);
 
 // The terminal's number of colours (0 when not in use).
 int TerminalColours();

@@ -90,6 +90,15 @@ class Terminal : public EditorFixture {
                                   << Screen();
     }
   }
+  // Below the smallest size the terminal shows one line saying so.
+  void ResizeAndExpectTooSmall(int rows, int columns) {
+    pty_.Resize(rows, columns);
+    ASSERT_TRUE(pty_.WaitUntil([&] {
+      return pty_.RowText(0).find("too small") != std::string::npos;
+    })) << "no line at "
+        << rows << "x" << columns << "\n"
+        << Screen();
+  }
   void QuitAndExpectCleanExit() {
     pty_.Type(kAltX);
     ASSERT_TRUE(Await("Do you want to quit Edit?")) << Screen();
@@ -117,7 +126,8 @@ TEST_F(Terminal, ResizeRepaintsTheWholeScreenAndTheProgramGoesOn) {
   Start();
   pty_.WaitIdle();
   const std::vector<std::u32string> menu = Chars();
-  ResizeAndExpectRepaint(menu, 20, 60, "Create New File");
+  ResizeAndExpectTooSmall(20, 60);
+  ResizeAndExpectRepaint(menu, 25, 80, "Create New File");
   ResizeAndExpectRepaint(menu, 30, 100, "Create New File");
   ResizeAndExpectRepaint(menu, 25, 80, "Create New File");
 
@@ -126,7 +136,7 @@ TEST_F(Terminal, ResizeRepaintsTheWholeScreenAndTheProgramGoesOn) {
   ASSERT_TRUE(Await("Some words.")) << Screen();
   pty_.WaitIdle();
   const std::vector<std::u32string> edit = Chars();
-  ResizeAndExpectRepaint(edit, 25, 70, "Some words.");
+  ResizeAndExpectTooSmall(25, 70);
   ResizeAndExpectRepaint(edit, 25, 80, "Some words.");
   pty_.Type(" More.");
   ASSERT_TRUE(Await("Some words. More.")) << Screen();
@@ -185,7 +195,7 @@ TEST_F(Terminal, NoColorShowsTheMonochromeTable) {
 // Terminals the program cannot use: the reason, the common last line and
 // exit code 1, and nothing of the program's screen sent.
 TEST_F(Terminal, TerminalsItCannotUseAreRefusedBeforeTheScreenIsTouched) {
-  const std::string small = "The terminal is smaller than 80 columns by 25 rows.";
+  const std::string small = "The terminal is smaller than 80 columns by 24 rows.";
   const std::string notTerminal = "The Orvane Editor runs only on a terminal";
   struct Case {
     int rows, columns;
@@ -193,8 +203,8 @@ TEST_F(Terminal, TerminalsItCannotUseAreRefusedBeforeTheScreenIsTouched) {
     std::string reason;
   };
   const Case cases[] = {
-      {24, 80, "exec \"$0\"", small},
-      {25, 79, "exec \"$0\"", small},
+      {23, 80, "exec \"$0\"", small},
+      {24, 79, "exec \"$0\"", small},
       {25, 80, "exec \"$0\" </dev/null", notTerminal},
       {25, 80, "\"$0\" | cat; exit ${PIPESTATUS[0]}", notTerminal},
       // Known, but without cursor addressing a full screen cannot be kept.

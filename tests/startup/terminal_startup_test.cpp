@@ -75,8 +75,8 @@ TEST(TerminalStartUp, TerminalsThatCannotServeAreRefused) {
     std::string reason;
   };
   const Case cases[] = {
-      {24, 80, "TERM=xterm-256color", "The terminal is smaller than 80 columns by 25 rows."},
-      {25, 79, "TERM=xterm-256color", "The terminal is smaller than 80 columns by 25 rows."},
+      {23, 80, "TERM=xterm-256color", "The terminal is smaller than 80 columns by 24 rows."},
+      {24, 79, "TERM=xterm-256color", "The terminal is smaller than 80 columns by 24 rows."},
       {25, 80, "TERM=no-such-terminal",
        "The terminal type \"no-such-terminal\" is not known on this system."},
   };

@@ -85,6 +85,7 @@ void ResetEveryModule() {
   SetDosFaultHook(nullptr);
   SetLastDosError(0);
   ResetScreen();
+  SetScreenResizeHandler(nullptr);
 }
 
 }  // namespace orvane::test

@@ -150,6 +150,33 @@ TEST_F(ScreenTest, CursorAndSize) {
   EXPECT_TRUE(GetScreenCursor().visible);
 }
 
+int resizesSeen = 0;
+
+// A resize keeps the cells that still fit, blanks the new ones, keeps the
+// cursor inside, marks every cell changed and tells the handler.
+TEST_F(ScreenTest, ResizeKeepsWhatFitsAndTellsTheHandler) {
+  resizesSeen = 0;
+  SetScreenResizeHandler([] { ++resizesSeen; });
+  OvlSetCursor(5, 7);
+  ResizeScreen(4, 10);
+  EXPECT_EQ(Rows(),
+            (std::vector<std::string>{"aaaaaaaa  ", "bbbbbbbb  ", "cccccccc  ", "dddddddd  "}));
+  EXPECT_EQ(ScreenAttribute(1, 7), 2);
+  EXPECT_EQ(ScreenAttribute(1, 8), NormalAttribute);
+  EXPECT_EQ(GetScreenCursor().row, 3);
+  EXPECT_EQ(resizesSeen, 1);
+  int first = -1, last = -1;
+  for (int r = 0; r < 4; ++r) {
+    ASSERT_TRUE(TakeScreenChanges(r, &first, &last));
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(last, 9);
+  }
+  ResizeScreen(6, 3);
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"aaa", "bbb", "ccc", "ddd", "   ", "   "}));
+  EXPECT_EQ(GetScreenCursor().column, 2);
+  EXPECT_EQ(resizesSeen, 2);
+}
+
 TEST_F(ScreenTest, ChangesAreReportedByRowOnceEach) {
   OvlPutChars(1, 5, "xy", 2);
   OvlPaint({1, 2, 1, 1}, 0x0C);

@@ -220,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
         DrawCase{"NoColor", "C.UTF-8", "xterm-256color", true, Colours::None}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(TerminalTest, ResizeRepaintsCutToTheNewSize) {
+TEST(TerminalTest, ResizeTakesTheNewSizeOrSaysItIsTooSmall) {
   PtyScreen pty(25, 80);
   ASSERT_TRUE(pty.Start({kProbe, "draw", "77", "400", "all"},
                         ProbeEnvironment("C.UTF-8", "xterm-256color", false)));
@@ -229,17 +229,29 @@ TEST(TerminalTest, ResizeRepaintsCutToTheNewSize) {
   pty.Type("n");
   MemoryScreen memory;
   ASSERT_TRUE(ReadMemoryScreen(pty, &memory));
-  for (auto [rows, columns] : {std::pair{20, 60}, std::pair{30, 100}}) {
+  for (auto [rows, columns] : {std::pair{30, 100}, std::pair{20, 60}, std::pair{24, 80}}) {
     pty.Resize(rows, columns);
-    pty.Type("r");
+    const bool tooSmall = rows < 24;
+    if (tooSmall) {
+      ASSERT_TRUE(pty.WaitUntil([&] {
+        return pty.RowText(0).find("too small") != std::string::npos;
+      })) << pty.ScreenText();
+    }
+    // The new size reaches the program with its next key.
+    const int wantRows = tooSmall ? 30 : rows, wantColumns = tooSmall ? 100 : columns;
     MemoryScreen after;
-    ASSERT_TRUE(ReadMemoryScreen(pty, &after));
+    for (int tries = 0; tries < 50; ++tries) {
+      pty.Type("r");
+      ASSERT_TRUE(ReadMemoryScreen(pty, &after));
+      if (after.rows == wantRows && after.columns == wantColumns) break;
+    }
+    // Below the smallest size the memory screen keeps its size and cells.
+    EXPECT_EQ(after.rows, wantRows);
+    EXPECT_EQ(after.columns, wantColumns);
     pty.Pump(30);
-    EXPECT_EQ(after.rows, 25);  // the program keeps the size it started with
-    EXPECT_EQ(after.columns, 80);
-    after.cursorVisible =
-        after.cursorVisible && after.cursorRow < rows && after.cursorColumn < columns;
-    EXPECT_EQ(Differences(pty, after, true, Colours::Sixteen), "") << rows << " x " << columns;
+    if (!tooSmall) {
+      EXPECT_EQ(Differences(pty, after, true, Colours::Sixteen), "") << rows << " x " << columns;
+    }
   }
   pty.Type("q");
   EXPECT_EQ(pty.WaitExit(), 0);
@@ -374,8 +386,8 @@ TEST_P(TerminalRefusalTest, RefusesBeforeTouchingTheScreen) {
 
 INSTANTIATE_TEST_SUITE_P(
     Terminals, TerminalRefusalTest,
-    ::testing::Values(RefusalCase{"TooFewRows", 24, 80, "xterm-256color", "smaller than 80"},
-                      RefusalCase{"TooFewColumns", 25, 79, "xterm-256color", "smaller than 80"},
+    ::testing::Values(RefusalCase{"TooFewRows", 23, 80, "xterm-256color", "smaller than 80"},
+                      RefusalCase{"TooFewColumns", 24, 79, "xterm-256color", "smaller than 80"},
                       RefusalCase{"UnknownType", 25, 80, "no-such-terminal",
                                   "\"no-such-terminal\""}),
     [](const auto& info) { return std::string(info.param.name); });
