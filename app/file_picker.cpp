@@ -14,8 +14,6 @@
 namespace orvane {
 namespace {
 
-constexpr int16_t kFatal = 1;
-constexpr int16_t kError = 2;
 constexpr int kMinimumWidth = 13;  // a DOS name and a blank for the search cursor
 
 struct PickerState {
@@ -26,7 +24,7 @@ PickerState state;
 
 // Brings the caller's list back; without it the program cannot go on.
 void RestoreCallerList() {
-  if (PopItemList() == 0) ReportError(ErrorListNotRestored, 0, kFatal);
+  if (PopItemList() == 0) ReportError(ErrorListNotRestored, 0, SeverityFatal);
 }
 
 // Fills the private list with the names of the directory's files; false
@@ -35,7 +33,7 @@ bool AddFileNames() {
   for (int16_t code = DosFindFirst("*.*", &state.found, 0); code == 0;
        code = DosFindNext(&state.found)) {
     if (AddItem(FindName(state.found), nullptr) == nullptr) {
-      ReportError(ErrorFileListNotBuilt, 0, kError);
+      ReportError(ErrorFileListNotBuilt, 0, SeverityError);
       return false;
     }
   }
@@ -46,7 +44,7 @@ bool AddFileNames() {
 
 int16_t PickExistingFile(char* text, uint8_t maxlen, const CallerWords&) {
   if (PushItemList() == 0) {
-    ReportError(ErrorListNotSaved, 0, kError);
+    ReportError(ErrorListNotSaved, 0, SeverityError);
     return 0;
   }
   ResetItemList();

@@ -15,8 +15,6 @@
 namespace orvane {
 namespace {
 
-constexpr int16_t kError = 2;
-constexpr int16_t kWarning = 3;
 constexpr uint16_t kFileNameFlags = FieldUpperCase | FieldBlankAsUnderscore;
 // The limit is on the text as the buffer holds it, which a file may pass in
 // bytes (CR LF line ends, UTF-8); a file larger than this cannot fit.
@@ -30,12 +28,12 @@ FileListState state;
 // After reading, a failing close loses nothing: it is only a warning.
 void CloseReadFile(int16_t handle, const char* name) {
   if (DosClose(handle) != 0) {
-    ReportError(ErrorFileNotClosed, LastDosError(), kWarning, {FormatArg::Text(name)});
+    ReportError(ErrorFileNotClosed, LastDosError(), SeverityWarning, {FormatArg::Text(name)});
   }
 }
 
 void ReportReadError(const char* name) {
-  ReportError(ErrorFileNotRead, LastDosError(), kError,
+  ReportError(ErrorFileNotRead, LastDosError(), SeverityError,
               {FormatArg::Text(name), FormatArg::Word(0)});
 }
 
@@ -68,7 +66,7 @@ int16_t ReadText(int16_t handle, const char* name, char* text) {
   }
   auto* buffer = static_cast<char*>(AllocateMemory(kMostBytes));
   if (buffer == nullptr) {
-    ReportError(ErrorNoMemory, 0, kError, {FormatArg::Word(kMostBytes)});
+    ReportError(ErrorNoMemory, 0, SeverityError, {FormatArg::Word(kMostBytes)});
     return -1;
   }
   int got = ReadUpTo(handle, buffer, kMostBytes);
@@ -145,7 +143,7 @@ int16_t LoadFile(char* name, char* text) {
 
   int16_t handle = DosOpen(name, 0);
   if (handle < 0) {
-    ReportError(ErrorFileNotOpened, LastDosError(), kError, {FormatArg::Text(name)});
+    ReportError(ErrorFileNotOpened, LastDosError(), SeverityError, {FormatArg::Text(name)});
     return -1;
   }
   int16_t loaded = ReadText(handle, name, text);

@@ -26,8 +26,6 @@ namespace orvane {
 namespace {
 
 constexpr const char* kHelpFileName = "EDITHLP.HLP";
-constexpr int16_t kFatal = 1;
-constexpr int16_t kError = 2;
 
 // The edit window fills the 25 by 80 screen with its frame and title.
 constexpr int16_t kEditRows = 21;
@@ -49,7 +47,8 @@ void FreeTextBuffer() {
 }
 
 void AddMainMenuItem(MessageNumber text, int16_t value) {
-  if (AddMenuItem(text, value, NoHelpTopic) == nullptr) ReportError(ErrorItemNotAdded, 0, kFatal);
+  if (AddMenuItem(text, value, NoHelpTopic) == nullptr)
+    ReportError(ErrorItemNotAdded, 0, SeverityFatal);
 }
 
 int16_t AskToQuit() {
@@ -62,7 +61,7 @@ int16_t AskToQuit() {
 int16_t EditChoice(int16_t value) {
   state.textBuffer = static_cast<char*>(AllocateMemory(TextBufferSize));
   if (state.textBuffer == nullptr) {
-    ReportError(ErrorNoMemory, 0, kError, {FormatArg::Word(TextBufferSize)});
+    ReportError(ErrorNoMemory, 0, SeverityError, {FormatArg::Word(TextBufferSize)});
     return -1;
   }
   std::memset(state.textBuffer, 0, TextBufferSize);

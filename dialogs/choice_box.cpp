@@ -83,7 +83,7 @@ int16_t ChoiceBox(MessageNumber question, int16_t rowPlace, int16_t columnPlace,
                              : PlaceWindow(rowPlace, columnPlace, static_cast<int16_t>(rows),
                                            static_cast<int16_t>(width), &top, &left);
   if (placed != 0) {
-    ReportError(ErrorWindowDoesNotFit, placed, 2, {Word(rows), Word(width)});
+    ReportError(ErrorWindowDoesNotFit, placed, SeverityError, {Word(rows), Word(width)});
     return AnswerFailed;
   }
 
@@ -95,7 +95,7 @@ int16_t ChoiceBox(MessageNumber question, int16_t rowPlace, int16_t columnPlace,
                  static_cast<int16_t>(rows - (asked ? 4 : 2)), static_cast<int16_t>(width - 2), 1,
                  asked ? title : nullptr, 1, 2, 1, 0, 0);
   if (box < 0) {
-    ReportError(ErrorWindowNotOpened, box, 2, {Word(rows), Word(width)});
+    ReportError(ErrorWindowNotOpened, box, SeverityError, {Word(rows), Word(width)});
     SetScrollWidth(callerScroll);
     return AnswerFailed;
   }
@@ -139,7 +139,7 @@ int16_t ChoiceBox(MessageNumber question, int16_t rowPlace, int16_t columnPlace,
 int16_t AskYesNo(MessageNumber question, int16_t rowPlace, int16_t columnPlace, int16_t preselect,
                  ChoiceCallback callback, const CallerWords& words) {
   if (PushItemList() == 0) {
-    ReportError(ErrorListNotSaved, 0, 2);
+    ReportError(ErrorListNotSaved, 0, SeverityError);
     return AnswerFailed;
   }
   ResetItemList();
@@ -147,7 +147,7 @@ int16_t AskYesNo(MessageNumber question, int16_t rowPlace, int16_t columnPlace, 
   Item* yes = AddChoice(MessageYes, AnswerYes);
   Item* no = yes != nullptr ? AddChoice(MessageNo, AnswerNo) : nullptr;
   if (no == nullptr) {
-    ReportError(ErrorItemNotAdded, 0, 2);
+    ReportError(ErrorItemNotAdded, 0, SeverityError);
   } else {
     const WindowHandle caller = SaveFocus();
     result = ChoiceBox(question, rowPlace, columnPlace, preselect == 1 ? yes : no, callback, words);
@@ -155,7 +155,7 @@ int16_t AskYesNo(MessageNumber question, int16_t rowPlace, int16_t columnPlace, 
   }
   // Also after a failed AddChoice: the yes item must not outlive the list.
   FreeItems();
-  if (PopItemList() == 0) ReportError(ErrorListNotRestored, 0, 1);
+  if (PopItemList() == 0) ReportError(ErrorListNotRestored, 0, SeverityFatal);
   return result;
 }
 

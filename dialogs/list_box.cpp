@@ -166,7 +166,7 @@ int PageRow(const Box& box, Item* anchor, Item** current, int oldRow) {
   const int ci = Position(*current);
   const int ai = anchor != nullptr ? Position(anchor) : ci;
   if (ci < 0 || ai < 0) {
-    ShowMessage(MessageItemNotInList, 3, {FormatArg::Text("")});
+    ShowMessage(MessageItemNotInList, SeverityWarning, {FormatArg::Text("")});
     if (ci < 0) *current = FirstItem();
     return 0;
   }
@@ -466,7 +466,7 @@ int16_t ListLoop(uint16_t flags, int16_t* offset, Item** current, ListLineRoutin
 
   Loop loop{};
   if (!CurrentBox(&loop.box)) {
-    ReportError(ErrorNoWindow, NoWindow, 2);
+    ReportError(ErrorNoWindow, NoWindow, SeverityError);
     RestoreEnabledKeys(savedKeys);
     return 1;
   }
@@ -565,7 +565,7 @@ int16_t ListBox(MessageNumber title, int16_t rowPlace, int16_t columnPlace, int1
                              : PlaceWindow(rowPlace, columnPlace, static_cast<int16_t>(outerRows),
                                            static_cast<int16_t>(outerWidth), &top, &left);
   if (placed != 0) {
-    ReportError(ErrorWindowDoesNotFit, placed, 2, {Word(outerRows), Word(outerWidth)});
+    ReportError(ErrorWindowDoesNotFit, placed, SeverityError, {Word(outerRows), Word(outerWidth)});
     return 1;
   }
 
@@ -577,7 +577,7 @@ int16_t ListBox(MessageNumber title, int16_t rowPlace, int16_t columnPlace, int1
       static_cast<int16_t>(outerRows - (titled ? 4 : 2)), static_cast<int16_t>(outerWidth - 2), 1,
       titled ? GetMessage(title) : nullptr, 1, 2, 1, 0, 0);
   if (box < 0) {
-    ReportError(ErrorWindowNotOpened, box, 2, {Word(outerRows), Word(outerWidth)});
+    ReportError(ErrorWindowNotOpened, box, SeverityError, {Word(outerRows), Word(outerWidth)});
     SetScrollWidth(callerScroll);
     return 1;
   }

@@ -11,6 +11,7 @@
 #include "keyboard/keyboard.h"
 #include "messages/numbers.h"
 #include "messages/report.h"
+#include "runtime/core/cp437.h"
 #include "runtime/core/memory.h"
 #include "runtime/dos/dos.h"
 #include "runtime/screen/overlay_loader.h"
@@ -19,7 +20,6 @@
 namespace orvane {
 namespace {
 
-constexpr int16_t kBlank = ' ';
 constexpr int kHorizontalLine = 0;  // positions in the overlay's line characters
 constexpr int kVerticalLine = 2;
 constexpr int kMaxPlace = 255;  // places and sizes are bytes
@@ -384,7 +384,7 @@ int16_t MenuBox(MessageNumber title, int16_t rowPlace, int16_t columnPlace, int1
   if (outerHeight > kMaxPlace || outerWidth > kMaxPlace ||
       PlaceWindow(rowPlace, columnPlace, static_cast<int16_t>(outerHeight),
                   static_cast<int16_t>(outerWidth), &top, &left) != 0) {
-    ShowMessage(MessageMenuTooBig, 2);
+    ShowMessage(MessageMenuTooBig, SeverityError);
     return MenuCannotShow;
   }
   WindowHandle window =
@@ -392,7 +392,7 @@ int16_t MenuBox(MessageNumber title, int16_t rowPlace, int16_t columnPlace, int1
                  static_cast<int16_t>(rows), static_cast<int16_t>(width), 1,
                  titled ? titleText : nullptr, 1, frameStyle, 1, 0, 0);
   if (window < 0) {
-    ReportError(ErrorWindowNotOpened, window, 2,
+    ReportError(ErrorWindowNotOpened, window, SeverityError,
                 {FormatArg::Word(static_cast<int16_t>(outerHeight)),
                  FormatArg::Word(static_cast<int16_t>(outerWidth))});
     return MenuCannotShow;
@@ -402,7 +402,7 @@ int16_t MenuBox(MessageNumber title, int16_t rowPlace, int16_t columnPlace, int1
   if ((flags & MenuNoMargin) == 0) {
     FillArea(0, 1, static_cast<int16_t>(rows), 1, LineChar(kVerticalLine), 0);
   }
-  if ((flags & (MenuNoRefresh | MenuNoExplode)) == 0) Explode(kBlank, 1);
+  if ((flags & (MenuNoRefresh | MenuNoExplode)) == 0) Explode(BlankCharacter, 1);
 
   MenuRun run(flags, helpTopic, callback, words, window, rows, width);
   int16_t result = run.Run(current != nullptr ? *current : nullptr);

@@ -11,6 +11,7 @@
 #include "keyboard/modes.h"
 #include "messages/numbers.h"
 #include "messages/report.h"
+#include "runtime/core/cp437.h"
 #include "runtime/dos/dos.h"
 #include "windows/attributes.h"
 #include "windows/window.h"
@@ -20,7 +21,6 @@ namespace {
 
 constexpr int kTextSize = 400;  // the formatted text, its newline and the NUL
 constexpr int kCutCost = 200;   // what cutting a word costs a shape
-constexpr int16_t kBlank = ' ';
 constexpr int16_t kTextAttribute = 2;
 
 const char* Text(MessageNumber number) {
@@ -112,14 +112,14 @@ int16_t MessageBox(MessageNumber title, int16_t wait, int16_t rowPlace, int16_t 
   uint8_t top = 0, left = 0;
   if (PlaceWindow(rowPlace, columnPlace, static_cast<int16_t>(height),
                   static_cast<int16_t>(inner + 2), &top, &left) != 0) {
-    ReportError(ErrorWindowDoesNotFit, -1, 2);
+    ReportError(ErrorWindowDoesNotFit, -1, SeverityError);
   } else {
     WindowHandle box =
         OpenWindow(top, left, static_cast<int16_t>(height), static_cast<int16_t>(inner + 2),
                    static_cast<int16_t>(rows), static_cast<int16_t>(inner), 1, titleText,
                    kTextAttribute, 1, kTextAttribute, 0, 0);
     if (box < 0) {
-      ReportError(ErrorWindowNotOpened, box, 2);
+      ReportError(ErrorWindowNotOpened, box, SeverityError);
       result = box;
     } else {
       SelectWindow(box);
@@ -136,7 +136,7 @@ int16_t MessageBox(MessageNumber title, int16_t wait, int16_t rowPlace, int16_t 
         WriteText(static_cast<int16_t>(textLines), static_cast<int16_t>((inner - n) / 2),
                   continueLine, kTextAttribute, static_cast<int16_t>(n));
       }
-      Explode(kBlank, kTextAttribute);
+      Explode(BlankCharacter, kTextAttribute);
       RefreshWindow();
       if (waits) {
         bool switched = InApplicationMode() != 0;

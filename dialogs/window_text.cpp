@@ -15,7 +15,7 @@ int16_t WriteLines(int16_t row, int16_t column, const char* text, int16_t attrib
   Window* w = nullptr;
   WindowHandle current = CurrentWindow(&w);
   if (current == NoWindow) {
-    ReportError(ErrorNoWindow, current, 2);
+    ReportError(ErrorNoWindow, current, SeverityError);
     return -2;
   }
   // Lines run to the right edge of what the window can hold: its virtual

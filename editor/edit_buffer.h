@@ -17,11 +17,12 @@
 
 #include <cstdint>
 
+#include "runtime/core/cp437.h"
+
 namespace orvane {
 
 constexpr uint8_t kLineFeed = 0x0A;   // hard line end
 constexpr uint8_t kSoftBreak = 0x0D;  // CR: a blank at which a full display line is broken
-constexpr uint8_t kBlank = 0x20;
 
 // Addresses are offsets into the work buffer, so bufferStart is 0 and "not
 // set" needs a value of its own; no work buffer reaches it.

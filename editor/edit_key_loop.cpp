@@ -110,7 +110,7 @@ void CopyBack(Loop& loop) {
   const uint8_t* from = b.memory + b.bufferStart;
   char* to = loop.callerText;
   do {
-    *to++ = *from == kSoftBreak ? static_cast<char>(kBlank) : static_cast<char>(*from);
+    *to++ = *from == kSoftBreak ? static_cast<char>(BlankCharacter) : static_cast<char>(*from);
   } while (*from++ != 0);
 }
 
@@ -142,7 +142,7 @@ int16_t Restore(Loop& loop) {
   if (answer != 1) return -1;
   // A text that was left out at the start (EditStartsEmpty) may not fit.
   if (RestartEditBuffer(&loop.record, loop.callerText) != 0) {
-    ShowMessage(MessageTextTooLong, 2);
+    ShowMessage(MessageTextTooLong, SeverityError);
     return -1;
   }
   Reflow();
@@ -159,7 +159,7 @@ int16_t Tab(Loop& loop) {
   const EditBuffer& b = loop.record;
   int16_t outcome = 1;
   do {
-    int16_t step = loop.overwrite || b.markActive ? MoveRight() : InsertChar(kBlank);
+    int16_t step = loop.overwrite || b.markActive ? MoveRight() : InsertChar(BlankCharacter);
     if (step != 0) break;
     outcome = 0;
   } while (b.cursorColumn % kTabStop != 0);
@@ -308,7 +308,7 @@ int16_t EditKeyLoop(int16_t rowPlace, int16_t columnPlace, char* text, int size,
     n = 0;
   }
   if (size < 1 || n > static_cast<std::size_t>(size - 1)) {
-    ShowMessage(MessageTextTooLong, 2);
+    ShowMessage(MessageTextTooLong, SeverityError);
     return EditTooLong;
   }
 
@@ -316,12 +316,12 @@ int16_t EditKeyLoop(int16_t rowPlace, int16_t columnPlace, char* text, int size,
   const int columns = window->descriptor.virtualColumns;
   int16_t started = StartEditBuffer(&loop.record, startsEmpty ? "" : text, size, columns, rows - 1);
   if (started == -1) {
-    ReportError(ErrorNoMemory, 0, 2, {FormatArg::Word(static_cast<int16_t>(size))});
+    ReportError(ErrorNoMemory, 0, SeverityError, {FormatArg::Word(static_cast<int16_t>(size))});
     return EditNoMemory;
   }
   if (started != 0) {
     // A size or a window the buffer cannot work with.
-    ShowMessage(MessageTextTooLong, 2);
+    ShowMessage(MessageTextTooLong, SeverityError);
     return EditTooLong;
   }
   SetCurrentEditBuffer(&loop.record);
@@ -332,7 +332,7 @@ int16_t EditKeyLoop(int16_t rowPlace, int16_t columnPlace, char* text, int size,
   int16_t normal = 0, block = 0;
   ChooseAttributes(flags, &normal, &block);
   SetEditAttributes(normal, block);
-  FillArea(0, 0, static_cast<int16_t>(rows), static_cast<int16_t>(columns), kBlank, normal);
+  FillArea(0, 0, static_cast<int16_t>(rows), static_cast<int16_t>(columns), BlankCharacter, normal);
 
   Reflow();
   MoveToTop();

@@ -38,7 +38,7 @@ bool UnsavedKeptText(const void* owner, RescueText* text) {
 }
 
 int16_t Fail(ErrorNumber error, int16_t code, int height, int width) {
-  ReportError(error, code, 2,
+  ReportError(error, code, SeverityError,
               {FormatArg::Word(static_cast<int16_t>(height)),
                FormatArg::Word(static_cast<int16_t>(width))});
   state.options = 0;

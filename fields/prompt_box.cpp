@@ -6,6 +6,7 @@
 #include "dialogs/note.h"
 #include "messages/numbers.h"
 #include "messages/report.h"
+#include "runtime/core/cp437.h"
 #include "windows/window.h"
 
 namespace orvane {
@@ -13,7 +14,6 @@ namespace {
 
 constexpr int16_t kSeverity = 2;
 constexpr int16_t kAttribute = 1;
-constexpr int16_t kBlank = ' ';
 constexpr int16_t kFrameStyle = 2;
 constexpr int kLargestSize = 255;  // sizes are bytes; nothing larger fits any screen
 
@@ -133,7 +133,7 @@ int16_t PromptBox(int16_t rowPlace, int16_t columnPlace, uint8_t rows, uint8_t w
   if (promptText.given) {
     WriteText(0, 0, promptText.chars, kAttribute, static_cast<int16_t>(promptText.length));
   }
-  Explode(kBlank, kAttribute);
+  Explode(BlankCharacter, kAttribute);
   RefreshWindow();
   SelectWindow(field);
 

@@ -42,7 +42,8 @@ HelpFileRecord& FileOf(HelpTopic topic) {
 void CloseOne(HelpFileRecord& file) {
   if (file.handle == -1) return;
   if (DosClose(file.handle) != 0) {
-    ReportError(ErrorHelpFileNotClosed, LastDosError(), 3, {FormatArg::Text(file.name)});
+    ReportError(ErrorHelpFileNotClosed, LastDosError(), SeverityWarning,
+                {FormatArg::Text(file.name)});
   }
   file.handle = -1;
 }
@@ -79,7 +80,8 @@ bool SeekTo(const HelpFileRecord& file, int64_t offset) {
   int32_t got = -1;
   if (want <= INT32_MAX) got = DosSeek(file.handle, static_cast<int32_t>(want), 0);
   if (got == want) return true;
-  ReportError(ErrorSeekMissed, static_cast<int16_t>(got), 2, {FormatArg::Text(file.name)});
+  ReportError(ErrorSeekMissed, static_cast<int16_t>(got), SeverityError,
+              {FormatArg::Text(file.name)});
   return false;
 }
 
@@ -93,7 +95,7 @@ bool ReadWhole(const HelpFileRecord& file, void* buffer, uint16_t count) {
                           static_cast<uint16_t>(count - done > kMaxRead ? kMaxRead : count - done));
     if (got <= 0) {
       int16_t reported = got < 0 && done == 0 ? int16_t{-1} : static_cast<int16_t>(done);
-      ReportError(ErrorShortRead, reported, 2,
+      ReportError(ErrorShortRead, reported, SeverityError,
                   {FormatArg::Text(file.name), FormatArg::Word(static_cast<int16_t>(count))});
       return false;
     }
@@ -121,7 +123,7 @@ int16_t OpenHelpFiles(const char* applicationFileName) {
       failure = OpenOne(files.application);
     }
     if (failure != 0) {
-      ShowMessage(failure, 3, {FormatArg::Text(applicationFileName)});
+      ShowMessage(failure, SeverityWarning, {FormatArg::Text(applicationFileName)});
       result = -1;
     }
   }
@@ -129,7 +131,7 @@ int16_t OpenHelpFiles(const char* applicationFileName) {
     std::strcpy(files.system.name, SystemHelpFileName);
     MessageNumber failure = OpenOne(files.system);
     if (failure != 0) {
-      ShowMessage(failure, 3, {FormatArg::Text(SystemHelpFileName)});
+      ShowMessage(failure, SeverityWarning, {FormatArg::Text(SystemHelpFileName)});
       result = result == -1 ? -3 : -2;
     }
   }
@@ -162,7 +164,8 @@ int16_t LookUpHelpTopic(HelpTopic topic, uint32_t* firstPage) {
   uint8_t entry[4];
   int16_t got = DosRead(file.handle, entry, 4);
   if (got != 4) {
-    ReportError(ErrorShortRead, got, 2, {FormatArg::Text(file.name), FormatArg::Word(4)});
+    ReportError(ErrorShortRead, got, SeverityError,
+                {FormatArg::Text(file.name), FormatArg::Word(4)});
     return -1;
   }
   *firstPage = Little32(entry);
@@ -185,7 +188,8 @@ int16_t ReadHelpPage(uint32_t offset, HelpPage* page) {
   uint16_t textLength = static_cast<uint16_t>(length[0] | length[1] << 8);
   char* text = static_cast<char*>(AllocateMemory(textLength + 1u));
   if (text == nullptr) {
-    ReportError(ErrorNoMemory, 0, 2, {FormatArg::Word(static_cast<int16_t>(textLength + 1))});
+    ReportError(ErrorNoMemory, 0, SeverityError,
+                {FormatArg::Word(static_cast<int16_t>(textLength + 1))});
     return -1;
   }
   if (!ReadWhole(file, text, textLength)) {

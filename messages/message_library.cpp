@@ -93,17 +93,17 @@ enum class Failure { InvalidNumber, SeekFailed, ShortRead, NoSuchMessage };
 void Report(Failure failure, int16_t got, int16_t expected) {
   switch (failure) {
     case Failure::InvalidNumber:
-      ShowMessage(MessageInvalidNumber, 3);
+      ShowMessage(MessageInvalidNumber, SeverityWarning);
       break;
     case Failure::SeekFailed:
-      ReportError(ErrorSeekMissed, -1, 3, {FormatArg::Text(MessageLibraryName)});
+      ReportError(ErrorSeekMissed, -1, SeverityWarning, {FormatArg::Text(MessageLibraryName)});
       break;
     case Failure::ShortRead:
-      ReportError(ErrorShortRead, got, 3,
+      ReportError(ErrorShortRead, got, SeverityWarning,
                   {FormatArg::Text(MessageLibraryName), FormatArg::Word(expected)});
       break;
     case Failure::NoSuchMessage:
-      ShowMessage(MessageNoText, 3);
+      ShowMessage(MessageNoText, SeverityWarning);
       break;
   }
 }
@@ -213,7 +213,8 @@ const char* GetMessage(MessageNumber number) {
 
 void RegisterMessage(MessageNumber number, const char* text) {
   if (number < FirstRegisteredMessage || number > LastRegisteredMessage) {
-    ShowMessage(MessageNotRegistrable, 2, {FormatArg::Word(static_cast<int16_t>(number))});
+    ShowMessage(MessageNotRegistrable, SeverityError,
+                {FormatArg::Word(static_cast<int16_t>(number))});
     return;
   }
   library.registered[number - FirstRegisteredMessage] = text;

@@ -30,7 +30,6 @@ constexpr int16_t kVirtualRows = 14;
 constexpr int16_t kVirtualColumns = 68;
 constexpr int16_t kContinueRow = 13;
 constexpr int16_t kBoxAttribute = 2;
-constexpr int16_t kBlank = ' ';
 constexpr int16_t kErrorSet = 3;
 constexpr int kEntrySize = 8;
 constexpr int kMaxEntries = 0x8000;
@@ -264,15 +263,15 @@ void ShowBox(const char* firstLine, const char* detail, int16_t severity, const 
   // fails reports in this same window, and its box must not show through.
   const Copied errorLabel(MessageErrorLabel), detailLabel(MessageDetailLabel),
       severityLabel(MessageSeverityLabel);
-  const Copied severityLine(severity == 1   ? MessageFatalLine
-                            : severity == 2 ? MessageErrorLine
-                                            : MessageWarningLine);
+  const Copied severityLine(severity == SeverityFatal   ? MessageFatalLine
+                            : severity == SeverityError ? MessageErrorLine
+                                                        : MessageWarningLine);
   const Copied continueLine(MessageContinueLine);
 
   SelectWindow(reporter.window);
   Window* w = nullptr;
   if (CurrentWindow(&w) != NoWindow) w->framePending = 1;
-  FillArea(0, 0, kVirtualRows, kVirtualColumns, kBlank, kBoxAttribute);
+  FillArea(0, 0, kVirtualRows, kVirtualColumns, BlankCharacter, kBoxAttribute);
 
   int16_t row = 0;
   if (firstLine != nullptr) {
@@ -287,18 +286,18 @@ void ShowBox(const char* firstLine, const char* detail, int16_t severity, const 
 
   // The continue line has its row to itself, even under a text that ran
   // into it.
-  FillArea(kContinueRow, 0, 1, kVirtualColumns, kBlank, kBoxAttribute);
+  FillArea(kContinueRow, 0, 1, kVirtualColumns, BlankCharacter, kBoxAttribute);
   int length = static_cast<int>(std::strlen(continueLine.text));
   WriteText(kContinueRow, static_cast<int16_t>(std::max(0, (kVirtualColumns - length) / 2)),
             continueLine.text, kBoxAttribute,
             static_cast<int16_t>(std::min<int>(length, kVirtualColumns)));
 
-  Explode(kBlank, kBoxAttribute);
+  Explode(BlankCharacter, kBoxAttribute);
   RefreshWindow();
   Beep();
   WaitLeaveKey();
 
-  if (severity == 1) FatalExit({});
+  if (severity == SeverityFatal) FatalExit({});
   OvlRestoreRect(kBoxRect, saved);
   RestoreFocus(focus);
   PopHelpContext();

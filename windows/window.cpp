@@ -14,7 +14,6 @@ namespace orvane {
 namespace {
 
 constexpr int kCellBytes = 2;
-constexpr uint8_t kBlank = 0x20;
 
 struct WindowState {
   Window* table[WindowTableSize] = {};
@@ -212,8 +211,8 @@ WindowHandle OpenWindowFromDescriptor(const WindowDescriptor* descriptor) {
 
   if (w->saveBuffer != nullptr) OvlSaveRect(OuterRect(*w), w->saveBuffer);
   if (!d.direct) {
-    OvlVFill(w->virtualScreen, d.virtualColumns, {0, 0, d.virtualRows, d.virtualColumns}, kBlank,
-             AttributeByte(0));
+    OvlVFill(w->virtualScreen, d.virtualColumns, {0, 0, d.virtualRows, d.virtualColumns},
+             BlankCharacter, AttributeByte(0));
   }
   windows.table[handle] = w;
   return handle;
@@ -321,7 +320,7 @@ void HideWindowCursor() {
 void ClearWindow() {
   Window* w = Current();
   if (w == nullptr) return;
-  FillArea(0, 0, w->descriptor.virtualRows, w->descriptor.virtualColumns, kBlank, 0);
+  FillArea(0, 0, w->descriptor.virtualRows, w->descriptor.virtualColumns, BlankCharacter, 0);
 }
 
 void WriteChars(int16_t row, int16_t column, const char* text, int16_t count) {

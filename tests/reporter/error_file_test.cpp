@@ -180,7 +180,7 @@ TEST_F(ErrorFileTest, ADamagedFileIsReportedBeforeTheErrorAskedFor) {
     typist.looks.clear();
     Scribble();
     std::vector<uint8_t> before = Snapshot();
-    std::string beeps = Typed("\x1b\x1b", [&] { ReportError(c.number, 7, 3); });
+    std::string beeps = Typed("\x1b\x1b", [&] { ReportError(c.number, 7, SeverityWarning); });
     std::vector<std::string> boxes;
     std::vector<int> depths;
     for (const Look& look : typist.looks) {
@@ -268,7 +268,7 @@ TEST_F(ErrorFileTest, AFailureWhileAFailureIsReportedEndsTheProgram) {
       {
         dup2(2, 1);
         ASSERT_EQ(truncate("SYS$ERR.DAT", 10), 0);
-        ReportError(ErrorNoMemory, 0, 2, {FormatArg::Word(4)});
+        ReportError(ErrorNoMemory, 0, SeverityError, {FormatArg::Word(4)});
       },
       ::testing::ExitedWithCode(1), expected);
 
@@ -281,7 +281,7 @@ TEST_F(ErrorFileTest, AFailureWhileAFailureIsReportedEndsTheProgram) {
   EXPECT_EXIT(
       {
         dup2(2, 1);
-        ReportError(0x8010, 0, 3);
+        ReportError(0x8010, 0, SeverityWarning);
       },
       ::testing::ExitedWithCode(1), expected);
 }
