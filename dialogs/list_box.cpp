@@ -62,11 +62,11 @@ struct Box {
 };
 
 bool CurrentBox(Box* box) {
-  Window* w = nullptr;
-  if (CurrentWindow(&w) == NoWindow || w == nullptr) return false;
-  const bool direct = w->descriptor.direct != 0;
-  box->rows = std::max<int>(direct ? w->innerHeight : w->descriptor.virtualRows, 0);
-  box->columns = std::max<int>(direct ? w->innerWidth : w->descriptor.virtualColumns, 0);
+  const WindowHandle current = CurrentWindow(nullptr);
+  if (current == NoWindow) return false;
+  const WindowArea area = WritableArea(current);
+  box->rows = area.rows;
+  box->columns = area.columns;
   box->lineWidth = std::max(box->columns - 2, 0);
   box->scrollWidth = listBox.scrollWidth;
   return true;
@@ -403,10 +403,9 @@ bool InList(const Item* item) {
 
 // The box's frame and title in attribute index 1, or 0 while a callback works.
 void SetFrameLook(int16_t attribute) {
-  Window* w = nullptr;
-  if (CurrentWindow(&w) == NoWindow) return;
-  w->descriptor.frameAttribute = static_cast<uint8_t>(attribute);
-  w->descriptor.titleAttribute = static_cast<uint8_t>(attribute);
+  const WindowHandle current = CurrentWindow(nullptr);
+  if (current == NoWindow) return;
+  SetFrameAttributes(current, attribute, attribute);
   DrawFrame();
 }
 

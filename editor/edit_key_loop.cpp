@@ -292,8 +292,8 @@ void ChooseAttributes(uint16_t flags, int16_t* normal, int16_t* block) {
 
 int16_t EditKeyLoop(int16_t rowPlace, int16_t columnPlace, char* text, int size, uint16_t flags) {
   EditBuffer* previous = CurrentEditBuffer();
-  Window* window = nullptr;
-  if (CurrentWindow(&window) == NoWindow || window == nullptr) return EditNoWindow;
+  const WindowHandle window = CurrentWindow(nullptr);
+  if (window == NoWindow) return EditNoWindow;
 
   Loop loop{};
   loop.rowPlace = rowPlace;
@@ -312,8 +312,9 @@ int16_t EditKeyLoop(int16_t rowPlace, int16_t columnPlace, char* text, int size,
     return EditTooLong;
   }
 
-  const int rows = window->descriptor.virtualRows;
-  const int columns = window->descriptor.virtualColumns;
+  const WindowArea area = WritableArea(window);
+  const int rows = area.rows;
+  const int columns = area.columns;
   int16_t started = StartEditBuffer(&loop.record, startsEmpty ? "" : text, size, columns, rows - 1);
   if (started == -1) {
     ReportError(ErrorNoMemory, 0, SeverityError, {FormatArg::Word(static_cast<int16_t>(size))});
@@ -351,7 +352,7 @@ int16_t EditKeyLoop(int16_t rowPlace, int16_t columnPlace, char* text, int size,
       Draw(loop);
       if (first) {
         loop.firstDisplay = false;
-        window->framePending = 0;
+        SetFramePending(window, false);
         OvlShowCursor();
       }
     }

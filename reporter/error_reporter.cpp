@@ -269,8 +269,7 @@ void ShowBox(const char* firstLine, const char* detail, int16_t severity, const 
   const Copied continueLine(MessageContinueLine);
 
   SelectWindow(reporter.window);
-  Window* w = nullptr;
-  if (CurrentWindow(&w) != NoWindow) w->framePending = 1;
+  SetFramePending(reporter.window, true);
   FillArea(0, 0, kVirtualRows, kVirtualColumns, BlankCharacter, kBoxAttribute);
 
   int16_t row = 0;

@@ -254,6 +254,24 @@ void DrawFrame() {
   if (Window* w = Current()) DrawWindowFrame(*w);
 }
 
+WindowArea WritableArea(WindowHandle handle) {
+  const Window* w = Record(handle);
+  if (w == nullptr) return {0, 0, 0, 0};
+  return {WritableRows(*w), WritableColumns(*w), std::max<int>(w->innerHeight, 0),
+          std::max<int>(w->innerWidth, 0)};
+}
+
+void SetFramePending(WindowHandle handle, bool pending) {
+  if (Window* w = Record(handle)) w->framePending = pending ? 1 : 0;
+}
+
+void SetFrameAttributes(WindowHandle handle, int16_t frameAttribute, int16_t titleAttribute) {
+  Window* w = Record(handle);
+  if (w == nullptr) return;
+  w->descriptor.frameAttribute = static_cast<uint8_t>(frameAttribute);
+  w->descriptor.titleAttribute = static_cast<uint8_t>(titleAttribute);
+}
+
 void Explode(int16_t character, int16_t attribute) {
   if (Window* w = Current()) ExplodeWindow(*w, character, attribute);
 }

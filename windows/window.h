@@ -48,6 +48,23 @@ WindowHandle CurrentWindow(Window** record);
 // Draws the current window's frame, title and title separator.
 void DrawFrame();
 
+// The area a window's writes reach (rows, columns: its virtual screen, or a
+// direct window's inner area) and the inner area that shows it on the
+// screen; all 0 for a handle that names no open window.
+struct WindowArea {
+  int rows, columns;
+  int shownRows, shownColumns;
+};
+WindowArea WritableArea(WindowHandle handle);
+
+// A window's frame and title: drawn as they stand (false), or drawn again
+// at the window's next refresh (true).
+void SetFramePending(WindowHandle handle, bool pending);
+
+// A window's frame and title colours, as attribute indexes, for the next
+// time its frame is drawn.
+void SetFrameAttributes(WindowHandle handle, int16_t frameAttribute, int16_t titleAttribute);
+
 // Plays the opening animation over the current window's outer rectangle,
 // filling the growing box with character in the attribute index.
 void Explode(int16_t character, int16_t attribute);
