@@ -2,6 +2,7 @@
 // keep the stored positions and the line above right after a move.
 #include "editor/edit_buffer.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "editor/gap.h"
@@ -106,7 +107,8 @@ uint16_t LineStartAbove(const EditBuffer& b, int lineStart) {
   const int t = lineStart - 1;  // the last position of the line above
   if (lineStart <= b.bufferStart || t == b.bufferStart) return b.bufferStart;
   // A line that does not end with a terminator was cut at the width.
-  if (!IsTerminator(b.memory[t])) return static_cast<uint16_t>(lineStart - w);
+  if (!IsTerminator(b.memory[t]))
+    return static_cast<uint16_t>(std::max(lineStart - w, int{b.bufferStart}));
   // After the previous terminator come pieces of w positions cut at the
   // width, then the line that t ends.
   int q = t - 1;

@@ -24,6 +24,11 @@ namespace orvane {
 constexpr uint8_t kLineFeed = 0x0A;   // hard line end
 constexpr uint8_t kSoftBreak = 0x0D;  // CR: a blank at which a full display line is broken
 
+// A character that ends a display line: a hard line end or a soft break.
+inline bool IsTerminator(uint8_t c) {
+  return c == kLineFeed || c == kSoftBreak;
+}
+
 // Addresses are offsets into the work buffer, so bufferStart is 0 and "not
 // set" needs a value of its own; no work buffer reaches it.
 constexpr uint16_t kNoPosition = 0xFFFF;
@@ -99,7 +104,8 @@ void FreeEditBuffer(EditBuffer* record);
 // The start of the display line above the one that starts at lineStart (an
 // address before the gap, or gapStart for a line starting at the cursor), or
 // bufferStart when that line is the first. It relies on the text before
-// lineStart being wrapped.
+// lineStart being wrapped (a line cut at the width never starts before
+// bufferStart all the same).
 uint16_t LineStartAbove(const EditBuffer& b, int lineStart);
 
 // Internal steps, public for the key loop: KeepPositions re-expresses the
