@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 
 namespace orvane {
@@ -21,6 +22,8 @@ struct ScreenState {
   int changedFirst[MaxScreenRows];
   int changedLast[MaxScreenRows];
   ScreenCursor cursor;
+  ScreenMove moves[MaxScreenMoves];
+  int moveCount = 0;  // MaxScreenMoves + 1: more came than fit
   ScreenResizeHandler resizeHandler = nullptr;
 
   ScreenState() { ResetScreen(); }
@@ -98,6 +101,26 @@ void SetCells(const Grid& grid, const Span& span, int character, uint8_t attribu
   }
 }
 
+// Records a move for the terminal, which can move the rows itself; one
+// in the same direction right after another over the same rows joins it.
+void NoteMove(const Span& span, int lines, uint8_t attribute) {
+  if (screen.moveCount > 0 && screen.moveCount <= MaxScreenMoves) {
+    ScreenMove& last = screen.moves[screen.moveCount - 1];
+    const int joined = last.lines + lines;
+    if (last.top == span.top && last.left == span.left && last.bottom == span.bottom &&
+        last.right == span.right && last.attribute == attribute &&
+        (last.lines > 0) == (lines > 0) && std::abs(joined) < span.bottom - span.top) {
+      last.lines = joined;
+      return;
+    }
+  }
+  if (screen.moveCount < MaxScreenMoves) {
+    screen.moves[screen.moveCount] = {span.top,   span.left, span.bottom,
+                                      span.right, lines,     attribute};
+  }
+  if (screen.moveCount <= MaxScreenMoves) ++screen.moveCount;
+}
+
 void ScrollCells(const Grid& grid, ScreenRect rect, uint8_t attribute, int16_t lines,
                  int16_t direction) {
   Span span = Clip(grid, rect);
@@ -121,6 +144,7 @@ void ScrollCells(const Grid& grid, ScreenRect rect, uint8_t attribute, int16_t l
     freed.bottom = std::min(span.bottom, span.top + n);
   }
   SetCells(grid, freed, BlankCharacter, attribute);
+  if (grid.tracked && n < height) NoteMove(span, direction == ScrollUp ? n : -n, attribute);
 }
 
 }  // namespace
@@ -199,7 +223,15 @@ bool TakeScreenChanges(int row, int* first, int* last) {
   return true;
 }
 
+int TakeScreenMoves(ScreenMove* moves) {
+  const int count = screen.moveCount <= MaxScreenMoves ? screen.moveCount : 0;
+  for (int i = 0; i < count; ++i) moves[i] = screen.moves[i];
+  screen.moveCount = 0;
+  return count;
+}
+
 void MarkScreenChanged() {
+  screen.moveCount = 0;
   for (int r = 0; r < MaxScreenRows; ++r) {
     screen.changedFirst[r] = 0;
     screen.changedLast[r] = screen.columns - 1;

@@ -86,10 +86,10 @@ bool IsFinal(uint8_t c) {
 // What the bytes at the front make.
 struct Step {
   enum Kind { Incomplete, Done } kind;
-  int used;        // bytes taken
-  uint8_t pc[2];   // what they give, when pcLength > 0
+  int used;       // bytes taken
+  uint8_t pc[2];  // what they give, when pcLength > 0
   int pcLength;
-  bool filtered;   // a key: only when the key table holds it
+  bool filtered;  // a key: only when the key table holds it
 };
 
 Step Incomplete() {
@@ -191,7 +191,7 @@ Step MeaningOfCsi(int used, const Parameters& p, uint8_t final) {
   if (cursor >= 0) return ScanKey(used, ScanOf(cursor, modifier));
   if (final >= 'P' && final <= 'S') return ScanKey(used, ScanOf(kF1 + final - 'P', modifier));
   if (final == 'Z') return ScanKey(used, 0x0F);  // Shift-Tab
-  if (final >= 'a' && final <= 'd') {           // rxvt: Shift and a cursor key
+  if (final >= 'a' && final <= 'd') {            // rxvt: Shift and a cursor key
     constexpr int kKeys[4] = {Up, Down, Right, Left};
     return ScanKey(used, ScanOf(kKeys[final - 'a'], Shift));
   }
@@ -255,8 +255,7 @@ Step DecodeSequence(const uint8_t* p, int n, bool csi) {
   if (length > kLongestSequence) return Dropped(length);
   const uint8_t final = p[length - 1];
   if (csi && parameterEnd == 2 && p[2] == '[') {
-    return final >= 'A' && final <= 'E' ? ScanKey(4, ScanOf(kF1 + final - 'A', Plain))
-                                        : Dropped(4);
+    return final >= 'A' && final <= 'E' ? ScanKey(4, ScanOf(kF1 + final - 'A', Plain)) : Dropped(4);
   }
   const Parameters parameters = ParseParameters(p + 2, parameterEnd - 2);
   if (!csi) return MeaningOfSs3(length, parameters, final);
@@ -297,7 +296,8 @@ Step DecodeEscape(const KeyDecoderSetup& setup, const uint8_t* p, int n, bool pa
     }
     if (step.kind == Step::Incomplete) return step;
     // ESC O and a byte that cannot go on a sequence: Alt-O, then that byte.
-    if (next == 'O' && step.used == 2 && step.pcLength == 0) return ScanKey(2, kLetterScans['o' - 'a']);
+    if (next == 'O' && step.used == 2 && step.pcLength == 0)
+      return ScanKey(2, kLetterScans['o' - 'a']);
     return step;
   }
   Step own{};

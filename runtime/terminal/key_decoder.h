@@ -13,8 +13,8 @@
 namespace orvane {
 
 constexpr int KeyDecoderBufferSize = 4096;
-constexpr int KeyStringMax = 16;   // bytes of a key string the decoder keeps
-constexpr int KeyStringCount = 96; // key strings of a terminal's description
+constexpr int KeyStringMax = 16;    // bytes of a key string the decoder keeps
+constexpr int KeyStringCount = 96;  // key strings of a terminal's description
 
 // A key string of the terminal's description and the PC bytes it stands for.
 struct KeyString {

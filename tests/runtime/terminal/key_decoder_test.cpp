@@ -123,42 +123,50 @@ const DecodeCase kCases[] = {
     {"ControlsPassAsThemselves", At0("\x01\t\r"), "01 09 0D"},
     {"BackspaceEitherWay", At0("\x7f\x08"), "08 08"},
     {"NulDropped", At0(std::string("a\0-b", 4)), "61 2D 62"},
-    {"CtrlZSuspendsInOrder", At0("a\x1a"
-                                 "b"),
+    {"CtrlZSuspendsInOrder",
+     At0("a\x1a"
+         "b"),
      "61 Z 62"},
     {"Utf8Characters", At0("\xc3\xa9\xe2\x95\x94"), "82 C9"},
-    {"Utf8WithoutCp437FormDropped", At0("\xe2\x82\xac"
-                                        "a"),
+    {"Utf8WithoutCp437FormDropped",
+     At0("\xe2\x82\xac"
+         "a"),
      "61"},
-    {"InvalidByteDroppedAlone", At0("ab\xff"
-                                    "cd"),
+    {"InvalidByteDroppedAlone",
+     At0("ab\xff"
+         "cd"),
      "61 62 63 64"},
     {"LeadBeforeLetters", At0("g\xe9ij"), "67 69 6A"},
-    {"LoneContinuation", At0("a\x80"
-                             "b"),
+    {"LoneContinuation",
+     At0("a\x80"
+         "b"),
      "61 62"},
     {"Overlong", At0("\xc0\xaf"), ""},
     {"Surrogate", At0("\xed\xa0\x80"), ""},
     {"CutShortBeforeACharacter", At0("\xe9\xc3\xa9"), "82"},
-    {"CutShortBeforeEsc", At0("\xe2\x95\x1b"
-                              "5"),
+    {"CutShortBeforeEsc",
+     At0("\xe2\x95\x1b"
+         "5"),
      "1B 35"},
     {"SplitCharacterWaitsForTheNextRead", {{"\xe2\x95", 0}, {"\x94", 500}}, "C9"},
     {"SplitCharacterNeverEnded", At0("a\xe2\x95"), "61 held"},
     {"NarrowLocaleUpperHalf", At0("\xe9\xea"), "82", false},
     // Esc and Alt.
     {"EscAloneWaitsForTheDelay", {{"\x1b", 0}}, ". 1B"},
-    {"EscThenADigit", At0("\x1b"
-                          "5"),
+    {"EscThenADigit",
+     At0("\x1b"
+         "5"),
      "1B 35"},
     {"EscThenEsc", At0("\x1b\x1b"), ". 1B 1B"},
     {"AltLetter", At0("\x1bx"), "00 2D"},
     {"AltShiftLetterAfterTheStartOfAnOwnString", At0("\x1bX"), ". 00 2D"},
-    {"AltLetterTheTableLacks", At0("\x1b"
-                                   "a"),
+    {"AltLetterTheTableLacks",
+     At0("\x1b"
+         "a"),
      ""},
-    {"AltWithAKeyDroppedWhole", At0("\x1b\x1bOA\x1b\x1b[1;5D"
-                                    "z"),
+    {"AltWithAKeyDroppedWhole",
+     At0("\x1b\x1bOA\x1b\x1b[1;5D"
+         "z"),
      "7A"},
     {"SequenceSplitWithinTheDelay", {{"\x1b[", 0}, {"1;5D", 10}}, ". 00 73"},
     {"SplitAfterEsc", {{"\x1b", 0}, {"[3~", 5}}, ". 00 53"},
@@ -180,8 +188,9 @@ const DecodeCase kCases[] = {
     {"ShiftedCursorKeysAsPlain", At0("\x1b[1;2A\x1b[a\x1b[1;2H\x1b[7$"), "00 48 00 48 00 47 00 47"},
     {"ModifiedKeysTheTableLacks", At0("\x1b[1;2P\x1b[1;5P\x1b[1;5A\x1b[3;5~\x1b[1;3D\x1b[6;3~"),
      ""},
-    {"ModifierCombinationsDropped", At0("\x1b[1;6D\x1b[1;7H\x1b[1;9C"
-                                        "q"),
+    {"ModifierCombinationsDropped",
+     At0("\x1b[1;6D\x1b[1;7H\x1b[1;9C"
+         "q"),
      "71"},
     {"KeypadInApplicationMode", At0("\x1bOM\x1bOp\x1bOy\x1bOk\x1bOn"), "0D 30 39 2B 2E"},
     // The terminal's own strings come before the common forms.
@@ -190,23 +199,28 @@ const DecodeCase kCases[] = {
     {"OwnKeyStringOfNoCommonForm", At0("\x1bXy"), "00 3C"},
     {"OwnKeyStringSplit", {{"\x1bX", 0}, {"y", 10}}, ". 00 3C"},
     // What no key means is dropped whole.
-    {"MouseSgr", At0("\x1b[<0;10;5M\x1b[<0;10;5m"
-                     "a"),
+    {"MouseSgr",
+     At0("\x1b[<0;10;5M\x1b[<0;10;5m"
+         "a"),
      "61"},
     {"MouseOld", At0("\x1b[M !!b"), "62"},
-    {"MouseOldHighBytes", At0("\x1b[M\xe0\xff\x80"
-                              "c"),
+    {"MouseOldHighBytes",
+     At0("\x1b[M\xe0\xff\x80"
+         "c"),
      "63"},
-    {"MouseDecimal", At0("\x1b[32;10;5M"
-                         "d"),
+    {"MouseDecimal",
+     At0("\x1b[32;10;5M"
+         "d"),
      "64"},
-    {"UnknownSequences", At0("\x1b[99;9~\x1b[?1;2c\x1b[I\x1bO5z"
-                             "e"),
+    {"UnknownSequences",
+     At0("\x1b[99;9~\x1b[?1;2c\x1b[I\x1bO5z"
+         "e"),
      "65"},
     {"SequenceBrokenByAControl", At0("\x1b[1;\r"), "0D"},
     {"OverlongSequenceDropped", At0("\x1b[" + std::string(40, '1') + "~f"), "66"},
-    {"StraysBetweenCharacters", At0("a\x1b[1;2P\x1b"
-                                    "b\x1b[1;5B\x1b[<0;10;5Mb"),
+    {"StraysBetweenCharacters",
+     At0("a\x1b[1;2P\x1b"
+         "b\x1b[1;5B\x1b[<0;10;5Mb"),
      "61 62"},
 };
 
