@@ -7,6 +7,7 @@
 #include "runtime/terminal/screen_writer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "runtime/core/cp437.h"
@@ -294,7 +295,8 @@ void WriteRow(int r, int first, int last) {
     // Anything but what is there: every cell differs. The row counts as
     // known once it is written, so that no cell of it is sent again as a
     // cursor move before.
-    for (int c = 0; c < writer.columns; ++c) shadow[c] = static_cast<uint16_t>(~Packed(now + c * 2));
+    for (int c = 0; c < writer.columns; ++c)
+      shadow[c] = static_cast<uint16_t>(~Packed(now + c * 2));
   }
   last = std::min(last, writer.columns - 1);
   const int tail = BlankTail(now);
@@ -338,8 +340,8 @@ bool SendMove(int top, int bottom, int lines) {
   const WriterCapabilities& caps = writer.caps;
   const int n = std::abs(lines);
   const bool region = caps.csr.parameters > 0 && (lines > 0 ? Has(caps.ind) : Has(caps.ri));
-  const bool insert = (Has(caps.il1) || caps.il.parameters > 0) &&
-                      (Has(caps.dl1) || caps.dl.parameters > 0);
+  const bool insert =
+      (Has(caps.il1) || caps.il.parameters > 0) && (Has(caps.dl1) || caps.dl.parameters > 0);
   if (region) {
     PutTemplate(caps.csr, top, bottom - 1);
     writer.row = writer.column = kUnknown;  // csr may home the cursor
@@ -382,7 +384,8 @@ void MoveRows(const ScreenMove& move) {
   const bool erasable = Erasable(move.attribute);
   const uint16_t fill = static_cast<uint16_t>(BlankCharacter | move.attribute << 8);
   const int now = DifferingAfter(top, bottom, 0, fill);
-  const int after = DifferingAfter(top, bottom, lines, erasable ? fill : static_cast<uint16_t>(~fill));
+  const int after =
+      DifferingAfter(top, bottom, lines, erasable ? fill : static_cast<uint16_t>(~fill));
   constexpr int kMoveCost = 24;  // the region and its reset, the cursor, the scroll
   if (now - after <= kMoveCost) return;
   if (erasable) SetPen(move.attribute);
@@ -402,6 +405,49 @@ void MoveRows(const ScreenMove& move) {
     writer.extraFirst[r] = 0;
     writer.extraLast[r] = writer.columns - 1;
   }
+}
+
+// Whether row r of the memory screen shows what shadow row s holds. The
+// shadow packs a cell as the memory screen lays it out (character, then
+// attribute, little-endian), so rows compare as bytes.
+bool SameRow(int r, int s) {
+  return std::memcmp(ScreenRowCells(r), ShadowRow(s), writer.columns * sizeof(uint16_t)) == 0;
+}
+static_assert(std::endian::native == std::endian::little,
+              "the shadow's cells are compared as bytes");
+
+// Text that moved by whole rows without the memory screen saying so (the
+// edit window draws its lines again when it scrolls): the longest stretch
+// of rows that the shadow holds a few rows away, when at least two of them
+// changed. Found as a move, which MoveRows makes when it saves bytes.
+bool FindMovedRows(const bool* changed, ScreenMove* move) {
+  constexpr int kFurthest = 4;
+  int best = 1;
+  for (int k = -kFurthest; k <= kFurthest; ++k) {
+    if (k == 0) continue;
+    int start = -1, saved = 0;
+    for (int r = 0; r <= writer.rows; ++r) {
+      const int s = r + k;
+      const bool match = r < writer.rows && s >= 0 && s < writer.rows && writer.known[r] &&
+                         writer.known[s] && SameRow(r, s);
+      if (match) {
+        if (start < 0) start = r, saved = 0;
+        saved += changed[r];
+        continue;
+      }
+      if (start >= 0 && saved > best) {
+        best = saved;
+        // Rows start .. r - 1 take shadow rows start + k .. r - 1 + k.
+        const int top = std::min(start, start + k), bottom = std::max(r, r + k);
+        // The rows brought in are erased in the attribute of the middle of
+        // the first of them, which a window's text has rather than its frame.
+        const uint8_t* freed = ScreenRowCells(k > 0 ? r : start + k);
+        *move = {top, 0, bottom, writer.columns, k, freed[writer.columns / 2 * 2 + 1]};
+      }
+      start = -1;
+    }
+  }
+  return best > 1;
 }
 
 // --- Frames ----------------------------------------------------------------------
@@ -496,9 +542,9 @@ void WriteScreenFrame(int rows, int columns, const char* tail, size_t tailLength
   ClearIfNeeded(rows, columns);
   std::fill(writer.extraFirst, writer.extraFirst + rows, columns);
   std::fill(writer.extraLast, writer.extraLast + rows, -1);
-  ScreenMove moves[MaxScreenMoves];
-  const int moveCount = TakeScreenMoves(moves);
-  for (int i = 0; i < moveCount && !fresh; ++i) MoveRows(moves[i]);
+  static int changedFirst[MaxScreenRows], changedLast[MaxScreenRows];
+  static bool changed[MaxScreenRows];
+  int changedRows = 0;
   for (int r = 0; r < ScreenRows(); ++r) {
     int first = columns, last = -1;
     if (!TakeScreenChanges(r, &first, &last)) {
@@ -510,6 +556,20 @@ void WriteScreenFrame(int rows, int columns, const char* tail, size_t tailLength
       first = 0;
       last = columns - 1;
     }
+    changedFirst[r] = first;
+    changedLast[r] = last;
+    changed[r] = first <= last && writer.known[r] && !SameRow(r, r);
+    changedRows += changed[r];
+  }
+  ScreenMove moves[MaxScreenMoves];
+  const int moveCount = TakeScreenMoves(moves);
+  for (int i = 0; i < moveCount && !fresh; ++i) MoveRows(moves[i]);
+  ScreenMove found{};
+  if (moveCount == 0 && !fresh && changedRows >= 2 && FindMovedRows(changed, &found)) {
+    MoveRows(found);
+  }
+  for (int r = 0; r < rows; ++r) {
+    int first = changedFirst[r], last = changedLast[r];
     first = std::min(first, writer.extraFirst[r]);
     last = std::max(last, writer.extraLast[r]);
     if (first <= last || !writer.known[r]) WriteRow(r, first, last);
