@@ -165,7 +165,8 @@ void BM_WriterPage(benchmark::State& state) {
   for (auto _ : state) {
     for (int r = 1; r < 24; ++r) {
       Write(r, 1, std::string(78, ' '), kText);
-      Write(r, 2, "Page " + std::to_string(n) + " row " + std::to_string(r) + " words words", kText);
+      Write(r, 2, "Page " + std::to_string(n) + " row " + std::to_string(r) + " words words",
+            kText);
     }
     ++n;
     Frame();
@@ -204,8 +205,9 @@ void BM_WriterPopupStep(benchmark::State& state) {
     OvlRestoreRect(box, saved);
     Frame();
   }
-  state.counters["bytes_per_frame"] = benchmark::Counter(
-      static_cast<double>(sent) / static_cast<double>(2 * (state.iterations() ? state.iterations() : 1)));
+  state.counters["bytes_per_frame"] =
+      benchmark::Counter(static_cast<double>(sent) /
+                         static_cast<double>(2 * (state.iterations() ? state.iterations() : 1)));
 }
 
 // The text area (inside the frame) moves up a line and a new line appears.

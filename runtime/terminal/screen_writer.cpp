@@ -457,6 +457,8 @@ void ClearIfNeeded(int rows, int columns) {
   writer.rows = rows;
   writer.columns = columns;
   writer.pen = writer.lineDrawing = kUnknown;
+  // The line-drawing set made ready, as some terminals need before use.
+  if (writer.usesLineDrawing) Put(writer.caps.enacs);
   SetPen(writer.normal);
   Put(writer.caps.clear);
   writer.row = writer.column = 0;

@@ -33,8 +33,8 @@ struct WriterTemplate {
 
 struct WriterCapabilities {
   WriterTemplate cup, csr, ech, cuf, indn, rin, il, dl;
-  WriterString el, ind, ri, il1, dl1, cr, cub1, civis, cnorm, smacs, rmacs, clear, sgr0, bold,
-      blink, underline, reverse, smam, rmam;
+  WriterString enacs, el, ind, ri, il1, dl1, cr, cub1, civis, cnorm, smacs, rmacs, clear, sgr0,
+      bold, blink, underline, reverse, smam, rmam;
   bool bce, am, xenl;
 };
 

@@ -160,6 +160,7 @@ WriterCapabilities Capabilities() {
   caps.rin = TemplateOf("rin", 1);
   caps.il = TemplateOf("il", 1);
   caps.dl = TemplateOf("dl", 1);
+  caps.enacs = Capability("enacs");
   caps.el = Capability("el");
   caps.ind = Capability("ind");
   caps.ri = Capability("ri");
@@ -530,6 +531,28 @@ void SetTerminalDevice(int inFd, int outFd) {
 
 int TerminalInputFd() {
   return term.inFd;
+}
+
+bool StartWriterForTerminal(const char* type, bool utf8, bool colour,
+                            void (*sink)(const char* bytes, std::size_t count)) {
+  if (!LoadTerminfo(-1, type)) return false;
+  WriterGlyph glyphs[256];
+  if (utf8) {
+    Utf8Glyphs(glyphs);
+  } else {
+    NarrowGlyphs(glyphs);
+  }
+  StartScreenWriter(Capabilities(), glyphs, sink);
+  const bool colours = TerminfoString("setaf") != nullptr && TerminfoString("setab") != nullptr;
+  term.colours = colours ? std::max(TerminfoNumber("colors"), 0) : 0;
+  if (colour && term.colours > 0) {
+    SetColourLooks(NormalAttribute);
+  } else {
+    SetMonochromeLooks();
+  }
+  UnloadTerminfo();
+  term.colours = 0;
+  return true;
 }
 
 void ResetTerminalState() {

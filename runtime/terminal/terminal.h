@@ -81,6 +81,13 @@ int TerminalInputFd();
 // held; null for none.
 void SetTerminalChangeHook(void (*hook)());
 
+// For tests: the writer set up for the description of type as the start
+// would set it up (glyphs in UTF-8 or through the line-drawing set, the
+// colour or the monochrome looks), its frames handed to sink instead of a
+// terminal; false when there is no such description.
+bool StartWriterForTerminal(const char* type, bool utf8, bool colour,
+                            void (*sink)(const char* bytes, std::size_t count));
+
 // For tests: ends the terminal's use when it is in use (the terminal
 // restored, the signal handlers put back, held text printed) and goes back
 // to standard input and output. The input side and the guard start afresh

@@ -17,10 +17,10 @@ TerminfoState terminfo;
 
 }  // namespace
 
-bool LoadTerminfo(int fd) {
+bool LoadTerminfo(int fd, const char* type) {
   UnloadTerminfo();
   int error = 0;
-  terminfo.loaded = setupterm(nullptr, fd, &error) == 0;
+  terminfo.loaded = setupterm(type, fd, &error) == 0;
   return terminfo.loaded;
 }
 

@@ -6,9 +6,9 @@
 
 namespace orvane {
 
-// Loads the description of $TERM for the terminal on fd; false when there
-// is none. Nothing is sent to the terminal.
-bool LoadTerminfo(int fd);
+// Loads the description of type ($TERM when null) for the terminal on fd;
+// false when there is none. Nothing is sent to the terminal.
+bool LoadTerminfo(int fd, const char* type = nullptr);
 void UnloadTerminfo();
 
 // A string capability, or null when the terminal lacks it.
