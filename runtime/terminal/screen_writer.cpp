@@ -98,12 +98,59 @@ void PutTemplate(const WriterTemplate& t, int a, int b = 0) {
   Put(text, FillTemplate(t, a, b, text));
 }
 
+int Digits(int value) {
+  return value < 10 ? 1 : value < 100 ? 2 : 3;
+}
+
 int TemplateCost(const WriterTemplate& t, int a, int b = 0) {
-  char text[3 * WriterStringMax + 16];
-  return FillTemplate(t, a, b, text);
+  if (t.fill != nullptr) {
+    char text[64];
+    return t.fill(a, b, text);
+  }
+  int n = t.texts[0].length + t.texts[1].length + Digits(a + t.offset);
+  if (t.parameters >= 2) n += t.texts[2].length + Digits(b + t.offset);
+  return n;
 }
 
 // --- The pen ---------------------------------------------------------------------
+
+// Whether s is one control sequence of numbers ending in m (\E[37m).
+bool NumericSgr(const char* s, int n) {
+  if (n < 3 || s[0] != '\033' || s[1] != '[' || s[n - 1] != 'm') return false;
+  for (int i = 2; i < n - 1; ++i) {
+    if ((s[i] < '0' || s[i] > '9') && s[i] != ';') return false;
+  }
+  return true;
+}
+
+// The strings of one change of attribute, the numeric ones joined into one
+// sequence (\E[97;44m for \E[97m\E[44m).
+struct PenChange {
+  char bytes[4 * WriterStringMax];
+  int length = 0;
+  int lastStart = -1;  // where the last string added starts, when numeric
+
+  void Add(const WriterString& s) {
+    if (s.length == 0) return;
+    const char* start = s.bytes;
+    int n = s.length;
+    // sgr0 may be text and then a numeric sequence (\E(B\E[m).
+    if (lastStart >= 0 && NumericSgr(start, n)) {
+      bytes[length - 1] = ';';
+      std::memcpy(bytes + length, start + 2, n - 2);
+      length += n - 2;
+      return;
+    }
+    const char* tail = start + n;
+    const char* numeric = nullptr;
+    for (const char* p = start; p < tail; ++p) {
+      if (p[0] == '\033' && NumericSgr(p, static_cast<int>(tail - p))) numeric = p;
+    }
+    lastStart = numeric != nullptr ? length + static_cast<int>(numeric - start) : -1;
+    std::memcpy(bytes + length, start, n);
+    length += n;
+  }
+};
 
 // Sets the attribute text is drawn in: only what changes, or everything
 // after sgr0 when a flag must go off.
@@ -112,24 +159,26 @@ void SetPen(int attribute) {
   const WriterLook& to = writer.looks[attribute];
   bool fresh = writer.pen == kUnknown;
   const WriterLook from = fresh ? WriterLook{0, -2, -2} : writer.looks[writer.pen];
+  PenChange change;
   if (fresh || (from.flags & ~to.flags) != 0) {
-    Put(writer.caps.sgr0);
+    change.Add(writer.caps.sgr0);
     fresh = true;
     writer.lineDrawing = writer.sgr0EndsLineDrawing ? 0 : kUnknown;
   }
   const uint8_t on = fresh ? to.flags : to.flags & ~from.flags;
-  if (on & LookBold) Put(writer.caps.bold);
-  if (on & LookBlink) Put(writer.caps.blink);
-  if (on & LookUnderline) Put(writer.caps.underline);
-  if (on & LookReverse) Put(writer.caps.reverse);
+  if (on & LookBold) change.Add(writer.caps.bold);
+  if (on & LookBlink) change.Add(writer.caps.blink);
+  if (on & LookUnderline) change.Add(writer.caps.underline);
+  if (on & LookReverse) change.Add(writer.caps.reverse);
   if (writer.colour) {
     if (to.foreground >= 0 && (fresh || to.foreground != from.foreground)) {
-      Put(writer.foregrounds[to.foreground]);
+      change.Add(writer.foregrounds[to.foreground]);
     }
     if (to.background >= 0 && (fresh || to.background != from.background)) {
-      Put(writer.backgrounds[to.background]);
+      change.Add(writer.backgrounds[to.background]);
     }
   }
+  Put(change.bytes, change.length);
   writer.pen = attribute;
 }
 
@@ -240,23 +289,27 @@ void PutCell(int r, int c, const uint8_t* cell) {
   if (lastColumn) writer.row = kUnknown;
 }
 
-// The first column from which row r of the memory screen is blank in one
-// attribute to its end (columns when it is not).
-int BlankTail(const uint8_t* now) {
-  int c = writer.columns;
-  const uint8_t attribute = now[(c - 1) * 2 + 1];
-  while (c > 0 && now[(c - 1) * 2] == BlankCharacter && now[(c - 1) * 2 + 1] == attribute) --c;
-  return c;
+// Whether the memory screen's row is the same blank from column c to its end.
+bool BlankToTheEnd(const uint8_t* now, int c) {
+  const uint16_t blank = Packed(now + c * 2);
+  if ((blank & 0xFF) != BlankCharacter) return false;
+  for (int i = c + 1; i < writer.columns; ++i) {
+    if (Packed(now + i * 2) != blank) return false;
+  }
+  return true;
 }
 
 // Sends columns from .. to - 1 of row r as the memory screen has them,
 // erasing where that is cheaper; false when the rest of the row was erased.
-bool PutRun(int r, const uint8_t* now, int from, int to, int tail) {
+bool PutRun(int r, const uint8_t* now, int from, int to) {
   uint16_t* shadow = ShadowRow(r);
   MoveTo(r, from);
+  bool tailWeighed = false;
   for (int c = from; c < to;) {
     const uint8_t* cell = now + c * 2;
-    if (c >= tail && Has(writer.caps.el) && Erasable(cell[1])) {
+    if (!tailWeighed && cell[0] == BlankCharacter && Has(writer.caps.el) && Erasable(cell[1]) &&
+        BlankToTheEnd(now, c)) {
+      tailWeighed = true;
       int differing = 0;
       for (int i = c; i < writer.columns; ++i) differing += shadow[i] != Packed(now + i * 2);
       if (differing > writer.caps.el.length) {
@@ -299,8 +352,10 @@ void WriteRow(int r, int first, int last) {
       shadow[c] = static_cast<uint16_t>(~Packed(now + c * 2));
   }
   last = std::min(last, writer.columns - 1);
-  const int tail = BlankTail(now);
   for (int c = std::max(first, 0); c <= last;) {
+    // Four equal cells at a time, then one.
+    while (c + 4 <= last + 1 && std::memcmp(shadow + c, now + c * 2, 8) == 0) c += 4;
+    if (c > last) break;
     if (shadow[c] == Packed(now + c * 2)) {
       ++c;
       continue;
@@ -309,7 +364,7 @@ void WriteRow(int r, int first, int last) {
     for (int d = c + 1; d <= last && d - end <= kJoinGap; ++d) {
       if (shadow[d] != Packed(now + d * 2)) end = d + 1;
     }
-    if (!PutRun(r, now, c, end, tail)) break;
+    if (!PutRun(r, now, c, end)) break;
     c = end;
   }
   writer.known[r] = true;
@@ -416,20 +471,57 @@ bool SameRow(int r, int s) {
 static_assert(std::endian::native == std::endian::little,
               "the shadow's cells are compared as bytes");
 
+uint64_t RowHash(const void* cells, int columns) {
+  const uint8_t* bytes = static_cast<const uint8_t*>(cells);
+  uint64_t h = 0xcbf29ce484222325u;
+  const int n = columns * 2;
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes + i, 8);
+    h = (h ^ word) * 0x100000001b3u;
+  }
+  for (; i < n; ++i) h = (h ^ bytes[i]) * 0x100000001b3u;
+  return h;
+}
+
 // Text that moved by whole rows without the memory screen saying so (the
 // edit window draws its lines again when it scrolls): the longest stretch
 // of rows that the shadow holds a few rows away, when at least two of them
-// changed. Found as a move, which MoveRows makes when it saves bytes.
+// changed. Rows are told apart by hashes, then compared whole. Found as a
+// move, which MoveRows makes when it saves bytes.
 bool FindMovedRows(const bool* changed, ScreenMove* move) {
   constexpr int kFurthest = 4;
+  static uint64_t now[MaxScreenRows], was[MaxScreenRows];
+  // Only rows near the changed ones can take part.
+  int low = writer.rows, high = -1;
+  for (int r = 0; r < writer.rows; ++r) {
+    if (changed[r]) low = std::min(low, r), high = r;
+  }
+  low = std::max(0, low - kFurthest);
+  high = std::min(writer.rows - 1, high + kFurthest);
+  for (int r = low; r <= high; ++r) {
+    now[r] = RowHash(ScreenRowCells(r), writer.columns);
+    was[r] = writer.known[r] ? RowHash(ShadowRow(r), writer.columns) : ~now[r];
+  }
+  // A shift is worth following only when two changed rows show it.
+  bool any = false;
+  for (int k = -kFurthest; k <= kFurthest && !any; ++k) {
+    int shown = 0;
+    for (int r = low; r <= high && k != 0; ++r) {
+      shown += changed[r] && r + k >= low && r + k <= high && now[r] == was[r + k];
+    }
+    any = shown >= 2;
+  }
+  if (!any) return false;
   int best = 1;
   for (int k = -kFurthest; k <= kFurthest; ++k) {
     if (k == 0) continue;
     int start = -1, saved = 0;
-    for (int r = 0; r <= writer.rows; ++r) {
+    for (int r = low; r <= high + 1; ++r) {
       const int s = r + k;
-      const bool match = r < writer.rows && s >= 0 && s < writer.rows && writer.known[r] &&
-                         writer.known[s] && SameRow(r, s);
+      const bool match = r <= high && s >= low && s <= high && writer.known[r] && writer.known[s] &&
+                         now[r] == was[s] && SameRow(r, s);
       if (match) {
         if (start < 0) start = r, saved = 0;
         saved += changed[r];
@@ -452,21 +544,39 @@ bool FindMovedRows(const bool* changed, ScreenMove* move) {
 
 // --- Frames ----------------------------------------------------------------------
 
+// The attribute most blank cells of the memory screen have, to clear in.
+int CommonBlank(int rows, int columns) {
+  static int counts[256];
+  std::fill(counts, counts + 256, 0);
+  for (int r = 0; r < rows; ++r) {
+    const uint8_t* cells = ScreenRowCells(r);
+    for (int c = 0; c < columns; ++c) {
+      if (cells[c * 2] == BlankCharacter) ++counts[cells[c * 2 + 1]];
+    }
+  }
+  int best = writer.normal;
+  for (int a = 0; a < 256; ++a) {
+    if (counts[a] > counts[best] && Erasable(a)) best = a;
+  }
+  return best;
+}
+
 void ClearIfNeeded(int rows, int columns) {
   if (writer.cleared && rows == writer.rows && columns == writer.columns) return;
   writer.rows = rows;
   writer.columns = columns;
   writer.pen = writer.lineDrawing = kUnknown;
+  const int blankIn = CommonBlank(rows, columns);
   // The line-drawing set made ready, as some terminals need before use.
   if (writer.usesLineDrawing) Put(writer.caps.enacs);
-  SetPen(writer.normal);
+  SetPen(blankIn);
   Put(writer.caps.clear);
   writer.row = writer.column = 0;
-  // The terminal is blank in the normal attribute where it erases so;
-  // otherwise every row is sent whole.
-  const bool blank = Erasable(writer.normal);
+  // The terminal is blank in that attribute where it erases so; otherwise
+  // every row is sent whole.
+  const bool blank = Erasable(blankIn);
   std::fill(writer.cells, writer.cells + rows * columns,
-            static_cast<uint16_t>(BlankCharacter | writer.normal << 8));
+            static_cast<uint16_t>(BlankCharacter | blankIn << 8));
   std::fill(writer.known, writer.known + MaxScreenRows, blank);
   writer.cleared = true;
 }
@@ -560,14 +670,16 @@ void WriteScreenFrame(int rows, int columns, const char* tail, size_t tailLength
     }
     changedFirst[r] = first;
     changedLast[r] = last;
-    changed[r] = first <= last && writer.known[r] && !SameRow(r, r);
+    changed[r] = first <= last && writer.known[r] &&
+                 std::memcmp(ScreenRowCells(r) + first * 2, ShadowRow(r) + first,
+                             (std::min(last, columns - 1) - first + 1) * 2) != 0;
     changedRows += changed[r];
   }
   ScreenMove moves[MaxScreenMoves];
   const int moveCount = TakeScreenMoves(moves);
   for (int i = 0; i < moveCount && !fresh; ++i) MoveRows(moves[i]);
   ScreenMove found{};
-  if (moveCount == 0 && !fresh && changedRows >= 2 && FindMovedRows(changed, &found)) {
+  if (moveCount == 0 && !fresh && changedRows >= 3 && FindMovedRows(changed, &found)) {
     MoveRows(found);
   }
   for (int r = 0; r < rows; ++r) {

@@ -158,8 +158,6 @@ WriterCapabilities Capabilities() {
   caps.cuf = TemplateOf("cuf", 1);
   caps.indn = TemplateOf("indn", 1);
   caps.rin = TemplateOf("rin", 1);
-  caps.il = TemplateOf("il", 1);
-  caps.dl = TemplateOf("dl", 1);
   caps.enacs = Capability("enacs");
   caps.el = Capability("el");
   caps.ind = Capability("ind");

@@ -39,25 +39,23 @@ struct KeyName {
 constexpr KeyName kKeyNames[] = {
     {"kcuu1", 0x48}, {"kcud1", 0x50}, {"kcub1", 0x4B}, {"kcuf1", 0x4D}, {"khome", 0x47},
     {"kend", 0x4F},  {"kpp", 0x49},   {"knp", 0x51},   {"kich1", 0x52}, {"kdch1", 0x53},
-    {"kcbt", 0x0F},  {"ka1", 0x47},   {"ka3", 0x49},   {"kb2", 0x4C},   {"kbeg", 0x4C},
-    {"kc1", 0x4F},   {"kc3", 0x51},   {"kfnd", 0x47},  {"kslt", 0x4F},  {"kLFT", 0x4B},
-    {"kRIT", 0x4D},  {"kri", 0x48},   {"kind", 0x50},  {"kHOM", 0x47},  {"kEND", 0x4F},
-    {"kPRV", 0x49},  {"kNXT", 0x51},  {"kIC", 0x52},   {"kDC", 0x53},   {"kHOM5", 0x77},
+    {"kcbt", 0x0F},  {"kb2", 0x4C},   {"kfnd", 0x47},  {"kslt", 0x4F},  {"kHOM5", 0x77},
     {"kEND5", 0x75}, {"kLFT5", 0x73}, {"kRIT5", 0x74}, {"kUP5", 0x8D},  {"kDN5", 0x91},
     {"kPRV5", 0x84}, {"kNXT5", 0x76}, {"kIC5", 0x92},  {"kDC5", 0x93},  {"kHOM3", 0x97},
     {"kEND3", 0x9F}, {"kLFT3", 0x9B}, {"kRIT3", 0x9D}, {"kUP3", 0x98},  {"kDN3", 0xA0},
     {"kPRV3", 0x99}, {"kNXT3", 0xA1}, {"kIC3", 0xA2},  {"kDC3", 0xA3},
 };
 
-// Function keys by terminfo number: F1-F12, then shifted, control and alt
-// ones as descriptions number them (13-24, 25-36, 49-60).
+// Function keys by terminfo number: F1-F12, then shifted ones as
+// descriptions number them (13-24). Control and alt ones, and the shifted
+// cursor keys, come in the common forms on every terminal here, whose
+// grammar the decoder knows: looking each up would cost more than it brings.
 struct FunctionRange {
   int first;
   uint8_t scanF1;   // F1 .. F10
   uint8_t scanF11;  // F11, F12
 };
-constexpr FunctionRange kFunctionRanges[] = {
-    {1, 0x3B, 0x85}, {13, 0x54, 0x87}, {25, 0x5E, 0x89}, {49, 0x68, 0x8B}};
+constexpr FunctionRange kFunctionRanges[] = {{1, 0x3B, 0x85}, {13, 0x54, 0x87}};
 
 struct KeyState {
   KeyDecoder decoder;
@@ -173,7 +171,7 @@ bool Decode() {
 void PrepareTerminalKeys() {
   KeyDecoderSetup setup;
   setup.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-  NarrowCharacters(&setup);
+  if (!setup.utf8) NarrowCharacters(&setup);
   const char* delay = std::getenv("ESCDELAY");
   setup.escapeDelayMs = delay != nullptr && *delay != '\0' ? std::atoi(delay) : 25;
   setup.keyTable = KeySequenceTable();

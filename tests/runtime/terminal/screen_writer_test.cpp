@@ -36,7 +36,8 @@ struct Emulator {
     screen = vterm_obtain_screen(vterm);
     static VTermScreenCallbacks callbacks{};
     callbacks.settermprop = [](VTermProp prop, VTermValue* value, void* user) {
-      if (prop == VTERM_PROP_CURSORVISIBLE) static_cast<Emulator*>(user)->cursorVisible = value->boolean;
+      if (prop == VTERM_PROP_CURSORVISIBLE)
+        static_cast<Emulator*>(user)->cursorVisible = value->boolean;
       return 1;
     };
     vterm_screen_set_callbacks(screen, &callbacks, this);
@@ -118,9 +119,9 @@ std::string Differences(const WriterCase& c) {
       const char32_t want = byte == 0 ? U' ' : c.utf8 ? Cp437ToUnicode(byte) : NarrowGlyph(byte);
       const char32_t got = cell.chars[0] == 0 ? U' ' : cell.chars[0];
       const Look wanted = ExpectedLook(attribute, c.colours);
-      const Look look{ColourNumber(cell.fg, true),    ColourNumber(cell.bg, false),
-                      cell.attrs.bold != 0,           cell.attrs.underline != 0,
-                      cell.attrs.reverse != 0,        cell.attrs.blink != 0};
+      const Look look{ColourNumber(cell.fg, true), ColourNumber(cell.bg, false),
+                      cell.attrs.bold != 0,        cell.attrs.underline != 0,
+                      cell.attrs.reverse != 0,     cell.attrs.blink != 0};
       if ((got != want || !(look == wanted)) && shown++ < 6) {
         out << "(" << r << "," << col << ") byte " << std::hex << int(byte) << " attribute "
             << int(attribute) << ": U+" << uint32_t(want) << " wanted, U+" << uint32_t(got)
@@ -260,16 +261,15 @@ TEST_P(ScreenWriterTest, TheTerminalShowsWhatTheMemoryScreenHolds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Terminals, ScreenWriterTest,
-    ::testing::Values(WriterCase{"Xterm256", "xterm-256color", true, true, Colours::Sixteen},
-                      WriterCase{"Xterm8BrightAsBold", "xterm", true, true, Colours::Eight},
-                      WriterCase{"XtermLineDrawing", "xterm-256color", false, true,
-                                 Colours::Sixteen},
-                      WriterCase{"XtermNoColor", "xterm-256color", true, false, Colours::None},
-                      WriterCase{"ScreenWithoutBce", "screen-256color", true, true,
-                                 Colours::Sixteen},
-                      WriterCase{"Vt100", "vt100", false, true, Colours::None, false},
-                      WriterCase{"Vt220", "vt220", true, true, Colours::None},
-                      WriterCase{"Linux", "linux", true, true, Colours::Eight}),
+    ::testing::Values(
+        WriterCase{"Xterm256", "xterm-256color", true, true, Colours::Sixteen},
+        WriterCase{"Xterm8BrightAsBold", "xterm", true, true, Colours::Eight},
+        WriterCase{"XtermLineDrawing", "xterm-256color", false, true, Colours::Sixteen},
+        WriterCase{"XtermNoColor", "xterm-256color", true, false, Colours::None},
+        WriterCase{"ScreenWithoutBce", "screen-256color", true, true, Colours::Sixteen},
+        WriterCase{"Vt100", "vt100", false, true, Colours::None, false},
+        WriterCase{"Vt220", "vt220", true, true, Colours::None},
+        WriterCase{"Linux", "linux", true, true, Colours::Eight}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A window's text that moves up a line inside its frame is scrolled by the
