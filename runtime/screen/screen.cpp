@@ -21,6 +21,7 @@ struct ScreenState {
   // Changed columns of each row, first > last when none.
   int changedFirst[MaxScreenRows];
   int changedLast[MaxScreenRows];
+  int firstChangedRow = 0, lastChangedRow = -1;  // rows with changes, none when first > last
   ScreenCursor cursor;
   ScreenMove moves[MaxScreenMoves];
   int moveCount = 0;  // MaxScreenMoves + 1: more came than fit
@@ -59,6 +60,8 @@ void NoteChange(const Grid& grid, int row, int first, int last) {
   if (!grid.tracked || first > last) return;
   screen.changedFirst[row] = std::min(screen.changedFirst[row], first);
   screen.changedLast[row] = std::max(screen.changedLast[row], last);
+  screen.firstChangedRow = std::min(screen.firstChangedRow, row);
+  screen.lastChangedRow = std::max(screen.lastChangedRow, row);
 }
 
 // A rectangle cut to the grid: rows top .. bottom - 1, columns left .. right - 1.
@@ -230,8 +233,18 @@ int TakeScreenMoves(ScreenMove* moves) {
   return count;
 }
 
+bool TakeChangedRows(int* first, int* last) {
+  *first = std::max(screen.firstChangedRow, 0);
+  *last = std::min(screen.lastChangedRow, screen.rows - 1);
+  screen.firstChangedRow = MaxScreenRows;
+  screen.lastChangedRow = -1;
+  return *first <= *last;
+}
+
 void MarkScreenChanged() {
   screen.moveCount = 0;
+  screen.firstChangedRow = 0;
+  screen.lastChangedRow = MaxScreenRows - 1;
   for (int r = 0; r < MaxScreenRows; ++r) {
     screen.changedFirst[r] = 0;
     screen.changedLast[r] = screen.columns - 1;

@@ -93,6 +93,10 @@ ScreenCursor GetScreenCursor();
 // false when none changed. The row counts as unchanged afterwards.
 bool TakeScreenChanges(int row, int* first, int* last);
 
+// The rows that have changes, first .. last, since the last call; false
+// when none has. Their changes are still to be taken row by row.
+bool TakeChangedRows(int* first, int* last);
+
 // Marks every cell changed, so that the next update paints it all again.
 void MarkScreenChanged();
 

@@ -656,24 +656,30 @@ void WriteScreenFrame(int rows, int columns, const char* tail, size_t tailLength
   std::fill(writer.extraLast, writer.extraLast + rows, -1);
   static int changedFirst[MaxScreenRows], changedLast[MaxScreenRows];
   static bool changed[MaxScreenRows];
+  std::fill(changedFirst, changedFirst + rows, columns);
+  std::fill(changedLast, changedLast + rows, -1);
+  std::fill(changed, changed + rows, false);
   int changedRows = 0;
-  for (int r = 0; r < ScreenRows(); ++r) {
+  int firstRow = 0, lastRow = -1;
+  if (fresh) {
+    firstRow = 0;
+    lastRow = ScreenRows() - 1;
+  } else if (!TakeChangedRows(&firstRow, &lastRow)) {
+    lastRow = -1;
+  }
+  for (int r = firstRow; r <= lastRow; ++r) {
     int first = columns, last = -1;
-    if (!TakeScreenChanges(r, &first, &last)) {
-      first = columns;
-      last = -1;
-    }
+    if (!TakeScreenChanges(r, &first, &last)) continue;
     if (r >= rows) continue;
-    if (fresh) {
-      first = 0;
-      last = columns - 1;
-    }
     changedFirst[r] = first;
     changedLast[r] = last;
-    changed[r] = first <= last && writer.known[r] &&
-                 std::memcmp(ScreenRowCells(r) + first * 2, ShadowRow(r) + first,
-                             (std::min(last, columns - 1) - first + 1) * 2) != 0;
+    changed[r] = writer.known[r] && std::memcmp(ScreenRowCells(r) + first * 2, ShadowRow(r) + first,
+                                                (std::min(last, columns - 1) - first + 1) * 2) != 0;
     changedRows += changed[r];
+  }
+  if (fresh) {
+    std::fill(changedFirst, changedFirst + rows, 0);
+    std::fill(changedLast, changedLast + rows, columns - 1);
   }
   ScreenMove moves[MaxScreenMoves];
   const int moveCount = TakeScreenMoves(moves);
