@@ -372,21 +372,25 @@ void WriteRow(int r, int first, int last) {
 
 // --- Moves by the terminal --------------------------------------------------------
 
-// The cells of rows top .. bottom - 1 that would differ from the memory
-// screen were the shadow moved up by lines (down when negative); the rows
-// brought in count as blank in fill.
+// What sending rows top .. bottom - 1 again would cost, were the shadow
+// moved up by lines (down when negative) first, the rows brought in blank
+// in fill: a byte a differing cell, and a cursor move for each run of them.
 int DifferingAfter(int top, int bottom, int lines, uint16_t fill) {
-  int differing = 0;
+  constexpr int kRunCost = 8;
+  int cost = 0;
   for (int r = top; r < bottom; ++r) {
     const uint8_t* now = ScreenRowCells(r);
     const int from = r + lines;
     const bool inside = from >= top && from < bottom;
     const uint16_t* shadow = inside ? ShadowRow(from) : nullptr;
+    int lastDiffering = -kJoinGap - 2;
     for (int c = 0; c < writer.columns; ++c) {
-      differing += (inside ? shadow[c] : fill) != Packed(now + c * 2);
+      if ((inside ? shadow[c] : fill) == Packed(now + c * 2)) continue;
+      cost += c - lastDiffering > kJoinGap + 1 ? kRunCost + 1 : 1;
+      lastDiffering = c;
     }
   }
-  return differing;
+  return cost;
 }
 
 // Moves rows top .. bottom - 1 of the terminal by lines (up when > 0):
@@ -397,9 +401,14 @@ bool SendMove(int top, int bottom, int lines) {
   const bool region = caps.csr.parameters > 0 && (lines > 0 ? Has(caps.ind) : Has(caps.ri));
   const bool insert =
       (Has(caps.il1) || caps.il.parameters > 0) && (Has(caps.dl1) || caps.dl.parameters > 0);
-  if (region) {
-    PutTemplate(caps.csr, top, bottom - 1);
-    writer.row = writer.column = kUnknown;  // csr may home the cursor
+  // The whole screen scrolls without a region.
+  const bool whole =
+      top == 0 && bottom == writer.rows && (lines > 0 ? Has(caps.ind) : Has(caps.ri));
+  if (region || whole) {
+    if (!whole) {
+      PutTemplate(caps.csr, top, bottom - 1);
+      writer.row = writer.column = kUnknown;  // csr may home the cursor
+    }
     MoveTo(lines > 0 ? bottom - 1 : top, 0);
     const WriterTemplate& many = lines > 0 ? caps.indn : caps.rin;
     if (n > 1 && many.parameters > 0) {
@@ -407,7 +416,7 @@ bool SendMove(int top, int bottom, int lines) {
     } else {
       for (int i = 0; i < n; ++i) Put(lines > 0 ? caps.ind : caps.ri);
     }
-    PutTemplate(caps.csr, 0, writer.rows - 1);
+    if (!whole) PutTemplate(caps.csr, 0, writer.rows - 1);
     writer.row = writer.column = kUnknown;
     return true;
   }
