@@ -151,7 +151,7 @@ TEST_F(Editor, HelpKeyShowsHelpAndReturnsAndQuitKeyEndsFromTheEditWindow) {
   ASSERT_TRUE(Await(kEditTitle)) << Screen();
   pty_.Type("Unsaved words.");
   ASSERT_TRUE(Await("Unsaved words.")) << Screen();
-  pty_.WaitIdle();
+  ASSERT_TRUE(pty_.AwaitIdle()) << Screen();
   const std::string before = Screen();
   pty_.Type(kF1);
   ASSERT_TRUE(Await("The edit window (page 1 of 4): moving")) << Screen();

@@ -121,10 +121,10 @@ TEST_F(FileEncoding, AFileThatIsNotUtf8IsShownAndSavedByteForByte) {
   pty_.Type(kEsc);
   ASSERT_TRUE(Await(kEditTitle)) << Screen();
   ASSERT_TRUE(Await("caf\xCE\x98")) << Screen();  // 0xE9 is theta in CP437
-  pty_.WaitIdle();
+  ASSERT_TRUE(pty_.AwaitIdle()) << Screen();
   const int before = Bells();
   pty_.Type(kEAcute);
-  pty_.WaitIdle();
+  ASSERT_TRUE(pty_.AwaitIdle()) << Screen();
   EXPECT_EQ(Bells(), before + 1);
   pty_.Type("x");
   ASSERT_TRUE(Await("xcaf\xCE\x98")) << Screen();

@@ -103,8 +103,10 @@ struct ProgramRun {
   // Types the paragraph and a second line at the start of the text.
   ::testing::AssertionResult TypeText() {
     pty.Type(kTyped + kEnter + kSecondLine);
-    if (!pty.AwaitText(kSecondLine)) return ::testing::AssertionFailure() << pty.ScreenText();
-    pty.WaitIdle();
+    // Every key taken and the program back in its wait, where the ways to
+    // end find it.
+    if (!pty.AwaitText(kSecondLine) || !pty.AwaitIdle())
+      return ::testing::AssertionFailure() << pty.ScreenText();
     return ::testing::AssertionSuccess();
   }
   // Esc, and the keep question it asks.
@@ -196,6 +198,7 @@ TEST(Rescue, TheTextKeepsItsFilesEncoding) {
     const char* what;
     std::string file, typed, rescued;
     bool shownAsBytes;  // the note comes first
+    std::string shown;  // the text's first line once typed at
   } cases[] = {
       {"UTF-8 with a mark",
        "\xEF\xBB\xBF"
@@ -204,8 +207,11 @@ TEST(Rescue, TheTextKeepsItsFilesEncoding) {
        "\xEF\xBB\xBF"
        "\xC3\xA9"
        "caf\xC3\xA9\r\n",
-       false},
-      {"Latin-1, byte for byte", "caf\xE9\r\n", "x", "xcaf\xE9\r\n", true},
+       false,
+       "\xC3\xA9"
+       "caf\xC3\xA9"},
+      {"Latin-1, byte for byte", "caf\xE9\r\n", "x", "xcaf\xE9\r\n", true,
+       "xcaf\xCE\x98"},  // 0xE9 is theta in CP437
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -218,11 +224,12 @@ TEST(Rescue, TheTextKeepsItsFilesEncoding) {
     if (c.shownAsBytes) {
       ASSERT_TRUE(run.pty.AwaitText("byte for byte")) << run.pty.ScreenText();
       run.pty.Type(kEsc);
+      // The note gone: the Esc was taken alone, not with the key typed next.
+      ASSERT_TRUE(run.pty.AwaitGone("byte for byte")) << run.pty.ScreenText();
     }
     ASSERT_TRUE(run.pty.AwaitText(kEditTitle)) << run.pty.ScreenText();
-    run.pty.WaitIdle();
     run.pty.Type(c.typed);
-    run.pty.WaitIdle();
+    ASSERT_TRUE(run.pty.AwaitText(c.shown)) << run.pty.ScreenText();
     run.pty.Signal(SIGTERM);
     ASSERT_NE(run.pty.WaitExit(), -1);
     EXPECT_EQ(FileText(run.dir / (kFileName + ".save")), c.rescued);
@@ -279,7 +286,8 @@ TEST(Rescue, TextWithoutUnsavedChangesWritesNothing) {
         return run.pty.Shows(c.wait) && !run.pty.Shows(kEditTitle);
       })) << run.pty.ScreenText();
     }
-    run.pty.WaitIdle();
+    // Back in the wait for a key, the answer's work (a save) done.
+    ASSERT_TRUE(run.pty.AwaitIdle()) << run.pty.ScreenText();
     run.pty.Signal(SIGTERM);
     const int status = run.pty.WaitExit();
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
@@ -301,7 +309,7 @@ TEST(Rescue, KeptChangesAreRescuedWhileTheSavePromptIsOpen) {
   ASSERT_TRUE(run.LeaveEditWindow());
   run.pty.Type("Y" + kEnter);
   ASSERT_TRUE(run.pty.AwaitText("Save File To:")) << run.pty.ScreenText();
-  run.pty.WaitIdle();
+  ASSERT_TRUE(run.pty.AwaitIdle()) << run.pty.ScreenText();
   run.pty.Signal(SIGHUP);
   ASSERT_NE(run.pty.WaitExit(), -1);
   EXPECT_EQ(FileText(run.dir / (kFileName + ".save")), RescuedBytes(true));

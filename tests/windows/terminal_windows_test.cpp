@@ -54,7 +54,7 @@ TEST(TerminalWindows, PopupOverTheEditWindowLeavesNoTrace) {
   EXPECT_EQ(pty.Cell(2, 0).character, U'╠');
   EXPECT_EQ(pty.Cell(2, 79).character, U'╣');
   EXPECT_EQ(pty.Cell(24, 0).character, U'╚');
-  pty.WaitIdle();
+  ASSERT_TRUE(pty.AwaitIdle());
   const std::vector<EmulatedCell> before = Cells(pty);
 
   pty.Type("p");
