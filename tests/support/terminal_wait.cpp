@@ -141,7 +141,8 @@ bool WaitsForInput(int pid, const std::string& call, dev_t terminal, const termi
     case SYS_select: {
       watches = SelectWatches(pid, a[1], a[0], terminal);
       timeval t;
-      if (a[4] != 0) limit = ReadMemory(pid, a[4], &t, sizeof t) ? t.tv_sec * 1000L + t.tv_usec / 1000 : 0;
+      if (a[4] != 0)
+        limit = ReadMemory(pid, a[4], &t, sizeof t) ? t.tv_sec * 1000L + t.tv_usec / 1000 : 0;
       break;
     }
 #endif

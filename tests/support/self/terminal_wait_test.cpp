@@ -19,9 +19,9 @@ TEST(AwaitIdle, ReturnsOnceTheProgramSleepsWaitingForInput) {
     const char* idleShows;  // what the screen holds by the time it is idle
   };
   const Case cases[] = {
-      {"read", "waiting"},    {"poll", "waiting"},   {"ppoll", "waiting"},
-      {"select", "waiting"},  {"pselect", "waiting"}, {"epoll", "waiting"},
-      {"long", "waiting"},    {"late", "waiting"},   {"short", "waiting"},
+      {"read", "waiting"},       {"poll", "waiting"},    {"ppoll", "waiting"},
+      {"select", "waiting"},     {"pselect", "waiting"}, {"epoll", "waiting"},
+      {"long", "waiting"},       {"late", "waiting"},    {"short", "waiting"},
       {"thread", "thread done"},
   };
   for (const Case& c : cases) {

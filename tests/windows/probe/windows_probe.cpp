@@ -3,7 +3,9 @@
 // It reads the tables of the built $RUN.OVL, reports on descriptor 3
 // once the terminal is up to date, and takes its orders as keys typed on the
 // terminal: p opens the popup (animation included), c closes it, n shows the
-// "Please wait" note over a long job that reads no keys, q ends.
+// "Please wait" note over a long job that reads no keys and lasts until the
+// test sends SIGUSR1, q ends.
+#include <signal.h>
 #include <unistd.h>
 
 #include <string>
@@ -41,6 +43,11 @@ int ReadKeyByte() {
 }
 
 int Run() {
+  // Held until the job waits for it, so that a signal sent early is not lost.
+  sigset_t goOn;
+  sigemptyset(&goOn);
+  sigaddset(&goOn, SIGUSR1);
+  sigprocmask(SIG_BLOCK, &goOn, nullptr);
   // The data files of this build, never an installed copy.
   SetDosSearchDirectories(ORVANE_BUILD_DIR, "");
   if (LoadOverlay(nullptr) != 0) {
@@ -101,7 +108,8 @@ int Run() {
         // The note must be on the terminal during the job, before any read.
         ShowPlainNote(0, 0);
         Report("note");
-        usleep(1500 * 1000);
+        int signal;
+        sigwait(&goOn, &signal);
         CloseNote();
         Report("job done");
         break;
