@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/files.h"
 #include "support/pty_screen.h"
 #include "support/temp_dir.h"
 #include "support/terminal_checks.h"
@@ -45,6 +46,12 @@ class EditorFixture : public ::testing::Test {
   }
   bool AwaitMenu() {
     return pty_.WaitUntil([&] { return MenuShown(); });
+  }
+
+  // A file of the program's directory.
+  std::string FileText(const std::string& name) const { return FileBytes(dir_ / name); }
+  void Write(const std::string& name, const std::string& bytes) {
+    WriteFileBytes(dir_ / name, bytes);
   }
 
   // The program ended with exit code 0 and the terminal as it was.

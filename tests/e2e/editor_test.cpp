@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <string>
 
@@ -48,10 +47,6 @@ class Editor : public EditorFixture {
     return text;
   }
   bool AwaitGone(const std::string& text) { return pty_.AwaitGone(text); }
-  std::string FileText(const std::string& name) const {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
 };
 
 TEST_F(Editor, NewTextIsWrappedSavedWithCrLfReadBackAndSavedOverItself) {

@@ -6,8 +6,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "editor_fixture.h"
@@ -27,14 +25,6 @@ class FileEncoding : public EditorFixture {
   void Start(std::initializer_list<std::string> settings = {"LC_ALL=C.UTF-8"}) {
     ASSERT_TRUE(Launch(pty_, settings));
     ASSERT_TRUE(AwaitMenu()) << Screen();
-  }
-  void Write(const std::string& name, const std::string& bytes) {
-    std::ofstream(dir_ / name, std::ios::binary)
-        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  }
-  std::string FileText(const std::string& name) const {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
   // Edit Existing File, then name typed at the Read File prompt.
   void Open(const std::string& name) {

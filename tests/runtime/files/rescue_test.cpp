@@ -12,9 +12,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
+#include "support/files.h"
 #include "support/module_reset.h"
 #include "support/pty_screen.h"
 #include "support/temp_dir.h"
@@ -24,11 +24,6 @@ namespace orvane {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string FileText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 int ModeOf(const fs::path& path) {
   struct stat info;
@@ -118,7 +113,7 @@ TEST_F(RescueTest, WritesTheTextAsASaveWouldWhereverTheGapLies) {
     HeldText held{c.before, c.after};
     Hold(held);
     ASSERT_TRUE(RescueUnsavedText());
-    EXPECT_EQ(FileText(dir_ / "orvane.save"), c.file);
+    EXPECT_EQ(test::FileBytes(dir_ / "orvane.save"), c.file);
     ASSERT_NE(RescueFilePath(), nullptr);
     EXPECT_EQ(fs::path(RescueFilePath()), Here("orvane.save"));
   }
@@ -136,7 +131,7 @@ TEST_F(RescueTest, TheFileIsTheUsersAloneAndWrittenOnce) {
   held.before = "changed again";
   EXPECT_TRUE(RescueUnsavedText());
   EXPECT_FALSE(fs::exists(dir_ / "orvane.save.1"));
-  EXPECT_EQ(FileText(dir_ / "orvane.save"), "text");
+  EXPECT_EQ(test::FileBytes(dir_ / "orvane.save"), "text");
 }
 
 TEST_F(RescueTest, NothingToRescueWritesNothingAndSaysNothing) {
@@ -149,7 +144,7 @@ TEST_F(RescueTest, NothingToRescueWritesNothingAndSaysNothing) {
   // Changes made afterwards are still rescued.
   held.changed = true;
   EXPECT_TRUE(RescueUnsavedText());
-  EXPECT_EQ(FileText(dir_ / "orvane.save"), "text");
+  EXPECT_EQ(test::FileBytes(dir_ / "orvane.save"), "text");
 }
 
 // A file read in: its name with .save, beside it.
@@ -159,8 +154,8 @@ TEST_F(RescueTest, ATextReadFromAFileGoesBesideIt) {
   HeldText held{"new", ""};
   Hold(held, "Sub/Notes.txt");
   ASSERT_TRUE(RescueUnsavedText());
-  EXPECT_EQ(FileText(dir_ / "Sub" / "Notes.txt.save"), "new");
-  EXPECT_EQ(FileText(dir_ / "Sub" / "Notes.txt"), "old");
+  EXPECT_EQ(test::FileBytes(dir_ / "Sub" / "Notes.txt.save"), "new");
+  EXPECT_EQ(test::FileBytes(dir_ / "Sub" / "Notes.txt"), "old");
   EXPECT_STREQ(
       RescueLine(),
       ("Your unsaved text was written to " + Here("Sub/Notes.txt.save").string() + "\r\n").c_str());
@@ -239,7 +234,7 @@ TEST(RescueCrashTest, ACrashRescuesTheTextAndASecondFaultEndsAtOnce) {
     const std::string said = pty.Output().substr(restored);
     const fs::path rescued = fs::canonical(dir.Path()) / "orvane.save";
     if (c.written) {
-      EXPECT_EQ(FileText(rescued), "Typed before the cursor\r\nand after it.");
+      EXPECT_EQ(test::FileBytes(rescued), "Typed before the cursor\r\nand after it.");
       EXPECT_EQ(ModeOf(rescued), 0600);
       EXPECT_NE(said.find("Your unsaved text was written to " + rescued.string()),
                 std::string::npos)
