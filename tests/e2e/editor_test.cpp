@@ -21,7 +21,6 @@ const std::string kEnter = Xterm("Enter");
 const std::string kDown = Xterm("Down");
 const std::string kInsert = Xterm("Ins");
 const std::string kF1 = Xterm("F1");
-const std::string kAltX = Xterm("Alt-X");
 
 // Wraps in a 78-column text area.
 const std::string kParagraph =
@@ -36,16 +35,6 @@ class Editor : public EditorFixture {
   }
 
   int RowOf(const std::string& text) const { return pty_.RowOf(text); }
-  // A row of the edit window's text area: inside the frame, trailing blanks
-  // dropped.
-  std::string TextArea(int row) const {
-    const std::string frame = "║";
-    std::string text = pty_.RowText(row);
-    if (text.size() < 2 * frame.size() || text.find(frame) != 0) return "<no frame>";
-    text = text.substr(frame.size(), text.size() - 2 * frame.size());
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-  }
   bool AwaitGone(const std::string& text) { return pty_.AwaitGone(text); }
 };
 
@@ -60,9 +49,9 @@ TEST_F(Editor, NewTextIsWrappedSavedWithCrLfReadBackAndSavedOverItself) {
   auto wrapped = [&] {
     const std::size_t at = kParagraph.find(" itself");
     int first = RowOf("Every line of this paragraph");
-    return first >= 0 && TextArea(first) == kParagraph.substr(0, at) &&
-           TextArea(first + 1) == kParagraph.substr(at + 1) &&
-           TextArea(first + 2) == "Second paragraph.";
+    return first >= 0 && FramedRow(first) == kParagraph.substr(0, at) &&
+           FramedRow(first + 1) == kParagraph.substr(at + 1) &&
+           FramedRow(first + 2) == "Second paragraph.";
   };
   ASSERT_TRUE(pty_.WaitUntil(wrapped)) << Screen();
 
@@ -130,10 +119,7 @@ TEST_F(Editor, CancelledReadAndUnchangedTextGoStraightBackToTheMenu) {
   ASSERT_TRUE(AwaitMenu()) << Screen();
   EXPECT_FALSE(Shows("Keep the changes"));
   EXPECT_FALSE(Shows("Save File To:"));
-  pty_.Type(kAltX);
-  ASSERT_TRUE(Await("Do you want to quit Edit?")) << Screen();
-  pty_.Type("Y" + kEnter);
-  ExpectCleanExit();
+  QuitAndExpectCleanExit();
   EXPECT_TRUE(fs::is_empty(dir_));
 }
 
@@ -152,10 +138,7 @@ TEST_F(Editor, HelpKeyShowsHelpAndReturnsAndQuitKeyEndsFromTheEditWindow) {
   ASSERT_TRUE(Await("The edit window (page 1 of 4): moving")) << Screen();
   pty_.Type(kEsc);
   ASSERT_TRUE(pty_.WaitUntil([&] { return Screen() == before; })) << Screen();
-  pty_.Type(kAltX);
-  ASSERT_TRUE(Await("Do you want to quit Edit?")) << Screen();
-  pty_.Type("Y" + kEnter);
-  ExpectCleanExit();
+  QuitAndExpectCleanExit();
   EXPECT_TRUE(fs::is_empty(dir_));
 }
 
@@ -173,10 +156,7 @@ TEST_F(Editor, MenuHelpListsTheChoicesInTheMenusOrder) {
   EXPECT_EQ(edit, create + 1) << Screen();
   pty_.Type(kEsc);
   ASSERT_TRUE(AwaitGone("read a text file and edit it")) << Screen();
-  pty_.Type(kAltX);
-  ASSERT_TRUE(Await("Do you want to quit Edit?")) << Screen();
-  pty_.Type(std::string("Y") + kEnter);
-  ExpectCleanExit();
+  QuitAndExpectCleanExit();
 }
 
 }  // namespace

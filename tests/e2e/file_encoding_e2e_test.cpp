@@ -17,7 +17,6 @@ const std::string kEsc = Xterm("Esc");
 const std::string kEnter = Xterm("Enter");
 const std::string kDown = Xterm("Down");
 const std::string kInsert = Xterm("Ins");
-const std::string kAltX = Xterm("Alt-X");
 const std::string kEAcute = "\xC3\xA9";
 
 class FileEncoding : public EditorFixture {
@@ -43,12 +42,6 @@ class FileEncoding : public EditorFixture {
     pty_.Type("Y" + kEnter);
     ASSERT_TRUE(AwaitMenu()) << Screen();
   }
-  void Quit() {
-    pty_.Type(kAltX);
-    ASSERT_TRUE(Await("Do you want to quit Edit?")) << Screen();
-    pty_.Type("Y" + kEnter);
-    ExpectCleanExit();
-  }
   int Bells() const {
     const std::string& out = pty_.Output();
     return static_cast<int>(std::count(out.begin(), out.end(), '\a'));
@@ -69,7 +62,7 @@ TEST_F(FileEncoding, AUtf8FileIsEditedAndSavedAsUtf8) {
   EXPECT_EQ(
       FileText("words.txt"),
       "\xC3\xA9t\xC3\xA9 caf\xC3\xA9 na\xC3\xAFve\r\n\xE2\x94\x80\xE2\x94\xBC\xE2\x94\x80\r\n");
-  Quit();
+  QuitAndExpectCleanExit();
 }
 
 // é typed in the Read File prompt finds café.txt; the picker lists it as
@@ -96,7 +89,7 @@ TEST_F(FileEncoding, CafeTxtOpensByNameAndFromThePicker) {
   ASSERT_TRUE(Await("from the caf\xC3\xA9")) << Screen();
   pty_.Type(kEsc);
   ASSERT_TRUE(AwaitMenu()) << Screen();
-  Quit();
+  QuitAndExpectCleanExit();
   EXPECT_EQ(FileText("caf\xC3\xA9.txt"), "from the caf\xC3\xA9\r\n");
 }
 
@@ -120,7 +113,7 @@ TEST_F(FileEncoding, AFileThatIsNotUtf8IsShownAndSavedByteForByte) {
   ASSERT_TRUE(Await("xcaf\xCE\x98")) << Screen();
   SaveOver();
   EXPECT_EQ(FileText("latin.txt"), "xcaf\xE9\r\n");
-  Quit();
+  QuitAndExpectCleanExit();
 }
 
 // ORVANE_FILE_ENCODING=cp437 overrides the UTF-8 locale: a file's bytes are
@@ -141,7 +134,7 @@ TEST_F(FileEncoding, TheCp437SettingKeepsTheBytes) {
   EXPECT_EQ(FileText("words.txt"),
             "\x82"
             "caf\xC3\xA9\r\n");
-  Quit();
+  QuitAndExpectCleanExit();
 }
 
 }  // namespace
