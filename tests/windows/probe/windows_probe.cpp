@@ -6,7 +6,6 @@
 // "Please wait" note over a long job that reads no keys and lasts until the
 // test sends SIGUSR1, q ends.
 #include <signal.h>
-#include <unistd.h>
 
 #include <string>
 
@@ -19,6 +18,7 @@
 #include "runtime/overlay/overlay.h"
 #include "runtime/screen/overlay_loader.h"
 #include "runtime/screen/screen.h"
+#include "tests/support/probe_report.h"
 #include "windows/attributes.h"
 #include "windows/frame.h"
 #include "windows/window.h"
@@ -26,15 +26,12 @@
 namespace orvane {
 namespace {
 
+using test::Report;
+
 const char kText[] =
     "Windows are drawn through the overlay routines onto the memory screen, and the terminal "
     "back end shows what changed.\nA popup saves the screen beneath it and puts it back when "
     "it closes.\n";
-
-void Report(const std::string& line) {
-  std::string text = line + "\n";
-  (void)!write(3, text.data(), text.size());
-}
 
 int ReadKeyByte() {
   uint8_t byte = 0;
