@@ -109,14 +109,6 @@ bool FileMatches(const char* name) {
   return DosFindFirst(name, nullptr, 0) == 0;
 }
 
-void CrLfToLf(char* destination, const char* source) {
-  for (;; ++source) {
-    if (*source == '\r' && source[1] == '\n') continue;
-    *destination++ = *source;
-    if (*source == '\0') return;
-  }
-}
-
 bool RefuseWildcards(const char* name) {
   if (std::strpbrk(name, "*?") == nullptr) return false;
   AlertBox(MessageNoWildcards, 0, 0);

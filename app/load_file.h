@@ -1,7 +1,7 @@
 // Reading a file into the text buffer: the Read File prompt, whose check
 // routine accepts only a name that matches an existing file, and the read
-// itself with CR LF line ends turned into the text's LF and the file's
-// encoding into the buffer's CP437 (runtime/file_encoding.h).
+// itself with the file's line ends turned into the text's LF and its
+// encoding into the buffer's CP437 (DecodeText, runtime/files/file_encoding.h).
 #pragma once
 
 #include <cstdint>
@@ -28,10 +28,6 @@ bool FileMatches(const char* name);
 // True, after telling the user, when name holds wildcards: a name to read
 // or save must name one file.
 bool RefuseWildcards(const char* name);
-
-// Copies a zero-terminated text, the zero included, dropping each CR that
-// stands right before an LF; a lone CR is kept.
-void CrLfToLf(char* destination, const char* source);
 
 // The Read File prompt's check routine: 1 when the field was cancelled or
 // left empty, -1 after telling the user that the name holds wildcards or

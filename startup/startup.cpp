@@ -106,6 +106,14 @@ void ChooseFileEncodingOrFail() {
   Fail();
 }
 
+// So is the line end of new texts, as the encoding is.
+void ChooseLineEndsOrFail() {
+  const char* value = nullptr;
+  if (ChooseHostLineEnds(&value)) return;
+  PrintFormatted(GetMessage(MessageUnknownLineEnds), value);
+  Fail();
+}
+
 // The lines said after a rescue are copied now: when they are needed, the
 // library may be what failed.
 void TakeRescueLines() {
@@ -176,6 +184,7 @@ void StartUp(MessageNumber quitSubject, const char* helpFileName) {
   InstallShutDown(ShutDown);
   OpenLibraryOrFail();
   ChooseFileEncodingOrFail();
+  ChooseLineEndsOrFail();
   TakeRescueLines();
   LoadOverlayOrFail();
 

@@ -46,8 +46,11 @@ inline constexpr MessageInUse kMessagesInUse[] = {
     {MessageCursorNotPlaceable, 1, "s"},
     {MessageQuitQuestion, 1, ""},
     {MessageUnknownFileEncoding, 1, "s"},
+    {MessageUnknownLineEnds, 1, "s"},
     {MessageTextRescued, 1, "s"},
     {MessageTextNotRescued, 1, ""},
+    {MessageUsage, 1, ""},
+    {MessageVersion, 1, "s"},
     // Message library
     {MessageNotRegistrable, 1, "d"},
     {MessageInvalidNumber, 1, ""},
