@@ -8,6 +8,7 @@
 
 #include "dialogs/caller_words.h"
 #include "fields/field_editor.h"
+#include "messages/numbers.h"
 
 namespace orvane {
 
@@ -41,6 +42,21 @@ int16_t CheckLoadName(int16_t result, char* name, const CallerWords& context);
 // loaded; -1 when the user cancelled or the file was refused or could not
 // be read, the reason shown.
 int16_t LoadFile(char* name, char* text);
+
+// Why a read was refused, for a caller that tells the user itself (the
+// command line, once the terminal is restored): an error of the error file
+// with its system code, else a library message.
+struct LoadRefusal {
+  ErrorNumber error = 0;  // 0: message says why
+  int16_t code = 0;
+  MessageNumber message = 0;
+};
+
+// Reads the file that name reaches into text, as LoadFile does once its
+// prompt accepted the name: 0 when loaded (a text read byte for byte under
+// utf-8 shown as such); -1 when refused or failed, the reason shown, or,
+// with a refusal given, put there instead of shown.
+int16_t ReadNamedFile(const char* name, char* text, LoadRefusal* refusal);
 
 // For tests: no list routine.
 void ResetLoadFileState();
