@@ -112,14 +112,14 @@ void SayRefusal(const LoadRefusal& refusal, const char* hostPath, char* said, in
   char detail[2 * MessageBufferSize];
   if (refusal.error == 0) {
     FormatText(detail, sizeof detail, GetMessage(refusal.message), args);
-    std::snprintf(said, static_cast<std::size_t>(size), "%s\r\n", detail);
+    std::snprintf(said, static_cast<std::size_t>(size), "%s\n", detail);
     return;
   }
   MessageNumber explanation = 0;
   char error[ErrorTextSize];
   std::snprintf(error, sizeof error, "%s", GetError(refusal.error, refusal.code, &explanation));
   FormatText(detail, sizeof detail, GetMessage(explanation), args);
-  std::snprintf(said, static_cast<std::size_t>(size), "%s\r\n%s\r\n", error, detail);
+  std::snprintf(said, static_cast<std::size_t>(size), "%s\n%s\n", error, detail);
 }
 
 // The file the command line names: read as Edit Existing File reads it,
