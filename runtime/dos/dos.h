@@ -24,6 +24,7 @@ enum DosErrorCode : uint8_t {
   DosErrorTooManyOpenFiles = 4,
   DosErrorAccessDenied = 5,
   DosErrorInvalidHandle = 6,
+  DosErrorNotEnoughMemory = 8,  // DosListDirectory without memory for the names
   DosErrorInvalidAccess = 12,  // DosOpen with an access mode other than 0, 1, 2
   DosErrorInvalidDrive = 15,
   DosErrorNotSameDevice = 17,
@@ -191,8 +192,9 @@ int16_t DosNameHostPath(const char* hostPath, char* name, int size);
 // form, nor names a DOS name cannot reach (a drive's ':', a wildcard, a
 // separator, a control character, a trailing dot or blank; of names that
 // differ only in case, all but the one an upper-case name opens). directory
-// is a DOS name ("" the current directory). Convention 2; a routine that
-// returns false ends the listing, which then gives DosErrorGeneralFailure.
+// is a DOS name ("" the current directory). Convention 2: 8 when the names
+// cannot all be held; a routine that returns false ends the listing, which
+// then gives DosErrorGeneralFailure.
 using DosListRoutine = bool (*)(const char* name, bool folder, void* context);
 int16_t DosListDirectory(const char* directory, DosListRoutine routine, void* context);
 

@@ -121,7 +121,7 @@ int ReadEntries(DIR* stream, Listing* listing) {
     if (fstatat(dirfd(stream), name, &info, 0) != 0) continue;
     const bool folder = S_ISDIR(info.st_mode);
     if (!folder && !S_ISREG(info.st_mode)) continue;
-    if (!listing->Add(dos, length, name, folder)) return DosErrorGeneralFailure;
+    if (!listing->Add(dos, length, name, folder)) return DosErrorNotEnoughMemory;
   }
   return 0;
 }
@@ -142,7 +142,7 @@ int16_t DosListDirectory(const char* directory, DosListRoutine routine, void* co
   // together; the first of each run that opens is handed on.
   auto** order = static_cast<Entry**>(
       AllocateMemory(sizeof(Entry*) * static_cast<std::size_t>(listing.count > 0 ? listing.count : 1)));
-  if (order == nullptr) return DosErrorGeneralFailure;
+  if (order == nullptr) return DosErrorNotEnoughMemory;
   for (int i = 0; i < listing.count; ++i) order[i] = &listing.entries[i];
   std::sort(order, order + listing.count, [&](const Entry* a, const Entry* b) {
     int folded = CompareFolded(listing.Dos(*a), listing.Dos(*b));
