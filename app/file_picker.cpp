@@ -17,8 +17,8 @@ namespace {
 
 constexpr int16_t kFatal = 1;
 constexpr int16_t kError = 2;
-constexpr int kMinimumWidth = 13;  // a DOS name and a blank for the search cursor
-constexpr int kFrameColumns = 4;   // the frame and the two columns of marks
+constexpr int kMinimumWidth = 13;       // a DOS name and a blank for the search cursor
+constexpr int kFrameColumns = 4;        // the frame and the two columns of marks
 constexpr int kScrollFrameColumns = 6;  // with the separator and the column after it
 constexpr const char* kParent = "../";
 constexpr int kFolderSize = 256;  // more than any path the field takes
@@ -81,8 +81,7 @@ bool AddEntries() {
 bool SameFolder(const char* a, const char* b) {
   DosFileStamp x, y;
   return DosGetNameStamp(*a != '\0' ? a : ".", &x) == 0 &&
-         DosGetNameStamp(*b != '\0' ? b : ".", &y) == 0 && x.device == y.device &&
-         x.file == y.file;
+         DosGetNameStamp(*b != '\0' ? b : ".", &y) == 0 && x.device == y.device && x.file == y.file;
 }
 
 void EnterFolder(const char* entry) {

@@ -25,7 +25,7 @@ enum DosErrorCode : uint8_t {
   DosErrorAccessDenied = 5,
   DosErrorInvalidHandle = 6,
   DosErrorNotEnoughMemory = 8,  // DosListDirectory without memory for the names
-  DosErrorInvalidAccess = 12,  // DosOpen with an access mode other than 0, 1, 2
+  DosErrorInvalidAccess = 12,   // DosOpen with an access mode other than 0, 1, 2
   DosErrorInvalidDrive = 15,
   DosErrorNotSameDevice = 17,
   DosErrorNoMoreFiles = 18,

@@ -20,7 +20,7 @@ namespace {
 // One entry as the list takes it: its DOS name, its host spelling, and
 // whether it is a folder, kept one after the other in a block of names.
 struct Entry {
-  int dos;   // offsets into the names block
+  int dos;  // offsets into the names block
   int host;
   bool folder;
 };
@@ -140,8 +140,8 @@ int16_t DosListDirectory(const char* directory, DosListRoutine routine, void* co
 
   // Sorted by the folded name, the entries one upper-case name reaches lie
   // together; the first of each run that opens is handed on.
-  auto** order = static_cast<Entry**>(
-      AllocateMemory(sizeof(Entry*) * static_cast<std::size_t>(listing.count > 0 ? listing.count : 1)));
+  auto** order = static_cast<Entry**>(AllocateMemory(
+      sizeof(Entry*) * static_cast<std::size_t>(listing.count > 0 ? listing.count : 1)));
   if (order == nullptr) return DosErrorNotEnoughMemory;
   for (int i = 0; i < listing.count; ++i) order[i] = &listing.entries[i];
   std::sort(order, order + listing.count, [&](const Entry* a, const Entry* b) {

@@ -273,9 +273,9 @@ TEST_F(EncodingTest, NamesAreUtf8OnTheHost) {
   EXPECT_EQ(Reports(), std::vector<Report>{});
 }
 
-// The picker lists a UTF-8 8.3 name by its CP437 characters in upper case
-// (8.3 in characters, not bytes), and the name chosen reads that file;
-// names without a DOS form stay out.
+// The picker lists a UTF-8 name by its CP437 characters in upper case,
+// however long, and the name chosen reads that file; names without a DOS
+// form stay out.
 TEST_F(EncodingTest, ThePickerListsUtf8Names) {
   SetFileEncoding(FileEncoding::Utf8);
   Write("caf\xC3\xA9.txt", "caf\xC3\xA9");
@@ -283,18 +283,28 @@ TEST_F(EncodingTest, ThePickerListsUtf8Names) {
   Write("caf\xE9.lat", "Latin-1 name");
   Write("\xE2\x82\xAC.txt", "the euro");
   Write("na\xC3\xAFvet\xC3\xA9s.txt", "eight characters, ten bytes");
+  Write("r\xC3\xA9sum\xC3\xA9 of the year.txt", "long, with blanks and accents");
+  fs::create_directory("\xC3\xA9t\xC3\xA9");
   InstallFileList(PickExistingFile);
   name_[0] = '\0';
-  EXPECT_EQ(Load("[Ins][F1][Ret]|[Ret]"), 0);
-  ResetLoadFileState();
+  EXPECT_EQ(Load("[Ins][F1][Down][Down][Ret]|[Ret]"), 0);
   EXPECT_STREQ(name_, "CAF\x90.TXT");
   EXPECT_EQ(Text(), "caf\x82");
   ASSERT_EQ(world.sights.size(), 1u);
-  EXPECT_TRUE(world.sights[0].Shows("CAF\x90.TXT"));
-  EXPECT_TRUE(world.sights[0].Shows("NA\x8BVET\x90S.TXT"));
-  EXPECT_TRUE(world.sights[0].Shows("ZETA.TXT"));
-  EXPECT_FALSE(world.sights[0].Shows(".LAT"));
-  EXPECT_FALSE(world.sights[0].Shows("\xAC.TXT"));  // the euro's last byte
+  const Sight& s = world.sights[0];
+  EXPECT_TRUE(s.Shows("\x90T\x90/"));
+  EXPECT_TRUE(s.Shows("CAF\x90.TXT"));
+  EXPECT_TRUE(s.Shows("NA\x8BVET\x90S.TXT"));
+  EXPECT_TRUE(s.Shows("R\x90SUM\x90 OF THE YEAR.TXT"));
+  EXPECT_TRUE(s.Shows("ZETA.TXT"));
+  EXPECT_FALSE(s.Shows(".LAT"));
+  EXPECT_FALSE(s.Shows("\xAC.TXT"));  // the euro's last byte
+
+  name_[0] = '\0';
+  EXPECT_EQ(Load("[Ins][Bottom][Up][Ret]|[Ret]"), 0);
+  ResetLoadFileState();
+  EXPECT_STREQ(name_, "R\x90SUM\x90 OF THE YEAR.TXT");
+  EXPECT_EQ(Text(), "long, with blanks and accents");
 }
 
 // As in DOS, a trailing dot means no extension: NOTE. is the file note,
