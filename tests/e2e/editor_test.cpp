@@ -32,7 +32,8 @@ const std::string kParagraph =
 class Editor : public EditorFixture {
  protected:
   void Start() {
-    ASSERT_TRUE(Launch(pty_, {"LC_ALL=C.UTF-8"}, {ORVANE_PROGRAM, "ignored", "arguments"}));
+    // Without an argument the program starts at the main menu.
+    ASSERT_TRUE(Launch(pty_, {"LC_ALL=C.UTF-8"}));
     ASSERT_TRUE(Await(kMenuTitle));
   }
 
@@ -88,7 +89,7 @@ TEST_F(Editor, NewTextIsWrappedSavedWithLfReadBackAndSavedOverItself) {
   pty_.Type(kInsert);
   ASSERT_TRUE(Await("Existing Files")) << Screen();
   ASSERT_TRUE(Await("NOTE.TXT")) << Screen();
-  pty_.Type(kEnter);
+  pty_.Type(kDown + kEnter);  // below the ../ that leads up
   ASSERT_TRUE(AwaitGone("Existing Files")) << Screen();
   pty_.Type(kEnter);
   ASSERT_TRUE(Await(kEditTitle)) << Screen();
@@ -102,7 +103,7 @@ TEST_F(Editor, NewTextIsWrappedSavedWithLfReadBackAndSavedOverItself) {
   pty_.Type("Y" + kEnter);
   ASSERT_TRUE(Await("Save File To:")) << Screen();
   ASSERT_TRUE(Await("NOTE.TXT")) << Screen();
-  pty_.Type(kEnter);
+  pty_.Type(kDown + kEnter);  // below the ../ that leads up
   ASSERT_TRUE(Await("Overwrite existing file?")) << Screen();
   pty_.Type("Y" + kEnter);
   ASSERT_TRUE(AwaitMenu()) << Screen();
