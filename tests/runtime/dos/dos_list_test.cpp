@@ -44,7 +44,7 @@ class DosListTest : public ::testing::Test {
         directory,
         [](const char* name, bool folder, void* context) {
           static_cast<std::vector<std::string>*>(context)->push_back(std::string(name) +
-                                                                      (folder ? "/" : ""));
+                                                                     (folder ? "/" : ""));
           return true;
         },
         &names);
@@ -57,9 +57,9 @@ class DosListTest : public ::testing::Test {
 };
 
 TEST_F(DosListTest, EveryEntryADosNameReachesIsListedOnce) {
-  for (const char* name : {"notes-2027.md", "long name here.txt", "Makefile.am", "README",
-                           "Readme", "readme", "Zeta", "zeta", "a:b", "star*", "what?",
-                           "back\\slash", "tab\tname", "odd.", ".hidden"})
+  for (const char* name :
+       {"notes-2027.md", "long name here.txt", "Makefile.am", "README", "Readme", "readme", "Zeta",
+        "zeta", "a:b", "star*", "what?", "back\\slash", "tab\tname", "odd.", ".hidden"})
     Write(name);
   fs::create_directory("Notes");
   fs::create_directory(".git");
@@ -151,8 +151,8 @@ TEST_F(DosListTest, ADosNameStandsForAHostPath) {
   } cases[] = {
       {"notes.txt", "NOTES.TXT"},
       {"sub/Mixed Case.md", "SUB/MIXED CASE.MD"},
-      {file, "NOTES_2027.TXT"},                            // no DOS form: '_' for '*'
-      {(folder / "plain.txt").string(), "PLAIN.TXT"},      // too long: the leaf
+      {file, "NOTES_2027.TXT"},                               // no DOS form: '_' for '*'
+      {(folder / "plain.txt").string(), "PLAIN.TXT"},         // too long: the leaf
       {std::string(70, 'n') + ".txt", std::string(60, 'N')},  // cut to fit
   };
   for (const Case& c : cases) {
