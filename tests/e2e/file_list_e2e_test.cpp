@@ -58,8 +58,8 @@ TEST_F(FileList, ListsFoldersAndEveryFileAndOpensOneInAFolder) {
   Write("Notes/todo-list.md", "first thing\nsecond thing\n");
   ASSERT_TRUE(Launch(pty_, {"LC_ALL=C.UTF-8"}));
   ASSERT_TRUE(OpenList());
-  ASSERT_TRUE(ListShows({"../", "NOTES/", "CAFÉ.TXT", "LONG NAME HERE.TXT", "MAKEFILE.AM",
-                         "NOTES-2027.MD"}));
+  ASSERT_TRUE(ListShows(
+      {"../", "NOTES/", "CAFÉ.TXT", "LONG NAME HERE.TXT", "MAKEFILE.AM", "NOTES-2027.MD"}));
   EXPECT_FALSE(Shows(".HIDDEN"));
 
   // Into Notes and its empty folder, back up, then the file in Notes.
