@@ -44,8 +44,7 @@ bool SeekTo(uint32_t offset, ErrorFileFault* fault) {
   return false;
 }
 
-bool ReadAtLeast(void* buffer, int count, int need, ErrorFileFault* fault,
-                 int16_t* got = nullptr) {
+bool ReadAtLeast(void* buffer, int count, int need, ErrorFileFault* fault, int16_t* got = nullptr) {
   int16_t n = DosRead(errors.file.handle, buffer, static_cast<uint16_t>(count));
   if (got != nullptr) *got = n;
   if (n >= need) return true;

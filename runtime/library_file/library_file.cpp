@@ -32,7 +32,8 @@ int16_t CloseLibraryFile(LibraryFile* file) {
 
 bool SeekLibraryFile(const LibraryFile& file, int64_t offset, int32_t* reached) {
   const int64_t target = int64_t{file.base} + offset;
-  const int32_t at = target <= INT32_MAX ? DosSeek(file.handle, static_cast<int32_t>(target), 0) : -1;
+  const int32_t at =
+      target <= INT32_MAX ? DosSeek(file.handle, static_cast<int32_t>(target), 0) : -1;
   if (reached != nullptr) *reached = at;
   return at == target;
 }
