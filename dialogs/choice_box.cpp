@@ -14,7 +14,6 @@ namespace orvane {
 namespace {
 
 constexpr uint16_t kChoiceKeys = ListLeave | ListChoose;
-constexpr int kMaxOuterSize = 255;  // a window's size is a byte
 
 auto Word(int value) {
   return FormatArg::Word(static_cast<int16_t>(value));
@@ -78,7 +77,7 @@ int16_t ChoiceBox(MessageNumber question, int16_t rowPlace, int16_t columnPlace,
   if (rows > usable) rows = usable;
 
   uint8_t top = 0, left = 0;
-  const int16_t placed = rows > kMaxOuterSize || width > kMaxOuterSize
+  const int16_t placed = rows > MaxWindowSize || width > MaxWindowSize
                              ? -1
                              : PlaceWindow(rowPlace, columnPlace, static_cast<int16_t>(rows),
                                            static_cast<int16_t>(width), &top, &left);

@@ -36,7 +36,6 @@ constexpr uint8_t kRepaint = 0x12;
 // A line is padded in a buffer that holds the widest window's line and the
 // longest text a line routine may write.
 constexpr int kLineBufferSize = 256;
-constexpr int kMaxOuterSize = 255;
 
 constexpr uint8_t kLoopKeys[] = {KeyLeave,     KeyBackspace, KeyRestore, KeyInsert,   KeyDelete,
                                  KeyEdit,      KeyReturn,    KeyMark,    KeyTab,      KeyUp,
@@ -559,7 +558,7 @@ int16_t ListBox(MessageNumber title, int16_t rowPlace, int16_t columnPlace, int1
 
   // A size beyond a byte would wrap around in the window manager.
   uint8_t top = 0, left = 0;
-  const int16_t placed = outerRows > kMaxOuterSize || outerWidth > kMaxOuterSize
+  const int16_t placed = outerRows > MaxWindowSize || outerWidth > MaxWindowSize
                              ? -1
                              : PlaceWindow(rowPlace, columnPlace, static_cast<int16_t>(outerRows),
                                            static_cast<int16_t>(outerWidth), &top, &left);

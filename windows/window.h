@@ -28,6 +28,9 @@ void InitWindows();
 // nothing prepared (InitWindows does that).
 void ResetWindowState();
 
+// The largest outer height and width a window can have: its sizes are bytes.
+constexpr int MaxWindowSize = 255;
+
 // Handle; -1 the table is full; -2 out of memory (nothing is left allocated).
 // The window is not visible until it is selected and refreshed.
 WindowHandle OpenWindow(int16_t top, int16_t left, int16_t height, int16_t width,

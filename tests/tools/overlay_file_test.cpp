@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/core/bytes.h"
 #include "tests/tools/datafile_checks.h"
 #include "tools/datafiles/datafile.h"
 
@@ -26,7 +27,7 @@ std::string MinimalSource(const std::string& body = "") {
 }
 
 uint32_t Word(const std::vector<uint8_t>& bytes, std::size_t at) {
-  return bytes[at] | bytes[at + 1] << 8;
+  return Little16(bytes.data() + at);
 }
 
 TEST(OverlayFile, BuiltOverlayRoundTripsByteForByte) {
@@ -215,8 +216,7 @@ TEST(OverlayFile, DamagedBinariesAreRefused) {
     return bytes;
   };
   auto setWord = [](std::vector<uint8_t>& b, std::size_t at, uint32_t v) {
-    b[at] = static_cast<uint8_t>(v);
-    b[at + 1] = static_cast<uint8_t>(v >> 8);
+    PutLittle16(b.data() + at, static_cast<uint16_t>(v));
   };
   struct Case {
     const char* what;
