@@ -117,6 +117,8 @@ int16_t OpenMessageLibrary() {
     CloseMessageLibrary();
     return opened == -3 ? -1 : -3;
   }
+  // No limit at the numbers a lookup reaches: the check of the file covers
+  // every text the index names.
   library.indexEntries = CountIndexEntries(library.file, MessageIndexEntrySize, INT32_MAX);
   return 0;
 }
