@@ -640,7 +640,7 @@ int16_t ListBox(MessageNumber title, int16_t rowPlace, int16_t columnPlace, int1
   return result;
 }
 
-void ResetListBoxState() {
+void ResetListBoxForTests() {
   listBox = {0};
 }
 

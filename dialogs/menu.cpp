@@ -208,7 +208,7 @@ void MenuRun::Search(uint8_t ch) {
       SetWindowCursor(e->row, static_cast<int16_t>(e->column + searchLength_ - 1));
       ShowWindowCursor();
     }
-    if (flags_ & MenuChooseOnMatch) PushInput(PushKey, KeyReturn);
+    if (flags_ & MenuChooseOnMatch) PushInput(PushKindKey, KeyReturn);
     return;
   }
   search_[--searchLength_] = '\0';

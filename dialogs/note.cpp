@@ -74,7 +74,7 @@ int16_t NoteWindow() {
   return note.window;
 }
 
-void ResetNoteState() {
+void ResetNoteForTests() {
   note = NoteState{};
 }
 

@@ -37,7 +37,7 @@ bool UnsavedKeptText(const void* owner, RescueText* text) {
   return true;
 }
 
-int16_t Fail(ErrorNumber error, int16_t code, int height, int width) {
+int16_t ReportNoWindow(ErrorNumber error, int16_t code, int height, int width) {
   ReportError(error, code, SeverityError,
               {FormatArg::Word(static_cast<int16_t>(height)),
                FormatArg::Word(static_cast<int16_t>(width))});
@@ -64,12 +64,12 @@ int16_t EditText(int16_t rowPlace, int16_t columnPlace, int16_t rows, int16_t co
   uint8_t top = 0, left = 0;
   int16_t placed = PlaceWindow(rowPlace, columnPlace, static_cast<int16_t>(height),
                                static_cast<int16_t>(width), &top, &left);
-  if (placed != 0) return Fail(ErrorWindowDoesNotFit, placed, height, width);
+  if (placed != 0) return ReportNoWindow(ErrorWindowDoesNotFit, placed, height, width);
   CloseNote();
   WindowHandle window =
       OpenWindow(top, left, static_cast<int16_t>(height), static_cast<int16_t>(width), rows,
                  columns, 1, titled ? titleText : nullptr, 1, 2, 1, 1, 1);
-  if (window < 0) return Fail(ErrorWindowNotOpened, window, height, width);
+  if (window < 0) return ReportNoWindow(ErrorWindowNotOpened, window, height, width);
   SelectWindow(window);
   RefreshWindow();
   ClearWindow();
@@ -116,7 +116,7 @@ uint16_t EditOptions() {
   return state.options;
 }
 
-void ResetEditTextState() {
+void ResetEditTextForTests() {
   state = EditTextState{};
 }
 

@@ -110,7 +110,7 @@ void Report(Failure failure, int16_t got, int16_t expected) {
 
 // A failed lookup: a report while the nesting allows it, else the end. The
 // reports fetch their own texts here, so a dead library nests to depth 3.
-const char* Fail(Failure failure, int16_t got = 0, int16_t expected = 0) {
+const char* FailedLookup(Failure failure, int16_t got = 0, int16_t expected = 0) {
   if (library.depth >= 3) {
     char first[MessageBufferSize];
     FormatArg name = FormatArg::Text(MessageLibraryName);
@@ -178,7 +178,7 @@ const char* GetMessage(MessageNumber number) {
     --library.depth;
     return library.registered[number - FirstRegisteredMessage];
   }
-  if (number == InvalidMessage) return Fail(Failure::InvalidNumber);
+  if (number == InvalidMessage) return FailedLookup(Failure::InvalidNumber);
 
   int32_t n = number & 0x7FFF;
   if (n == library.cached) {
@@ -186,22 +186,23 @@ const char* GetMessage(MessageNumber number) {
     return library.buffer;
   }
   // A number past the index has no entry; its bytes would be a text's.
-  if (library.handle != -1 && n >= library.indexEntries) return Fail(Failure::NoSuchMessage);
+  if (library.handle != -1 && n >= library.indexEntries)
+    return FailedLookup(Failure::NoSuchMessage);
   ++library.fetches;
   int32_t entryAt = library.base + 4 * n;
-  if (DosSeek(library.handle, entryAt, 0) != entryAt) return Fail(Failure::SeekFailed);
+  if (DosSeek(library.handle, entryAt, 0) != entryAt) return FailedLookup(Failure::SeekFailed);
   uint8_t entry[4];
   int16_t got = DosRead(library.handle, entry, 4);
-  if (got < 4) return Fail(Failure::ShortRead, got, 4);
+  if (got < 4) return FailedLookup(Failure::ShortRead, got, 4);
   uint32_t offset =
       entry[0] | entry[1] << 8 | entry[2] << 16 | static_cast<uint32_t>(entry[3]) << 24;
-  if (offset == 0) return Fail(Failure::NoSuchMessage);
+  if (offset == 0) return FailedLookup(Failure::NoSuchMessage);
   int64_t textAt = int64_t{library.base} + offset;
   if (textAt > INT32_MAX || DosSeek(library.handle, static_cast<int32_t>(textAt), 0) != textAt) {
-    return Fail(Failure::SeekFailed);
+    return FailedLookup(Failure::SeekFailed);
   }
   got = DosRead(library.handle, library.buffer, MessageBufferSize);
-  if (got < 2) return Fail(Failure::ShortRead, got, 2);
+  if (got < 2) return FailedLookup(Failure::ShortRead, got, 2);
   // A text without its NUL inside the buffer is cut at the last byte.
   if (std::memchr(library.buffer, '\0', got) == nullptr) {
     library.buffer[got < MessageBufferSize ? got : MessageBufferSize - 1] = '\0';
@@ -224,7 +225,7 @@ int MessageFileFetches() {
   return library.fetches;
 }
 
-void ResetMessageLibraryState() {
+void ResetMessageLibraryForTests() {
   CloseMessageLibrary();
   library = MessageLibrary{};
 }

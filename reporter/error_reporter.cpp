@@ -420,7 +420,7 @@ int ReporterDepth() {
   return reporter.depth;
 }
 
-void ResetErrorReporterState() {
+void ResetErrorReporterForTests() {
   CloseErrorFile();
   reporter = ErrorReporter{};
 }
