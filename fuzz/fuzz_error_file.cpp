@@ -117,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int i = 0; i < 8; i += 3) {
     const orvane::FormatArg args[] = {orvane::FormatArg::Text("NAME.TXT"),
                                       orvane::FormatArg::Word(codes[i])};
-    orvane::ReportError(numbers[i], codes[i], SeverityError, args);
+    orvane::ReportError(numbers[i], codes[i], orvane::SeverityError, args);
   }
   orvane::ResetErrorReporterForTests();
   return 0;
