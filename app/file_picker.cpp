@@ -73,7 +73,7 @@ int16_t PickExistingFile(char* text, uint8_t maxlen, const CallerWords&) {
   return picked ? 1 : 0;
 }
 
-void ResetFilePickerState() {
+void ResetFilePickerForTests() {
   state = PickerState{};
 }
 

@@ -16,6 +16,6 @@ namespace orvane {
 int16_t PickExistingFile(char* text, uint8_t maxlen, const CallerWords& context);
 
 // For tests: no search area in use.
-void ResetFilePickerState();
+void ResetFilePickerForTests();
 
 }  // namespace orvane

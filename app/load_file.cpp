@@ -99,7 +99,7 @@ void InstallFileList(FieldListRoutine list) {
 FieldListRoutine FileList() {
   return state.list;
 }
-void ResetLoadFileState() {
+void ResetLoadFileForTests() {
   state = FileListState{};
 }
 

@@ -47,6 +47,6 @@ int16_t CheckLoadName(int16_t result, char* name, const CallerWords& context);
 int16_t LoadFile(char* name, char* text);
 
 // For tests: no list routine.
-void ResetLoadFileState();
+void ResetLoadFileForTests();
 
 }  // namespace orvane

@@ -121,7 +121,7 @@ char* CurrentTextBuffer() {
   return state.textBuffer;
 }
 
-void ResetMainMenuState() {
+void ResetMainMenuForTests() {
   FreeTextBuffer();
   state = DriverState{};
 }

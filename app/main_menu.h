@@ -35,6 +35,6 @@ int EditorMain();
 char* CurrentTextBuffer();
 
 // For tests: the text buffer freed and the name empty.
-void ResetMainMenuState();
+void ResetMainMenuForTests();
 
 }  // namespace orvane

@@ -47,7 +47,7 @@ void FreeCutBuffer() {
   module.cutBuffer = nullptr;
 }
 
-void ResetEditBufferState() {
+void ResetEditBufferForTests() {
   FreeCutBuffer();
   module = EditBufferModule{};
 }

@@ -83,7 +83,7 @@ const uint8_t* CutBuffer();
 void FreeCutBuffer();
 
 // For tests: the cut buffer freed and no record in use.
-void ResetEditBufferState();
+void ResetEditBufferForTests();
 
 // Starts record on a work buffer of size bytes holding a copy of the
 // zero-terminated text, all of it before the gap and not yet wrapped:

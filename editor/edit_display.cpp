@@ -379,7 +379,7 @@ void DrawEditWindow(int16_t full) {
   Unset(b);
 }
 
-void ResetEditDisplayState() {
+void ResetEditDisplayForTests() {
   display = DisplayState{};
 }
 

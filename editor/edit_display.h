@@ -28,6 +28,6 @@ void DrawEditWindow(int16_t full);
 uint16_t FindTopLine(int16_t* rows, int16_t* changedRow, int16_t* changedColumn, int16_t* afterGap);
 
 // For tests: attributes 0 and 2, nothing known of the last redraw.
-void ResetEditDisplayState();
+void ResetEditDisplayForTests();
 
 }  // namespace orvane

@@ -7,6 +7,7 @@
 #include "messages/numbers.h"
 #include "messages/report.h"
 #include "runtime/files/rescue.h"
+#include "windows/popup.h"
 #include "windows/window.h"
 
 namespace orvane {
@@ -37,10 +38,8 @@ bool UnsavedKeptText(const void* owner, RescueText* text) {
   return true;
 }
 
-int16_t Fail(ErrorNumber error, int16_t code, int height, int width) {
-  ReportError(error, code, SeverityError,
-              {FormatArg::Word(static_cast<int16_t>(height)),
-               FormatArg::Word(static_cast<int16_t>(width))});
+// The window could not be shown (reported): the options end with the call.
+int16_t NoWindowResult() {
   state.options = 0;
   return kNoWindowResult;
 }
@@ -62,14 +61,12 @@ int16_t EditText(int16_t rowPlace, int16_t columnPlace, int16_t rows, int16_t co
   const int width = columns + 2;
 
   uint8_t top = 0, left = 0;
-  int16_t placed = PlaceWindow(rowPlace, columnPlace, static_cast<int16_t>(height),
-                               static_cast<int16_t>(width), &top, &left);
-  if (placed != 0) return Fail(ErrorWindowDoesNotFit, placed, height, width);
+  if (!PlacePopup(rowPlace, columnPlace, height, width, &top, &left, {})) return NoWindowResult();
   CloseNote();
   WindowHandle window =
       OpenWindow(top, left, static_cast<int16_t>(height), static_cast<int16_t>(width), rows,
                  columns, 1, titled ? titleText : nullptr, 1, 2, 1, 1, 1);
-  if (window < 0) return Fail(ErrorWindowNotOpened, window, height, width);
+  if (!PopupOpened(window, height, width, {})) return NoWindowResult();
   SelectWindow(window);
   RefreshWindow();
   ClearWindow();
@@ -116,7 +113,7 @@ uint16_t EditOptions() {
   return state.options;
 }
 
-void ResetEditTextState() {
+void ResetEditTextForTests() {
   state = EditTextState{};
 }
 

@@ -33,6 +33,6 @@ void SetEditOptions(uint16_t options);
 uint16_t EditOptions();
 
 // For tests: no options.
-void ResetEditTextState();
+void ResetEditTextForTests();
 
 }  // namespace orvane

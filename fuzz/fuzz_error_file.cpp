@@ -83,11 +83,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)ready;
   orvane::fuzz::WriteInputFile(orvane::ErrorFileName, data, size);
 
-  orvane::ResetErrorReporterState();
+  orvane::ResetErrorReporterForTests();
   orvane::InitWindows();
   orvane::InstallShutDown(EndRun);  // spent by the end it runs
   if (setjmp(endOfRun) != 0) {
-    orvane::ResetErrorReporterState();
+    orvane::ResetErrorReporterForTests();
     return 0;
   }
   if (orvane::OpenErrorFile() != 0) return 0;
@@ -118,6 +118,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                       orvane::FormatArg::Word(codes[i])};
     orvane::ReportError(numbers[i], codes[i], orvane::SeverityError, args);
   }
-  orvane::ResetErrorReporterState();
+  orvane::ResetErrorReporterForTests();
   return 0;
 }

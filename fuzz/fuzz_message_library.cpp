@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   orvane::fuzz::EnterWorkDirectory();
   orvane::fuzz::WriteInputFile("SYS$MSG.DAT", data, size);
 
-  orvane::ResetMessageLibraryState();
+  orvane::ResetMessageLibraryForTests();
   orvane::InstallReportRoutines(&kCounter);
   if (orvane::OpenMessageLibrary() == 0) {
     // Numbers from the input itself, plus the usual neighbourhood.

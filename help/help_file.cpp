@@ -196,7 +196,7 @@ int16_t ReadHelpPage(uint32_t offset, HelpPage* page) {
   return 0;
 }
 
-void ResetHelpFileState() {
+void ResetHelpFileForTests() {
   CloseHelpFiles();
   // The count goes on, so that a stack synchronised before still sees the
   // next opening as new.

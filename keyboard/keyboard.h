@@ -118,8 +118,8 @@ void RestoreEnabledKeys(const uint8_t* list);
 // Slot 0 holds the byte taken out last; at most 79 bytes are pending.
 constexpr int TypeAheadSize = 80;
 
-constexpr int16_t PushByte = 0;  // PushInput kind: one byte
-constexpr int16_t PushKey = 1;   // PushInput kind: a logical key's sequence
+constexpr int16_t PushKindByte = 0;  // PushInput kind: one byte
+constexpr int16_t PushKindKey = 1;   // PushInput kind: a logical key's sequence
 
 // Puts a byte or a key's sequence in front of the pending bytes. 0, or -1
 // (buffer would fill, key has no usable sequence, unknown kind).
@@ -174,7 +174,7 @@ void ResetKeyboard();
 
 // For tests: everything as at process start (no table, every key off, no
 // handlers, no idle routine, empty buffer).
-void ResetKeyboardState();
+void ResetKeyboardForTests();
 // For tests: the number of pending bytes.
 int PendingInputCount();
 

@@ -89,7 +89,7 @@ void Report(Failure failure, int16_t got, int16_t expected) {
 
 // A failed lookup: a report while the nesting allows it, else the end. The
 // reports fetch their own texts here, so a dead library nests to depth 3.
-const char* Fail(Failure failure, int16_t got = 0, int16_t expected = 0) {
+const char* FailedLookup(Failure failure, int16_t got = 0, int16_t expected = 0) {
   if (library.depth >= 3) {
     char first[MessageBufferSize];
     FormatArg name = FormatArg::Text(MessageLibraryName);
@@ -152,7 +152,7 @@ const char* GetMessage(MessageNumber number) {
     --library.depth;
     return library.registered[number - FirstRegisteredMessage];
   }
-  if (number == InvalidMessage) return Fail(Failure::InvalidNumber);
+  if (number == InvalidMessage) return FailedLookup(Failure::InvalidNumber);
 
   int32_t n = number & 0x7FFF;
   if (n == library.cached) {
@@ -160,17 +160,17 @@ const char* GetMessage(MessageNumber number) {
     return library.buffer;
   }
   // A number past the index has no entry; its bytes would be a text's.
-  if (library.file.handle != -1 && n >= library.indexEntries) return Fail(Failure::NoSuchMessage);
+  if (library.file.handle != -1 && n >= library.indexEntries) return FailedLookup(Failure::NoSuchMessage);
   ++library.fetches;
-  if (!SeekLibraryFile(library.file, MessageIndexEntrySize * n)) return Fail(Failure::SeekFailed);
+  if (!SeekLibraryFile(library.file, MessageIndexEntrySize * n)) return FailedLookup(Failure::SeekFailed);
   uint8_t entry[MessageIndexEntrySize];
   int16_t got = DosRead(library.file.handle, entry, MessageIndexEntrySize);
-  if (got < MessageIndexEntrySize) return Fail(Failure::ShortRead, got, MessageIndexEntrySize);
+  if (got < MessageIndexEntrySize) return FailedLookup(Failure::ShortRead, got, MessageIndexEntrySize);
   uint32_t offset = Little32(entry);
-  if (offset == 0) return Fail(Failure::NoSuchMessage);
-  if (!SeekLibraryFile(library.file, offset)) return Fail(Failure::SeekFailed);
+  if (offset == 0) return FailedLookup(Failure::NoSuchMessage);
+  if (!SeekLibraryFile(library.file, offset)) return FailedLookup(Failure::SeekFailed);
   got = DosRead(library.file.handle, library.buffer, MessageBufferSize);
-  if (got < 2) return Fail(Failure::ShortRead, got, 2);
+  if (got < 2) return FailedLookup(Failure::ShortRead, got, 2);
   // A text without its NUL inside the buffer is cut at the last byte.
   if (std::memchr(library.buffer, '\0', got) == nullptr) {
     library.buffer[got < MessageBufferSize ? got : MessageBufferSize - 1] = '\0';
@@ -193,7 +193,7 @@ int MessageFileFetches() {
   return library.fetches;
 }
 
-void ResetMessageLibraryState() {
+void ResetMessageLibraryForTests() {
   CloseMessageLibrary();
   library = MessageLibrary{};
 }

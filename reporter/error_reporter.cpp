@@ -245,7 +245,7 @@ int ReporterDepth() {
   return reporter.depth;
 }
 
-void ResetErrorReporterState() {
+void ResetErrorReporterForTests() {
   CloseErrorFile();
   reporter = ErrorReporter{};
 }

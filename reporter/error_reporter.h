@@ -37,6 +37,6 @@ const char* GetError(ErrorNumber errorNumber, int16_t systemCode, MessageNumber*
 // Nested reports in progress (0 between reports).
 int ReporterDepth();
 // Closes the file and the window and forgets the depth.
-void ResetErrorReporterState();
+void ResetErrorReporterForTests();
 
 }  // namespace orvane

@@ -67,7 +67,7 @@ void PrintFormatted(const char* format, const char* argument) {
   Print(text);
 }
 
-[[noreturn]] void Fail() {
+[[noreturn]] void EndStartUp() {
   CloseMessageLibrary();
   UnloadOverlay();
   Print(StartUpFailureLine);
@@ -95,7 +95,7 @@ void OpenLibraryOrFail() {
                      : result == -2 ? kLibraryNotOpened
                                     : kLibraryWrongVersion;
   PrintFormatted(text, MessageLibraryName);
-  Fail();
+  EndStartUp();
 }
 
 // The files' encoding is fixed before any file is read or named.
@@ -103,7 +103,7 @@ void ChooseFileEncodingOrFail() {
   const char* value = nullptr;
   if (ChooseHostFileEncoding(&value)) return;
   PrintFormatted(GetMessage(MessageUnknownFileEncoding), value);
-  Fail();
+  EndStartUp();
 }
 
 // The lines said after a rescue are copied now: when they are needed, the
@@ -120,7 +120,7 @@ void LoadOverlayOrFail() {
                           : result == -2 ? MessageOverlayNotFound
                                          : MessageOverlayWrongVersion;
   PrintFormatted(GetMessage(message), startup.prefix);
-  Fail();
+  EndStartUp();
 }
 
 // The terminal is refused before anything is sent to it, so the reason is
@@ -132,7 +132,7 @@ void StartInputOrFail() {
   if (message == 0) message = MessageNotATerminal;
   const char* term = std::getenv("TERM");
   PrintFormatted(GetMessage(message), term != nullptr ? term : "");
-  Fail();
+  EndStartUp();
 }
 
 void OpenErrorFileOrFail() {
@@ -150,7 +150,7 @@ void OpenErrorFileOrFail() {
                  ErrorFileName);
   OvlInputOff();
   OvlTerm();
-  Fail();
+  EndStartUp();
 }
 
 }  // namespace
@@ -228,7 +228,7 @@ void InstallShutDownRelease(void (*release)()) {
   startup.release = release;
 }
 
-void ResetStartUpState() {
+void ResetStartUpForTests() {
   startup = StartUpState{};
 }
 

@@ -45,6 +45,6 @@ void InstallShutDownRelease(void (*release)());
 MessageNumber TerminalRefusalMessage(int16_t result);
 
 // For tests: forgets the started flag and the installed release routine.
-void ResetStartUpState();
+void ResetStartUpForTests();
 
 }  // namespace orvane

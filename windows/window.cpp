@@ -134,7 +134,7 @@ void InitWindows() {
   OvlScreenSize(&windows.screenRows, &windows.screenColumns);
 }
 
-void ResetWindowState() {
+void ResetWindowForTests() {
   for (Window* w : windows.table) {
     if (w != nullptr) FreeWindow(w);
   }

@@ -26,10 +26,7 @@ void InitWindows();
 
 // For tests: windows still open freed and the table as at process start,
 // nothing prepared (InitWindows does that).
-void ResetWindowState();
-
-// The largest outer height and width a window can have: its sizes are bytes.
-constexpr int MaxWindowSize = 255;
+void ResetWindowForTests();
 
 // Handle; -1 the table is full; -2 out of memory (nothing is left allocated).
 // The window is not visible until it is selected and refreshed.

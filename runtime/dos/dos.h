@@ -282,6 +282,6 @@ void SetDosFaultHook(const DosFaultHook* hook);
 
 // Forgets the remembered spellings and permission bits and ends every open
 // search; for tests. Seams and LastDosError stay as they are.
-void ResetDosState();
+void ResetDosForTests();
 
 }  // namespace orvane

@@ -124,7 +124,7 @@ int16_t DosOpenIn(const char* directory, const char* name, const char* shown, in
 
 // --- Searches (dos_find.cpp) --------------------------------------------------
 
-// Ends every open search, for ResetDosState.
+// Ends every open search, for ResetDosForTests.
 void EndDosSearches();
 
 }  // namespace orvane

@@ -319,7 +319,7 @@ const char* RescueFilePath() {
   return rescue.progress == Written ? rescue.path : nullptr;
 }
 
-void ResetRescueState() {
+void ResetRescueForTests() {
   rescue.Reset();
 }
 

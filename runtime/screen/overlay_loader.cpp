@@ -23,7 +23,7 @@ constexpr int16_t kNotAnOverlay = -3;
 // DosRead cuts a count above 0x7FFF, so longer blocks are read in pieces.
 constexpr uint32_t kReadPiece = 0x4000;
 
-struct OverlayState {
+struct LoadedOverlay {
   bool loaded = false;
   uint8_t* tableA = nullptr;  // count byte and sets
   uint8_t* tableB = nullptr;
@@ -37,14 +37,14 @@ struct OverlayState {
   uint8_t* code = nullptr;       // the block's first paragraph boundary
   uint16_t codeSize = 0;
 };
-OverlayState overlay;
+LoadedOverlay overlay;
 
 void Discard() {
   FreeMemory(overlay.tableA);
   FreeMemory(overlay.tableB);
   FreeMemory(overlay.labelPool);
   FreeMemory(overlay.codeBlock);
-  overlay = OverlayState{};
+  overlay = LoadedOverlay{};
 }
 
 bool Seek(int16_t handle, int32_t position) {

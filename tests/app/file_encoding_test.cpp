@@ -274,7 +274,7 @@ TEST_F(EncodingTest, ThePickerListsUtf8Names) {
   InstallFileList(PickExistingFile);
   name_[0] = '\0';
   EXPECT_EQ(Load("[Ins][F1][Ret]|[Ret]"), 0);
-  ResetLoadFileState();
+  ResetLoadFileForTests();
   EXPECT_STREQ(name_, "CAF\x90.TXT");
   EXPECT_EQ(Text(), "caf\x82");
   ASSERT_EQ(world.sights.size(), 1u);

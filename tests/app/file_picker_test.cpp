@@ -153,13 +153,13 @@ TEST_F(PickerTest, ALongDirectoryScrolls) {
 TEST_F(PickerTest, TheReadFilePromptLoadsTheFileChosen) {
   Write("first.txt", "one\r\n");
   Write("second.txt", "two\r\n");
-  ResetLoadFileState();
+  ResetLoadFileForTests();
   InstallFileList(PickExistingFile);
   std::vector<char> text(TextBufferSize, '\0');
   char name[FileNameLength + 1] = "OLD.TXT";
   Type("[Ins][Down][Ret]|[F1][Ret]");
   EXPECT_EQ(LoadFile(name, text.data()), 0);
-  ResetLoadFileState();
+  ResetLoadFileForTests();
   EXPECT_STREQ(name, "SECOND.TXT");
   EXPECT_STREQ(text.data(), "two\n");
   ASSERT_EQ(world.sights.size(), 1u);
@@ -205,7 +205,7 @@ TEST_F(PickerTest, ALostCallerListIsFatal) {
   Type("[F1][Esc]");
   BindHotKey(KeyHelp, [] {
     GetItemList(&picked);
-    ResetItemListState();
+    ResetItemListForTests();
   });
   EXPECT_EQ(PickExistingFile(field_, FileNameLength, words_), 0);
   EXPECT_EQ(Reports(), (std::vector<Report>{{'E', ErrorListNotRestored, 0, 1, {}}}));

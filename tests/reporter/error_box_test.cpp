@@ -176,7 +176,7 @@ TEST_F(ErrorBoxTest, ALongDetailEndsWhereTheRowsRunOut) {
 TEST_F(ErrorBoxTest, ATextFailingInsideTheBoxShowsItsBoxFirst) {
   // The library loses the severity line of severity 2, which only the
   // error's box asks for: its lookup reports while that box is being made.
-  ResetMessageLibraryState();
+  ResetMessageLibraryForTests();
   std::vector<char> library;
   {
     std::ifstream in(dir_ / "SYS$MSG.DAT", std::ios::binary);

@@ -197,11 +197,6 @@ std::string PageLine(const HelpPage& page) {
   return line;
 }
 
-bool Fail(Diagnostic& error, const std::string& reason) {
-  error.reason = reason;
-  return false;
-}
-
 struct PendingPage {
   int line;
   PageKeys keys;
@@ -432,16 +427,16 @@ bool ReadHelp(std::span<const uint8_t> bytes, HelpFile& file, Diagnostic& error)
   ByteReader reader(bytes);
   file.topics.clear();
   uint32_t count;
-  if (!reader.U16(base, count)) return Fail(error, "the file ends inside the topic count");
-  if (count == 0) return Fail(error, "the help file holds no topics");
+  if (!reader.U16(base, count)) return Refuse(error, "the file ends inside the topic count");
+  if (count == 0) return Refuse(error, "the help file holds no topics");
   if (count > MaxHelpTopics) {
-    return Fail(error, "a topic count of " + Hex(count) + " is more than topic numbers address");
+    return Refuse(error, "a topic count of " + Hex(count) + " is more than topic numbers address");
   }
   file.topicCount = static_cast<uint16_t>(count);
   uint64_t indexEnd = 2 + uint64_t{4} * count;
   if (!reader.Has(base, indexEnd)) {
-    return Fail(error,
-                "the topic index of " + Hex(count) + " entries runs past the end of the file");
+    return Refuse(error,
+                  "the topic index of " + Hex(count) + " entries runs past the end of the file");
   }
   std::map<uint32_t, std::vector<HelpPage>> chains;  // by first offset, read once each
   for (uint32_t index = 0; index < count; ++index) {
@@ -460,35 +455,35 @@ bool ReadHelp(std::span<const uint8_t> bytes, HelpFile& file, Diagnostic& error)
       std::string who = "page " + std::to_string(pages.size() + 1) + " of " + topic + " (offset " +
                         Hex(offset) + ")";
       if (!seen.insert(offset).second) {
-        return Fail(
+        return Refuse(
             error, "the page chain of " + topic + " runs in a cycle back to offset " + Hex(offset));
       }
-      if (offset < indexEnd) return Fail(error, who + " points into the topic index");
+      if (offset < indexEnd) return Refuse(error, who + " points into the topic index");
       uint64_t at = uint64_t(base) + offset;
-      if (!reader.Has(at, HelpPageHeadSize))
-        return Fail(error, who + " runs past the end of the file");
+      if (!reader.Has(at, HelpPageHeadSize)) return Refuse(error, who + " runs past the end of the file");
       uint32_t next, back, title, length;
       reader.U32(at, next);
       reader.U32(at + 4, back);
       reader.U16(at + 20, title);
       reader.U16(at + 22, length);
       if (back != previous) {
-        return Fail(error, "the page chain of " + topic + " is broken: " + who + " names offset " +
-                               Hex(back) + " as its previous page, not " + Hex(previous));
+        return Refuse(error, "the page chain of " + topic + " is broken: " + who +
+                                 " names offset " + Hex(back) + " as its previous page, not " +
+                                 Hex(previous));
       }
       if (title != 0) {
-        return Fail(error, who + " has the title field " + Hex(title) + "; help pages hold 0");
+        return Refuse(error, who + " has the title field " + Hex(title) + "; help pages hold 0");
       }
       if (!reader.Has(at + HelpPageHeadSize, length)) {
-        return Fail(error, who + ": its text of " + std::to_string(length) +
-                               " bytes runs past the end of the file");
+        return Refuse(error, who + ": its text of " + std::to_string(length) +
+                                 " bytes runs past the end of the file");
       }
       HelpPage page;
       for (int k = 0; k < PageWindowFields; ++k) page.window[k] = bytes[at + 8 + k];
       page.text.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at + HelpPageHeadSize),
                        bytes.begin() + static_cast<std::ptrdiff_t>(at + HelpPageHeadSize + length));
       std::string reason;
-      if (!CheckHelpPage(page, reason)) return Fail(error, who + ": " + reason);
+      if (!CheckHelpPage(page, reason)) return Refuse(error, who + ": " + reason);
       pages.push_back(std::move(page));
       previous = offset;
       offset = next;
@@ -497,7 +492,7 @@ bool ReadHelp(std::span<const uint8_t> bytes, HelpFile& file, Diagnostic& error)
     file.topics[static_cast<uint16_t>(index)] = std::move(pages);
   }
   if (file.topics.empty())
-    return Fail(error, "the help file holds no help: every index entry is 0");
+    return Refuse(error, "the help file holds no help: every index entry is 0");
   return true;
 }
 

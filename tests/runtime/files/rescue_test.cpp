@@ -113,7 +113,7 @@ TEST_F(RescueTest, WritesTheTextAsASaveWouldWhereverTheGapLies) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.before + "|" + c.after);
-    ResetRescueState();
+    ResetRescueForTests();
     fs::remove(dir_ / "orvane.save");
     HeldText held{c.before, c.after};
     Hold(held);
@@ -188,7 +188,7 @@ TEST_F(RescueTest, LibraryLinesAreTakenOnlyInTheirForm) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.written != nullptr ? c.written : "null");
     for (const bool placeLeft : {true, false}) {
-      ResetRescueState();
+      ResetRescueForTests();
       fs::remove(dir_ / "orvane.save");
       SetRescueLine(RescueOutcome::Written, c.written);
       SetRescueLine(RescueOutcome::NotWritten, c.notWritten);

@@ -1,4 +1,4 @@
-// Edits: typing, deleting, and the block mark with cut and paste. Each edit
+// Changes to the text: typing, deleting, and the block mark with cut and paste. Each edit
 // marks where the display went out of date and ends with Reflow.
 #include <cstring>
 
