@@ -160,12 +160,15 @@ const char* GetMessage(MessageNumber number) {
     return library.buffer;
   }
   // A number past the index has no entry; its bytes would be a text's.
-  if (library.file.handle != -1 && n >= library.indexEntries) return FailedLookup(Failure::NoSuchMessage);
+  if (library.file.handle != -1 && n >= library.indexEntries)
+    return FailedLookup(Failure::NoSuchMessage);
   ++library.fetches;
-  if (!SeekLibraryFile(library.file, MessageIndexEntrySize * n)) return FailedLookup(Failure::SeekFailed);
+  if (!SeekLibraryFile(library.file, MessageIndexEntrySize * n))
+    return FailedLookup(Failure::SeekFailed);
   uint8_t entry[MessageIndexEntrySize];
   int16_t got = DosRead(library.file.handle, entry, MessageIndexEntrySize);
-  if (got < MessageIndexEntrySize) return FailedLookup(Failure::ShortRead, got, MessageIndexEntrySize);
+  if (got < MessageIndexEntrySize)
+    return FailedLookup(Failure::ShortRead, got, MessageIndexEntrySize);
   uint32_t offset = Little32(entry);
   if (offset == 0) return FailedLookup(Failure::NoSuchMessage);
   if (!SeekLibraryFile(library.file, offset)) return FailedLookup(Failure::SeekFailed);

@@ -460,7 +460,8 @@ bool ReadHelp(std::span<const uint8_t> bytes, HelpFile& file, Diagnostic& error)
       }
       if (offset < indexEnd) return Refuse(error, who + " points into the topic index");
       uint64_t at = uint64_t(base) + offset;
-      if (!reader.Has(at, HelpPageHeadSize)) return Refuse(error, who + " runs past the end of the file");
+      if (!reader.Has(at, HelpPageHeadSize))
+        return Refuse(error, who + " runs past the end of the file");
       uint32_t next, back, title, length;
       reader.U32(at, next);
       reader.U32(at + 4, back);

@@ -359,7 +359,8 @@ class OverlayCompiler {
                         std::to_string(file_.labels.size()) +
                         " comes next (labels run from key 0 without gaps)");
     }
-    if (file_.labels.size() == OverlayMaxKeyLabels) return RefuseLine("at most 34 labels (keys 0 to 33)");
+    if (file_.labels.size() == OverlayMaxKeyLabels)
+      return RefuseLine("at most 34 labels (keys 0 to 33)");
     std::string problem = LabelProblem(tokens_[2].value);
     if (!problem.empty()) return RefuseLine(problem);
     file_.labels.push_back(tokens_[2].value);
