@@ -1,9 +1,8 @@
 // The error reporter: the error window in which every report is shown, and
 // the lookups in the system error file (error_file.h) that report their own
-// failures there. Once
-// the window is open the reporter installs itself behind ReportError and
-// ShowMessage (messages/report.h); before that and after closing, reports
-// are dropped.
+// failures there. Once the window is open the reporter installs itself
+// behind ReportError and ShowMessage (messages/report.h); before that and
+// after closing, reports are dropped.
 #pragma once
 
 #include <cstdint>
