@@ -4,14 +4,14 @@
 #include <cstdio>
 #include <set>
 
+#include "messages/message_library.h"
 #include "runtime/library_file/library_header.h"
 #include "tools/datafiles/library_file.h"
 
 namespace orvane::datafiles {
 namespace {
 
-constexpr uint32_t kFirst = 0x8000;
-constexpr uint32_t kEntrySize = 8;  // text offset, code-list offset
+constexpr uint32_t kFirst = 0x8000;  // index entry 0
 
 std::string Hex(uint32_t n) {
   char s[12];
@@ -22,7 +22,7 @@ std::string Hex(uint32_t n) {
 // Detail messages are library messages; registered slots may be empty and
 // FFFE/FFFF end a list.
 bool IsDetailMessage(uint32_t m) {
-  return m >= 0x8000 && m <= 0xFFF4;
+  return m >= FirstLibraryMessage && m <= LastLibraryMessage;
 }
 
 bool IsWord(const SourceLine& line, std::size_t i) {
@@ -212,10 +212,10 @@ bool CompileErrors(const Source& source, std::vector<uint8_t>& out, Diagnostic& 
 
   std::size_t base = WriteHeader(*header.kind, header.preamble, out);
   uint32_t entries = (file.errors.rbegin()->first - kFirst) + 1;
-  out.resize(base + kEntrySize * entries, 0);
+  out.resize(base + ErrorIndexEntrySize * entries, 0);
   // Each error's text, then its code list, in number order.
   for (const auto& [number, entry] : file.errors) {
-    std::size_t slot = base + kEntrySize * (number - kFirst);
+    std::size_t slot = base + ErrorIndexEntrySize * (number - kFirst);
     Set32(out, slot, static_cast<uint32_t>(out.size() - base));
     out.insert(out.end(), entry.text.begin(), entry.text.end());
     out.push_back(0);
@@ -242,10 +242,10 @@ bool ReadErrors(std::span<const uint8_t> bytes, ErrorFile& file, Diagnostic& err
   std::vector<Offsets> found;
   uint64_t lowest = UINT64_MAX;
   for (uint32_t n = 0; n <= 0x7FFF; ++n) {
-    uint64_t entryEnd = uint64_t{kEntrySize} * (n + 1);
+    uint64_t entryEnd = uint64_t{ErrorIndexEntrySize} * (n + 1);
     if (entryEnd > lowest) break;
-    uint64_t at = uint64_t(base) + kEntrySize * n;
-    if (!reader.Has(at, kEntrySize)) {
+    uint64_t at = uint64_t(base) + ErrorIndexEntrySize * n;
+    if (!reader.Has(at, ErrorIndexEntrySize)) {
       if (reader.Has(at, 1)) {
         return Refuse(error, "the file ends inside the index entry of error " + Hex(kFirst + n));
       }

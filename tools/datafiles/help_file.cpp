@@ -6,6 +6,7 @@
 #include <set>
 #include <utility>
 
+#include "runtime/library_file/library_formats.h"
 #include "runtime/library_file/library_header.h"
 #include "tools/datafiles/library_file.h"
 #include "tools/datafiles/text_layout.h"
@@ -13,7 +14,6 @@
 namespace orvane::datafiles {
 namespace {
 
-constexpr uint32_t kPageHead = 24;  // next, previous, descriptor, title field, length
 constexpr uint8_t kDefaultFrameStyle = 2;
 constexpr uint8_t kDefaultFrameAttribute = 2;  // the viewer draws in attribute 2
 constexpr int kMaxAttribute = 5;
@@ -408,7 +408,7 @@ bool CompileHelp(const Source& source, std::vector<uint8_t>& out, Diagnostic& er
       const HelpPage& p = pages[k];
       uint32_t here = static_cast<uint32_t>(out.size() - base);
       uint32_t next =
-          k + 1 < pages.size() ? here + kPageHead + static_cast<uint32_t>(p.text.size()) : 0;
+          k + 1 < pages.size() ? here + HelpPageHeadSize + static_cast<uint32_t>(p.text.size()) : 0;
       Put32(out, next);
       Put32(out, previous);
       out.insert(out.end(), p.window.begin(), p.window.end());
@@ -460,7 +460,8 @@ bool ReadHelp(std::span<const uint8_t> bytes, HelpFile& file, Diagnostic& error)
       }
       if (offset < indexEnd) return Refuse(error, who + " points into the topic index");
       uint64_t at = uint64_t(base) + offset;
-      if (!reader.Has(at, kPageHead)) return Refuse(error, who + " runs past the end of the file");
+      if (!reader.Has(at, HelpPageHeadSize))
+        return Refuse(error, who + " runs past the end of the file");
       uint32_t next, back, title, length;
       reader.U32(at, next);
       reader.U32(at + 4, back);
@@ -474,14 +475,14 @@ bool ReadHelp(std::span<const uint8_t> bytes, HelpFile& file, Diagnostic& error)
       if (title != 0) {
         return Refuse(error, who + " has the title field " + Hex(title) + "; help pages hold 0");
       }
-      if (!reader.Has(at + kPageHead, length)) {
+      if (!reader.Has(at + HelpPageHeadSize, length)) {
         return Refuse(error, who + ": its text of " + std::to_string(length) +
                                  " bytes runs past the end of the file");
       }
       HelpPage page;
       for (int k = 0; k < PageWindowFields; ++k) page.window[k] = bytes[at + 8 + k];
-      page.text.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at + kPageHead),
-                       bytes.begin() + static_cast<std::ptrdiff_t>(at + kPageHead + length));
+      page.text.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at + HelpPageHeadSize),
+                       bytes.begin() + static_cast<std::ptrdiff_t>(at + HelpPageHeadSize + length));
       std::string reason;
       if (!CheckHelpPage(page, reason)) return Refuse(error, who + ": " + reason);
       pages.push_back(std::move(page));

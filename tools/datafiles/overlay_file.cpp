@@ -4,15 +4,13 @@
 #include <cstdio>
 #include <utility>
 
+#include "runtime/core/bytes.h"
 #include "runtime/library_file/library_header.h"
 #include "tools/datafiles/library_file.h"
 
 namespace orvane::datafiles {
 namespace {
 
-constexpr uint32_t kOffsetHeaderSize = 16;  // H0 to H7
-constexpr uint32_t kKeyEntrySize = 2 + MaxSequenceLength;
-constexpr uint32_t kEntrySize = 4;  // code offset, segment word
 constexpr std::size_t kMaxCodeSize = 0xFFFF;
 
 const KindInfo& OverlayKind() {
@@ -246,7 +244,7 @@ class OverlayCompiler {
   // What can only be judged once every line is read.
   bool Finish() {
     line_ = 0;
-    for (int p = 0; p < LineCharCount; ++p) {
+    for (int p = 0; p < OverlayLineCharCount; ++p) {
       if (lineAt_[p] == 0) {
         return RefuseLine("line character " + Number(p) +
                           " is not given; positions 00 to 44 each need one");
@@ -275,7 +273,7 @@ class OverlayCompiler {
     int number;
     AttributeBytes set;
     bool ok = tokens_.size() == 8 && ParseDecimal(tokens_[1], 999, number);
-    for (int i = 0; ok && i < 6; ++i) ok = ParseByte(tokens_[2 + i], set[i]);
+    for (int i = 0; ok && i < OverlaySetSize; ++i) ok = ParseByte(tokens_[2 + i], set[i]);
     if (!ok) {
       return RefuseLine(std::string("expected: ") + word +
                         " <set number> and 6 attribute bytes in hexadecimal");
@@ -284,7 +282,7 @@ class OverlayCompiler {
       return RefuseLine(std::string(word) + " set " + std::to_string(number) + " where set " +
                         std::to_string(table.size()) + " comes next (sets are numbered from 0)");
     }
-    if (table.size() == MaxAttributeSets) {
+    if (table.size() == OverlayMaxSets) {
       return RefuseLine(std::string("table ") + name + " holds at most 127 sets");
     }
     table.push_back(set);
@@ -316,7 +314,7 @@ class OverlayCompiler {
       ++first;
     }
     std::size_t count = tokens_.size() - first;
-    if (count > MaxSequenceLength) {
+    if (count > OverlayMaxSequenceLength) {
       return RefuseLine("key " + Number(number) + " has a sequence of " + std::to_string(count) +
                         " bytes; at most 6");
     }
@@ -336,7 +334,7 @@ class OverlayCompiler {
   bool LineChar() {
     int position;
     uint8_t c;
-    if (tokens_.size() != 3 || !ParseDecimal(tokens_[1], LineCharCount - 1, position) ||
+    if (tokens_.size() != 3 || !ParseDecimal(tokens_[1], OverlayLineCharCount - 1, position) ||
         !ParseByte(tokens_[2], c)) {
       return RefuseLine("expected: line <position 00 to 44> <character code in hexadecimal>");
     }
@@ -361,7 +359,8 @@ class OverlayCompiler {
                         std::to_string(file_.labels.size()) +
                         " comes next (labels run from key 0 without gaps)");
     }
-    if (file_.labels.size() == MaxKeyLabels) return RefuseLine("at most 34 labels (keys 0 to 33)");
+    if (file_.labels.size() == OverlayMaxKeyLabels)
+      return RefuseLine("at most 34 labels (keys 0 to 33)");
     std::string problem = LabelProblem(tokens_[2].value);
     if (!problem.empty()) return RefuseLine(problem);
     file_.labels.push_back(tokens_[2].value);
@@ -407,7 +406,7 @@ class OverlayCompiler {
   std::vector<Token> tokens_;
   // The source line of each entry given, 0 while not given.
   std::array<int, OverlayKeyCount> keyAt_{};
-  std::array<int, LineCharCount> lineAt_{};
+  std::array<int, OverlayLineCharCount> lineAt_{};
   std::array<int, OverlayEntryCount> entryAt_{};
 };
 
@@ -427,13 +426,14 @@ class OverlayReader {
     if (!Table(at, "table A (colour)", file.colour)) return false;
     if (!Table(at, "table B (monochrome)", file.mono)) return false;
 
-    if (!Inside("the key sequence table", h[1], OverlayKeyCount * kKeyEntrySize)) return false;
+    if (!Inside("the key sequence table", h[1], OverlayKeyCount * OverlayKeyEntrySize))
+      return false;
     for (int k = 0; k < OverlayKeyCount; ++k) {
-      uint64_t entry = h[1] + uint64_t{kKeyEntrySize} * k;
+      uint64_t entry = h[1] + uint64_t{OverlayKeyEntrySize} * k;
       uint32_t flag, length;
       reader_.U8(entry, flag);
       reader_.U8(entry + 1, length);
-      if (length > MaxSequenceLength) {
+      if (length > OverlayMaxSequenceLength) {
         return RefuseLine("key " + Number(k) + " has a sequence of " + std::to_string(length) +
                           " bytes; at most 6");
       }
@@ -443,15 +443,15 @@ class OverlayReader {
       for (uint32_t i = 0; i < length; ++i) key.bytes[i] = At(entry + 2 + i);
     }
 
-    if (!Inside("the line character table", h[2], LineCharCount)) return false;
-    for (int p = 0; p < LineCharCount; ++p) file.lineChars[p] = At(h[2] + p);
+    if (!Inside("the line character table", h[2], OverlayLineCharCount)) return false;
+    for (int p = 0; p < OverlayLineCharCount; ++p) file.lineChars[p] = At(h[2] + p);
 
     if (!Labels(h[3], h[4], file.labels)) return false;
 
-    if (!Inside("the entry table", h[5], OverlayEntryCount * kEntrySize)) return false;
+    if (!Inside("the entry table", h[5], OverlayEntryCount * OverlayEntrySize)) return false;
     for (int slot = 0; slot < OverlayEntryCount; ++slot) {
       uint32_t offset;
-      reader_.U16(h[5] + uint64_t{kEntrySize} * slot, offset);
+      reader_.U16(h[5] + uint64_t{OverlayEntrySize} * slot, offset);
       file.entries[slot] = static_cast<uint16_t>(offset);
     }
 
@@ -479,7 +479,7 @@ class OverlayReader {
   // A block of the file, by offset from the base: past the offset header and
   // within the file.
   bool Inside(const std::string& what, uint64_t at, uint64_t size) {
-    if (at < kOffsetHeaderSize) {
+    if (at < OverlayOffsetHeaderSize) {
       return RefuseLine(what + " at offset " + Hex(static_cast<uint32_t>(at), 4) +
                         " lies in the offset header");
     }
@@ -494,16 +494,16 @@ class OverlayReader {
   bool Table(uint64_t& at, const std::string& name, std::vector<AttributeBytes>& table) {
     if (!Inside(name, at, 1)) return false;
     uint32_t count = At(at);
-    if (count > MaxAttributeSets) {
+    if (count > OverlayMaxSets) {
       return RefuseLine(name + " holds " + std::to_string(count) +
                         " sets; the loader takes 0 to 127");
     }
-    if (!Inside(name, at, 1 + 6 * uint64_t{count})) return false;
+    if (!Inside(name, at, 1 + OverlaySetSize * uint64_t{count})) return false;
     table.resize(count);
     for (uint32_t s = 0; s < count; ++s) {
-      for (int i = 0; i < 6; ++i) table[s][i] = At(at + 1 + 6 * s + i);
+      for (int i = 0; i < OverlaySetSize; ++i) table[s][i] = At(at + 1 + OverlaySetSize * s + i);
     }
-    at += 1 + 6 * uint64_t{count};
+    at += 1 + OverlaySetSize * uint64_t{count};
     return true;
   }
 
@@ -520,7 +520,7 @@ class OverlayReader {
       while (p < size && At(at + p) != 0) label += static_cast<char>(At(at + p++));
       if (p == size) break;
       ++p;
-      if (labels.size() == MaxKeyLabels)
+      if (labels.size() == OverlayMaxKeyLabels)
         return RefuseLine("the key label pool holds more than 34 labels");
       std::string problem = LabelProblem(label);
       if (!problem.empty())
@@ -536,8 +536,7 @@ class OverlayReader {
 };
 
 void SetWord(std::vector<uint8_t>& out, std::size_t at, std::size_t v) {
-  out[at] = static_cast<uint8_t>(v);
-  out[at + 1] = static_cast<uint8_t>(v >> 8);
+  PutLittle16(out.data() + at, static_cast<uint16_t>(v));
 }
 
 // ---- Source text -------------------------------------------------------------------
@@ -569,7 +568,7 @@ std::string OverlaySource(const OverlayFile& file) {
        {std::pair{"colour", &file.colour}, std::pair{"mono", &file.mono}}) {
     for (std::size_t s = 0; s < table->size(); ++s) {
       std::string line = std::string(word) + " " + Number(static_cast<int>(s)) + "  " +
-                         Bytes((*table)[s].data(), 6);
+                         Bytes((*table)[s].data(), OverlaySetSize);
       if (s < std::size(kSetUses)) line = Padded(line, 32) + "# " + kSetUses[s];
       text += line + "\n";
     }
@@ -592,7 +591,7 @@ std::string OverlaySource(const OverlayFile& file) {
   }
 
   text += "\n# Line characters: position and code page 437 character.\n";
-  for (int p = 0; p < LineCharCount; ++p) {
+  for (int p = 0; p < OverlayLineCharCount; ++p) {
     std::string line = "line " + Number(p) + " " + Hex(file.lineChars[p], 2);
     const char* glyph = GlyphName(file.lineChars[p]);
     const char* role = LineRole(p);
@@ -644,7 +643,7 @@ bool CompileOverlay(const Source& source, std::vector<uint8_t>& out, Diagnostic&
 
 void WriteOverlay(const OverlayFile& file, std::vector<uint8_t>& out) {
   std::size_t base = WriteHeader(OverlayKind(), file.preamble, out);
-  out.resize(base + kOffsetHeaderSize, 0);
+  out.resize(base + OverlayOffsetHeaderSize, 0);
   auto mark = [&](int word) { SetWord(out, base + 2 * word, out.size() - base); };
 
   mark(0);  // table B follows table A directly
@@ -656,7 +655,7 @@ void WriteOverlay(const OverlayFile& file, std::vector<uint8_t>& out) {
   for (const KeySequence& key : file.keys) {
     Put8(out, key.passThrough);
     Put8(out, key.length);
-    for (int i = 0; i < MaxSequenceLength; ++i) Put8(out, i < key.length ? key.bytes[i] : 0);
+    for (int i = 0; i < OverlayMaxSequenceLength; ++i) Put8(out, i < key.length ? key.bytes[i] : 0);
   }
   mark(2);
   out.insert(out.end(), file.lineChars.begin(), file.lineChars.end());
