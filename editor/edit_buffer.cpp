@@ -90,6 +90,49 @@ int16_t RestartEditBuffer(EditBuffer* record, const char* text) {
   return 0;
 }
 
+int16_t RewrapEditBuffer(int wrapWidth, int lastRow) {
+  if (wrapWidth < 1 || wrapWidth > 0x7FFF || lastRow < 0) return -2;
+  EditBuffer& b = *CurrentEditBuffer();
+  const int before = b.gapStart - b.bufferStart;
+  const int cursor = before;
+  const int mark = !b.markActive    ? -1
+                   : b.markAfterGap ? b.markPosition - b.gapEnd + before
+                                    : b.markPosition - b.bufferStart;
+  const int row = b.cursorRow;
+
+  // Wrapped with the whole text before the gap, as a buffer starts.
+  MoveToBottom();
+  b.wrapWidth = static_cast<uint16_t>(wrapWidth);
+  b.lastRow = static_cast<int16_t>(lastRow);
+  b.lineAboveStart = b.bufferStart;
+  b.cursorColumn = b.cursorRow = 0;
+  SetChangedFromTextStart(b);
+  RefreshToEnd(b);
+  Reflow();
+  MoveToTop();
+
+  // The moves keep the columns and count the lines from the top of the text.
+  int markLine = 0, markColumn = 0;
+  const int last = std::max(cursor, mark);
+  for (int i = 0;; ++i) {
+    if (i == mark) {
+      markLine = b.cursorRow;
+      markColumn = b.cursorColumn;
+    }
+    if (i == last) break;
+    MoveRight();
+  }
+  for (int i = last; i > cursor; --i) MoveLeft();
+  const int cursorLine = b.cursorRow;
+  b.cursorRow = static_cast<int16_t>(std::clamp(row, 0, lastRow));
+  if (b.markActive) {
+    b.markColumn = static_cast<int16_t>(markColumn);
+    b.markRow = static_cast<int16_t>(b.cursorRow - (cursorLine - markLine));
+  }
+  b.lastTextRow = static_cast<int16_t>(lastRow);
+  return 0;
+}
+
 void FreeEditBuffer(EditBuffer* record) {
   FreeMemory(record->memory);
   record->memory = nullptr;
