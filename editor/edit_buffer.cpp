@@ -93,12 +93,16 @@ int16_t RestartEditBuffer(EditBuffer* record, const char* text) {
 int16_t RewrapEditBuffer(int wrapWidth, int lastRow) {
   if (wrapWidth < 1 || wrapWidth > 0x7FFF || lastRow < 0) return -2;
   EditBuffer& b = *CurrentEditBuffer();
-  const int before = b.gapStart - b.bufferStart;
-  const int cursor = before;
-  const int mark = !b.markActive    ? -1
-                   : b.markAfterGap ? b.markPosition - b.gapEnd + before
+  // Text positions of the cursor, the mark and the window's top line.
+  const int cursor = b.gapStart - b.bufferStart;
+  const int mark = !b.markActive   ? -1
+                   : b.markAfterGap ? b.markPosition - b.gapEnd + cursor
                                     : b.markPosition - b.bufferStart;
-  const int row = b.cursorRow;
+  int top = b.gapStart - b.cursorColumn;
+  for (int row = std::min<int>(b.cursorRow, b.lastRow); row > 0 && top > b.bufferStart; --row) {
+    top = LineStartAbove(b, top);
+  }
+  top -= b.bufferStart;
 
   // Wrapped with the whole text before the gap, as a buffer starts.
   MoveToBottom();
@@ -112,9 +116,10 @@ int16_t RewrapEditBuffer(int wrapWidth, int lastRow) {
   MoveToTop();
 
   // The moves keep the columns and count the lines from the top of the text.
-  int markLine = 0, markColumn = 0;
+  int topLine = 0, markLine = 0, markColumn = 0;
   const int last = std::max(cursor, mark);
   for (int i = 0;; ++i) {
+    if (i == top) topLine = b.cursorRow;
     if (i == mark) {
       markLine = b.cursorRow;
       markColumn = b.cursorColumn;
@@ -123,8 +128,10 @@ int16_t RewrapEditBuffer(int wrapWidth, int lastRow) {
     MoveRight();
   }
   for (int i = last; i > cursor; --i) MoveLeft();
+  // The window starts with the same character where the cursor stays in
+  // view; otherwise the cursor's line is its last row.
   const int cursorLine = b.cursorRow;
-  b.cursorRow = static_cast<int16_t>(std::clamp(row, 0, lastRow));
+  b.cursorRow = static_cast<int16_t>(std::clamp(cursorLine - topLine, 0, lastRow));
   if (b.markActive) {
     b.markColumn = static_cast<int16_t>(markColumn);
     b.markRow = static_cast<int16_t>(b.cursorRow - (cursorLine - markLine));
