@@ -106,6 +106,31 @@ bool ClipRect(const Window& w, int16_t row, int16_t column, int16_t height, int1
   return true;
 }
 
+// Puts back what a window saved beneath the cells of its rectangle before
+// that its rectangle after no longer covers.
+void Uncover(const ScreenRect& before, const ScreenRect& after, const uint8_t* saved) {
+  for (int r = 0; r < before.height; ++r) {
+    const int row = before.top + r;
+    const bool rowCovered = row >= after.top && row < after.top + after.height;
+    const int coveredFrom = rowCovered ? std::max<int>(after.left, before.left) : 0;
+    const int coveredTo = rowCovered ? std::min(after.left + after.width, before.left + before.width)
+                                     : 0;
+    const uint8_t* cells = saved + r * before.width * kCellBytes;
+    auto put = [&](int from, int to) {
+      if (from >= to) return;
+      OvlRestoreRect({static_cast<int16_t>(row), static_cast<int16_t>(from), 1,
+                      static_cast<int16_t>(to - from)},
+                     cells + (from - before.left) * kCellBytes);
+    };
+    if (coveredFrom >= coveredTo) {
+      put(before.left, before.left + before.width);
+    } else {
+      put(before.left, coveredFrom);
+      put(coveredTo, before.left + before.width);
+    }
+  }
+}
+
 // Lays out a window that follows the screen and has not done so for its
 // present size.
 void LayOutIfStale(WindowHandle handle) {
@@ -561,6 +586,7 @@ int16_t ResizeWindow(WindowHandle handle, int16_t top, int16_t left, int16_t hei
     }
   }
 
+  if (w->saveBuffer != nullptr) Uncover(before, after, w->saveBuffer);
   FreeMemory(w->virtualScreen);
   FreeMemory(w->saveBuffer);
   w->virtualScreen = virtualScreen;

@@ -109,9 +109,10 @@ void SetErrorWindow(WindowHandle handle);
 // Gives a window a new place and size, its contents kept where both sizes
 // hold them: the virtual screen's cells (new ones blank in attribute 0 of
 // the window's set, which is activated), and what it saved beneath, where
-// it stood before; beneath its new cells is what the screen shows there now.
-// The frame is pending again; nothing is drawn. 0; -1 no such window; -2 out
-// of memory (the window stays as it was).
+// it stood before; beneath its new cells is what the screen shows there now,
+// and the cells it no longer covers show again what it saved beneath them.
+// The frame is pending again; the rest is the caller's to draw. 0; -1 no
+// such window; -2 out of memory (the window stays as it was).
 int16_t ResizeWindow(WindowHandle handle, int16_t top, int16_t left, int16_t height, int16_t width,
                      int16_t virtualRows, int16_t virtualColumns);
 
