@@ -95,7 +95,7 @@ int16_t RewrapEditBuffer(int wrapWidth, int lastRow) {
   EditBuffer& b = *CurrentEditBuffer();
   // Text positions of the cursor, the mark and the window's top line.
   const int cursor = b.gapStart - b.bufferStart;
-  const int mark = !b.markActive   ? -1
+  const int mark = !b.markActive    ? -1
                    : b.markAfterGap ? b.markPosition - b.gapEnd + cursor
                                     : b.markPosition - b.bufferStart;
   int top = b.gapStart - b.cursorColumn;

@@ -113,8 +113,8 @@ void Uncover(const ScreenRect& before, const ScreenRect& after, const uint8_t* s
     const int row = before.top + r;
     const bool rowCovered = row >= after.top && row < after.top + after.height;
     const int coveredFrom = rowCovered ? std::max<int>(after.left, before.left) : 0;
-    const int coveredTo = rowCovered ? std::min(after.left + after.width, before.left + before.width)
-                                     : 0;
+    const int coveredTo =
+        rowCovered ? std::min(after.left + after.width, before.left + before.width) : 0;
     const uint8_t* cells = saved + r * before.width * kCellBytes;
     auto put = [&](int from, int to) {
       if (from >= to) return;

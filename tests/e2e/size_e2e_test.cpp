@@ -24,9 +24,10 @@ const std::string kTooSmall = "The terminal is too small: make it at least 80 co
 
 // Words of several lengths, each followed by one blank but the last.
 std::string Words(int count) {
-  static const char* const kWords[] = {"terminal", "a", "window", "wraps", "its", "text",
-                                       "at",       "the", "width", "it", "finds", "there",
-                                       "whatever", "size", "of", "screen", "extraordinarily"};
+  static const char* const kWords[] = {
+      "terminal",       "a",  "window", "wraps", "its",      "text", "at", "the",
+      "width",          "it", "finds",  "there", "whatever", "size", "of", "screen",
+      "extraordinarily"};
   std::string text;
   for (int i = 0; i < count; ++i) {
     if (i > 0) text += ' ';
@@ -126,9 +127,9 @@ class Size : public EditorFixture {
     if (down && leftOf >= 0 && rightOf - leftOf >= 0 && rightOf - leftOf <= 1) {
       return ::testing::AssertionSuccess();
     }
-    return ::testing::AssertionFailure() << b << " is not centred on " << term_->Rows() << " x "
-                                         << term_->Columns() << "\n"
-                                         << term_->ScreenText();
+    return ::testing::AssertionFailure()
+           << b << " is not centred on " << term_->Rows() << " x " << term_->Columns() << "\n"
+           << term_->ScreenText();
   }
 
   // The edit window fills the screen: frame, title row, text area.
@@ -243,10 +244,10 @@ TEST_F(Size, ResizesBothWaysAndBelowTheSmallestLoseNothingTyped) {
 
   const struct {
     int rows, columns;
-    int words;                       // typed at that size
-    int smallRows, smallColumns;     // then a size below the smallest
-  } steps[] = {{50, 132, 40, 23, 132}, {24, 80, 30, 24, 79}, {30, 100, 20, 10, 70},
-               {25, 80, 10, 23, 80}};
+    int words;                    // typed at that size
+    int smallRows, smallColumns;  // then a size below the smallest
+  } steps[] = {
+      {50, 132, 40, 23, 132}, {24, 80, 30, 24, 79}, {30, 100, 20, 10, 70}, {25, 80, 10, 23, 80}};
   for (const auto& step : steps) {
     SCOPED_TRACE(std::to_string(step.rows) + " x " + std::to_string(step.columns));
     term_->Resize(step.rows, step.columns);

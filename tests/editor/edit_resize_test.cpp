@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "edit_text_fixture.h"
 #include "dialogs/caller_words.h"
 #include "dialogs/choice_box.h"
+#include "edit_text_fixture.h"
 #include "editor/edit_key_loop.h"
 #include "messages/numbers.h"
 #include "text_model.h"
@@ -145,9 +145,9 @@ TEST_F(EditTextTest, TheSaveRoutineSendsTheUserBackIntoAWindowOfTheNewSize) {
     AskYesNo(MessageKeepChangesQuestion, 0, 0, 1, nullptr, words);
     return ++n == 1 ? -1 : 0;
   };
-  EXPECT_EQ(EditText(0, 0, EditFillsScreen, EditFillsScreen, kTitle, text_.data(), kSize, save,
-                     &rounds),
-            0);
+  EXPECT_EQ(
+      EditText(0, 0, EditFillsScreen, EditFillsScreen, kTitle, text_.data(), kSize, save, &rounds),
+      0);
   EXPECT_EQ(rounds, 2);
   ASSERT_EQ(world.sights.size(), 1u);
   std::string typed = kText;

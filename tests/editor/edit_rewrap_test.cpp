@@ -114,14 +114,12 @@ void RewrapAndCheck(const Case& c, std::mt19937& rng) {
 
 TEST(RewrapEditBuffer, WrapsAtTheNewWidthWithTheCursorAndTheMarkOnTheirCharacters) {
   const Case cases[] = {
-      {1, 600, 78, 20, 98, 25},   // 80 x 25 to 100 x 30
-      {2, 600, 78, 20, 78, 19},   // 80 x 25 to 80 x 24
-      {3, 900, 130, 45, 78, 20},  // 132 x 50 to 80 x 25
-      {4, 8190, 78, 20, 253, 250},
-      {5, 300, 98, 25, 98, 25},  // the same size
-      {6, 0, 78, 20, 130, 45},   // no text
-      {7, 120, 5, 3, 9, 6},
-      {8, 120, 9, 6, 1, 0},
+      {1, 600, 78, 20, 98, 25},                               // 80 x 25 to 100 x 30
+      {2, 600, 78, 20, 78, 19},                               // 80 x 25 to 80 x 24
+      {3, 900, 130, 45, 78, 20},                              // 132 x 50 to 80 x 25
+      {4, 8190, 78, 20, 253, 250}, {5, 300, 98, 25, 98, 25},  // the same size
+      {6, 0, 78, 20, 130, 45},                                // no text
+      {7, 120, 5, 3, 9, 6},        {8, 120, 9, 6, 1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("seed " + std::to_string(c.seed));

@@ -36,8 +36,8 @@ TEST_F(WindowResizeTest, TheSharedSizeAndNewPlacesFollowTheScreen) {
     EXPECT_EQ(top, c.top) << c.rows << "x" << c.columns;
     EXPECT_EQ(left, c.left) << c.rows << "x" << c.columns;
     // A window that fills the screen fits it exactly.
-    EXPECT_EQ(PlaceWindow(0, 0, static_cast<int16_t>(c.rows), static_cast<int16_t>(c.columns),
-                          &top, &left),
+    EXPECT_EQ(PlaceWindow(0, 0, static_cast<int16_t>(c.rows), static_cast<int16_t>(c.columns), &top,
+                          &left),
               0);
     EXPECT_EQ(top, 0);
     EXPECT_EQ(left, 0);
