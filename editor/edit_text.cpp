@@ -109,10 +109,10 @@ int16_t EditText(int16_t rowPlace, int16_t columnPlace, int16_t rows, int16_t co
     return NoWindowResult();
   }
   CloseNote();
-  WindowHandle window = OpenWindow(
-      top, left, static_cast<int16_t>(shape.height), static_cast<int16_t>(shape.width),
-      static_cast<int16_t>(shape.rows), static_cast<int16_t>(shape.columns), 1,
-      layout.titled ? titleText : nullptr, 1, 2, 1, 1, 1);
+  WindowHandle window =
+      OpenWindow(top, left, static_cast<int16_t>(shape.height), static_cast<int16_t>(shape.width),
+                 static_cast<int16_t>(shape.rows), static_cast<int16_t>(shape.columns), 1,
+                 layout.titled ? titleText : nullptr, 1, 2, 1, 1, 1);
   if (!PopupOpened(window, shape.height, shape.width, {})) return NoWindowResult();
   // One edit window follows the screen at a time; an outer one's layout
   // comes back when this one closes.

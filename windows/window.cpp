@@ -559,8 +559,8 @@ int16_t ResizeWindow(WindowHandle handle, int16_t top, int16_t left, int16_t hei
 
   if (virtualScreen != nullptr) {
     ActivateAttributeSet(w->attributeSet);
-    OvlVFill(virtualScreen, d.virtualColumns, {0, 0, d.virtualRows, d.virtualColumns}, BlankCharacter,
-             AttributeByte(0));
+    OvlVFill(virtualScreen, d.virtualColumns, {0, 0, d.virtualRows, d.virtualColumns},
+             BlankCharacter, AttributeByte(0));
     const int rows = std::min(d.virtualRows, w->descriptor.virtualRows);
     const int columns = std::min(d.virtualColumns, w->descriptor.virtualColumns);
     for (int r = 0; r < rows && columns > 0; ++r) {
