@@ -20,7 +20,9 @@ const std::string kEnter = Xterm("Enter");
 const std::string kF1 = Xterm("F1");
 const std::string kF2 = Xterm("F2");
 const std::string kAltX = Xterm("Alt-X");
-const std::string kTooSmall = "The terminal is too small: make it at least 80 columns by 24 rows.";
+// The library's line, not the terminal's own English one.
+const std::string kTooSmall =
+    "Terminal too small: the Orvane Editor needs at least 80 columns by 24 rows.";
 
 // Words of several lengths, each followed by one blank but the last.
 std::string Words(int count) {
