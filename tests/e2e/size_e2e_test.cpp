@@ -62,7 +62,6 @@ std::vector<std::string> Wrapped(const std::string& text, int width) {
 struct Box {
   int top = -1, left = -1, bottom = -1, right = -1;
   int Height() const { return bottom - top + 1; }
-  int Width() const { return right - left + 1; }
   bool operator==(const Box&) const = default;
 };
 
@@ -72,11 +71,11 @@ std::ostream& operator<<(std::ostream& out, const Box& b) {
 
 class Size : public EditorFixture {
  protected:
-  PtyScreen& Start(int rows, int columns) {
+  // The program on a terminal of rows x columns, at its menu.
+  void Start(int rows, int columns) {
     term_ = std::make_unique<PtyScreen>(rows, columns);
-    EXPECT_TRUE(Launch(*term_, {"LC_ALL=C.UTF-8"}));
-    EXPECT_TRUE(term_->WaitUntil([&] { return MenuShownOn(); })) << term_->ScreenText();
-    return *term_;
+    ASSERT_TRUE(Launch(*term_, {"LC_ALL=C.UTF-8"}));
+    ASSERT_TRUE(term_->WaitUntil([&] { return MenuShownOn(); })) << term_->ScreenText();
   }
 
   bool MenuShownOn() const {
