@@ -27,9 +27,10 @@ namespace {
 
 constexpr const char* kHelpFileName = "EDITHLP.HLP";
 
-// The edit window fills the 25 by 80 screen with its frame and title.
-constexpr int16_t kEditRows = 21;
-constexpr int16_t kEditColumns = 78;
+// The edit window fills the screen with its frame and title (21 x 78 of
+// text on 25 x 80), and follows the screen when it changes size.
+constexpr int16_t kEditRows = EditFillsScreen;
+constexpr int16_t kEditColumns = EditFillsScreen;
 constexpr int16_t kMenuRow = 9;
 constexpr int16_t kMenuColumn = 0;
 constexpr int16_t kMenuFrame = 2;

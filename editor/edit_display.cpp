@@ -379,6 +379,14 @@ void DrawEditWindow(int16_t full) {
   Unset(b);
 }
 
+void ForgetEditDisplay() {
+  display.blockShown = false;
+  display.top = -1;
+  display.mappedBuffer = nullptr;
+  display.mappedRows = 0;
+  display.length = 0;
+}
+
 void ResetEditDisplayForTests() {
   display = DisplayState{};
 }

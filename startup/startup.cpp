@@ -1,5 +1,6 @@
 #include "startup/startup.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -31,6 +32,7 @@ struct StartUpState {
   bool started = false;
   void (*release)() = nullptr;
   char prefix[OverlayPrefixSize] = {};
+  char tooSmallLine[MessageBufferSize] = {};
 };
 StartUpState startup;
 
@@ -113,6 +115,14 @@ void TakeRescueLines() {
   SetRescueLine(RescueOutcome::NotWritten, GetMessage(MessageTextNotRescued));
 }
 
+// The line a terminal made too small shows is copied now too: it is shown
+// from inside the key poll, where no lookup may fail.
+void TakeTooSmallLine() {
+  std::snprintf(startup.tooSmallLine, sizeof startup.tooSmallLine, "%s",
+                GetMessage(MessageTerminalTooSmallNow));
+  OvlSetTooSmallText(startup.tooSmallLine);
+}
+
 void LoadOverlayOrFail() {
   int16_t result = LoadOverlay(startup.prefix);
   if (result == 0) return;
@@ -177,6 +187,7 @@ void StartUp(MessageNumber quitSubject, const char* helpFileName) {
   OpenLibraryOrFail();
   ChooseFileEncodingOrFail();
   TakeRescueLines();
+  TakeTooSmallLine();
   LoadOverlayOrFail();
 
   InstallKeySequenceTable(KeySequenceTable());

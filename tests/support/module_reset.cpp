@@ -11,6 +11,7 @@
 #include "dialogs/note.h"
 #include "editor/edit_buffer.h"
 #include "editor/edit_display.h"
+#include "editor/edit_key_loop.h"
 #include "editor/edit_text.h"
 #include "fields/field_editor.h"
 #include "help/help_file.h"
@@ -52,6 +53,7 @@ void ResetEveryModule() {
   ResetQuitForTests();
   ResetStartUpForTests();
   ResetEditTextForTests();
+  ResetEditKeyLoopForTests();
   ResetEditDisplayForTests();
   ResetEditBufferForTests();
   ResetClockLineForTests();
