@@ -15,8 +15,6 @@
 namespace orvane {
 namespace {
 
-constexpr int16_t kFatal = 1;
-constexpr int16_t kError = 2;
 constexpr int kMinimumWidth = 13;       // a DOS name and a blank for the search cursor
 constexpr int kFrameColumns = 4;        // the frame and the two columns of marks
 constexpr int kScrollFrameColumns = 6;  // with the separator and the column after it
@@ -39,7 +37,7 @@ bool IsFolder(const char* text) {
 
 // Brings the caller's list back; without it the program cannot go on.
 void RestoreCallerList() {
-  if (PopItemList() == 0) ReportError(ErrorListNotRestored, 0, kFatal);
+  if (PopItemList() == 0) ReportError(ErrorListNotRestored, 0, SeverityFatal);
 }
 
 // Adds an entry of the folder listed when its path fits the field.
@@ -69,7 +67,7 @@ bool AddEntries() {
   if (!state.full && DosListDirectory(state.folder, AddEntry, nullptr) == DosErrorNotEnoughMemory)
     state.full = true;
   if (state.full) {
-    ReportError(ErrorFileListNotBuilt, 0, kError);
+    ReportError(ErrorFileListNotBuilt, 0, SeverityError);
     return false;
   }
   return true;
@@ -161,7 +159,7 @@ int16_t CompareFileListItems(const Item* a, const Item* b) {
 
 int16_t PickExistingFile(char* text, uint8_t maxlen, const CallerWords&) {
   if (PushItemList() == 0) {
-    ReportError(ErrorListNotSaved, 0, kError);
+    ReportError(ErrorListNotSaved, 0, SeverityError);
     return 0;
   }
   state = PickerState{};
@@ -194,7 +192,7 @@ int16_t PickExistingFile(char* text, uint8_t maxlen, const CallerWords&) {
   return picked ? 1 : 0;
 }
 
-void ResetFilePickerState() {
+void ResetFilePickerForTests() {
   state = PickerState{};
 }
 

@@ -28,6 +28,6 @@ int16_t PickExistingFile(char* text, uint8_t maxlen, const CallerWords& context)
 int16_t CompareFileListItems(const Item* a, const Item* b);
 
 // For tests: nothing kept.
-void ResetFilePickerState();
+void ResetFilePickerForTests();
 
 }  // namespace orvane

@@ -16,8 +16,6 @@
 namespace orvane {
 namespace {
 
-constexpr int16_t kError = 2;
-constexpr int16_t kWarning = 3;
 constexpr uint16_t kFileNameFlags = FieldUpperCase | FieldBlankAsUnderscore;
 // The limit is on the text as the buffer holds it, which a file may pass in
 // bytes (CR LF line ends, UTF-8); a file larger than this cannot fit.
@@ -35,7 +33,7 @@ void RefuseWithError(LoadRefusal* refusal, ErrorNumber error, int16_t code,
   if (refusal != nullptr) {
     *refusal = LoadRefusal{error, code, 0};
   } else {
-    ReportError(error, code, kError, args);
+    ReportError(error, code, SeverityError, args);
   }
 }
 void RefuseWithMessage(LoadRefusal* refusal, MessageNumber message) {
@@ -49,7 +47,7 @@ void RefuseWithMessage(LoadRefusal* refusal, MessageNumber message) {
 // After reading, a failing close loses nothing: it is only a warning.
 void CloseReadFile(int16_t handle, const char* name) {
   if (DosClose(handle) != 0) {
-    ReportError(ErrorFileNotClosed, LastDosError(), kWarning, {FormatArg::Text(name)});
+    ReportError(ErrorFileNotClosed, LastDosError(), SeverityWarning, {FormatArg::Text(name)});
   }
 }
 
@@ -120,7 +118,7 @@ void InstallFileList(FieldListRoutine list) {
 FieldListRoutine FileList() {
   return state.list;
 }
-void ResetLoadFileState() {
+void ResetLoadFileForTests() {
   state = FileListState{};
 }
 

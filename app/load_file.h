@@ -59,6 +59,6 @@ struct LoadRefusal {
 int16_t ReadNamedFile(const char* name, char* text, LoadRefusal* refusal);
 
 // For tests: no list routine.
-void ResetLoadFileState();
+void ResetLoadFileForTests();
 
 }  // namespace orvane

@@ -31,12 +31,11 @@ namespace orvane {
 namespace {
 
 constexpr const char* kHelpFileName = "EDITHLP.HLP";
-constexpr int16_t kFatal = 1;
-constexpr int16_t kError = 2;
 
-// The edit window fills the 25 by 80 screen with its frame and title.
-constexpr int16_t kEditRows = 21;
-constexpr int16_t kEditColumns = 78;
+// The edit window fills the screen with its frame and title (21 x 78 of
+// text on 25 x 80), and follows the screen when it changes size.
+constexpr int16_t kEditRows = EditFillsScreen;
+constexpr int16_t kEditColumns = EditFillsScreen;
 constexpr int16_t kMenuRow = 9;
 constexpr int16_t kMenuColumn = 0;
 constexpr int16_t kMenuFrame = 2;
@@ -54,7 +53,8 @@ void FreeTextBuffer() {
 }
 
 void AddMainMenuItem(MessageNumber text, int16_t value) {
-  if (AddMenuItem(text, value, NoHelpTopic) == nullptr) ReportError(ErrorItemNotAdded, 0, kFatal);
+  if (AddMenuItem(text, value, NoHelpTopic) == nullptr)
+    ReportError(ErrorItemNotAdded, 0, SeverityFatal);
 }
 
 int16_t AskToQuit() {
@@ -69,7 +69,7 @@ int16_t AskToQuit() {
 bool StartText() {
   state.textBuffer = static_cast<char*>(AllocateMemory(TextBufferSize));
   if (state.textBuffer == nullptr) {
-    ReportError(ErrorNoMemory, 0, kError, {FormatArg::Word(TextBufferSize)});
+    ReportError(ErrorNoMemory, 0, SeverityError, {FormatArg::Word(TextBufferSize)});
     return false;
   }
   std::memset(state.textBuffer, 0, TextBufferSize);
@@ -206,7 +206,7 @@ char* CurrentTextBuffer() {
   return state.textBuffer;
 }
 
-void ResetMainMenuState() {
+void ResetMainMenuForTests() {
   FreeTextBuffer();
   state = DriverState{};
 }

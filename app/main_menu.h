@@ -39,6 +39,6 @@ int EditorMain(int argc, const char* const* argv);
 char* CurrentTextBuffer();
 
 // For tests: the text buffer freed and the name empty.
-void ResetMainMenuState();
+void ResetMainMenuForTests();
 
 }  // namespace orvane

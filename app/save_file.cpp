@@ -16,8 +16,6 @@
 namespace orvane {
 namespace {
 
-constexpr int16_t kError = 2;
-constexpr int16_t kWarning = 3;
 constexpr int16_t kTextKept = 0x01;  // the key loop's bit: changed, and the changes kept
 constexpr uint16_t kFileNameFlags = FieldUpperCase | FieldBlankAsUnderscore;
 constexpr int kLargestWrite = 0x7FFF;  // DOS cuts larger counts
@@ -44,7 +42,7 @@ int16_t WriteTemporaryFile(const char* text, const char* name, char* temporary) 
   int16_t handle = DosCreateBeside(name, TemporaryFileName, temporary, DosPlacedNameSize);
   const FormatArg temporaryArg = FormatArg::Text(temporary);
   if (handle < 0) {
-    ReportError(ErrorFileNotCreated, LastDosError(), kError, {temporaryArg});
+    ReportError(ErrorFileNotCreated, LastDosError(), SeverityError, {temporaryArg});
     return -1;
   }
   const TextEncoding encoding = CurrentTextEncoding();
@@ -52,7 +50,7 @@ int16_t WriteTemporaryFile(const char* text, const char* name, char* temporary) 
   int size = EncodeText(text, length, encoding, nullptr, 0) + 1;
   auto* buffer = static_cast<char*>(AllocateMemory(static_cast<std::size_t>(size)));
   if (buffer == nullptr) {
-    ReportError(ErrorNoMemory, 0, kError, {FormatArg::Word(static_cast<int16_t>(size))});
+    ReportError(ErrorNoMemory, 0, SeverityError, {FormatArg::Word(static_cast<int16_t>(size))});
     DosClose(handle);
     return -1;
   }
@@ -61,16 +59,16 @@ int16_t WriteTemporaryFile(const char* text, const char* name, char* temporary) 
   int written = WriteAll(handle, buffer, count);
   FreeMemory(buffer);
   if (written != count) {
-    ReportError(ErrorFileNotWritten, static_cast<int16_t>(written), kError,
+    ReportError(ErrorFileNotWritten, static_cast<int16_t>(written), SeverityError,
                 {temporaryArg, FormatArg::Word(static_cast<int16_t>(count))});
     if (DosClose(handle) != 0)
-      ReportError(ErrorFileNotClosed, LastDosError(), kWarning, {temporaryArg});
+      ReportError(ErrorFileNotClosed, LastDosError(), SeverityWarning, {temporaryArg});
     return -1;
   }
   // The close commits the data: until it succeeds the text is not known to
   // be on the disk, and the old file must stay.
   if (DosClose(handle) != 0) {
-    ReportError(ErrorFileNotClosed, LastDosError(), kError, {temporaryArg});
+    ReportError(ErrorFileNotClosed, LastDosError(), SeverityError, {temporaryArg});
     return -1;
   }
   return 0;
@@ -111,7 +109,7 @@ int16_t SaveFile(int16_t result, char* text, void* context) {
   // the old file keeps its name and text, and should the step fail, the
   // temporary file holds the new text.
   if (int16_t code = DosReplace(name, TemporaryFileName)) {
-    ReportError(ErrorFileNotRenamed, code, kError,
+    ReportError(ErrorFileNotRenamed, code, SeverityError,
                 {FormatArg::Text(temporary), FormatArg::Text(name)});
     return -1;
   }

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "editor/edit_buffer.h"
+#include "runtime/core/cp437.h"
 
 namespace orvane {
 namespace {
@@ -133,7 +134,7 @@ void BM_DeleteChar(benchmark::State& state) {
   uint8_t deletedText[kBatch];
   for (int i = 0; i < kBatch; ++i) {
     const uint8_t c = b.memory[b.gapEnd + i];
-    deletedText[i] = c == kSoftBreak ? kBlank : c;
+    deletedText[i] = c == kSoftBreak ? BlankCharacter : c;
   }
   int deleted = 0;
   for (auto _ : state) {

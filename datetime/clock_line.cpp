@@ -106,7 +106,8 @@ int16_t OpenClockLine(MessageNumber first, MessageNumber second, int16_t kind) {
   CopyText(secondText, sizeof secondText, GetMessage(second));
   const int firstLength = static_cast<int>(std::strlen(firstText));
   const int secondLength = static_cast<int>(std::strlen(secondText));
-  if (firstLength + secondLength + 2 > kLeftPartWidth) ShowMessage(MessageClockTextsTooLong, 3);
+  if (firstLength + secondLength + 2 > kLeftPartWidth)
+    ShowMessage(MessageClockTextsTooLong, SeverityWarning);
   SelectWindow(band);
   WriteChars(0, 1, firstText, static_cast<int16_t>(firstLength));
   // Only the low byte of a column counts: a second text that would start
@@ -192,7 +193,7 @@ int16_t ScreenCentre(int16_t* row, int16_t* column) {
   return 0;
 }
 
-void ResetClockLineState() {
+void ResetClockLineForTests() {
   clock = ClockLine{};
 }
 

@@ -58,7 +58,8 @@ bool Load(LoadFlags& flags, const NameTable* tables, int tableCount) {
     }
   }
   if (!flags.available) {
-    ReportError(ErrorNoMemory, 0, 2, {FormatArg::Word(static_cast<int16_t>(failedSize))});
+    ReportError(ErrorNoMemory, 0, SeverityError,
+                {FormatArg::Word(static_cast<int16_t>(failedSize))});
   }
   return flags.available;
 }
@@ -82,7 +83,7 @@ const char* NameOf(NameTable table, int index) {
   return state.names[table][slot];
 }
 
-void ResetDateNamesState() {
+void ResetDateNamesForTests() {
   for (auto& table : state.names) {
     for (char*& name : table) FreeMemory(name);
   }

@@ -8,17 +8,13 @@
 #include "messages/numbers.h"
 #include "messages/report.h"
 #include "runtime/core/memory.h"
+#include "windows/popup.h"
 #include "windows/window.h"
 
 namespace orvane {
 namespace {
 
 constexpr uint16_t kChoiceKeys = ListLeave | ListChoose;
-constexpr int kMaxOuterSize = 255;  // a window's size is a byte
-
-auto Word(int value) {
-  return FormatArg::Word(static_cast<int16_t>(value));
-}
 
 int16_t ValueOf(const Item* item) {
   int16_t value = 0;
@@ -78,14 +74,7 @@ int16_t ChoiceBox(MessageNumber question, int16_t rowPlace, int16_t columnPlace,
   if (rows > usable) rows = usable;
 
   uint8_t top = 0, left = 0;
-  const int16_t placed = rows > kMaxOuterSize || width > kMaxOuterSize
-                             ? -1
-                             : PlaceWindow(rowPlace, columnPlace, static_cast<int16_t>(rows),
-                                           static_cast<int16_t>(width), &top, &left);
-  if (placed != 0) {
-    ReportError(ErrorWindowDoesNotFit, placed, 2, {Word(rows), Word(width)});
-    return AnswerFailed;
-  }
+  if (!PlacePopup(rowPlace, columnPlace, rows, width, &top, &left, {})) return AnswerFailed;
 
   const int16_t callerScroll = SetScrollWidth(0);
   ClearItemFlags();
@@ -94,8 +83,7 @@ int16_t ChoiceBox(MessageNumber question, int16_t rowPlace, int16_t columnPlace,
       OpenWindow(top, left, static_cast<int16_t>(rows), static_cast<int16_t>(width),
                  static_cast<int16_t>(rows - (asked ? 4 : 2)), static_cast<int16_t>(width - 2), 1,
                  asked ? title : nullptr, 1, 2, 1, 0, 0);
-  if (box < 0) {
-    ReportError(ErrorWindowNotOpened, box, 2, {Word(rows), Word(width)});
+  if (!PopupOpened(box, rows, width, {})) {
     SetScrollWidth(callerScroll);
     return AnswerFailed;
   }
@@ -139,7 +127,7 @@ int16_t ChoiceBox(MessageNumber question, int16_t rowPlace, int16_t columnPlace,
 int16_t AskYesNo(MessageNumber question, int16_t rowPlace, int16_t columnPlace, int16_t preselect,
                  ChoiceCallback callback, const CallerWords& words) {
   if (PushItemList() == 0) {
-    ReportError(ErrorListNotSaved, 0, 2);
+    ReportError(ErrorListNotSaved, 0, SeverityError);
     return AnswerFailed;
   }
   ResetItemList();
@@ -147,7 +135,7 @@ int16_t AskYesNo(MessageNumber question, int16_t rowPlace, int16_t columnPlace, 
   Item* yes = AddChoice(MessageYes, AnswerYes);
   Item* no = yes != nullptr ? AddChoice(MessageNo, AnswerNo) : nullptr;
   if (no == nullptr) {
-    ReportError(ErrorItemNotAdded, 0, 2);
+    ReportError(ErrorItemNotAdded, 0, SeverityError);
   } else {
     const WindowHandle caller = SaveFocus();
     result = ChoiceBox(question, rowPlace, columnPlace, preselect == 1 ? yes : no, callback, words);
@@ -155,7 +143,7 @@ int16_t AskYesNo(MessageNumber question, int16_t rowPlace, int16_t columnPlace, 
   }
   // Also after a failed AddChoice: the yes item must not outlive the list.
   FreeItems();
-  if (PopItemList() == 0) ReportError(ErrorListNotRestored, 0, 1);
+  if (PopItemList() == 0) ReportError(ErrorListNotRestored, 0, SeverityFatal);
   return result;
 }
 

@@ -5,13 +5,13 @@
 #include "messages/message_library.h"
 #include "messages/numbers.h"
 #include "messages/report.h"
+#include "runtime/core/cp437.h"
 #include "runtime/overlay/overlay.h"
+#include "windows/popup.h"
 #include "windows/window.h"
 
 namespace orvane {
 namespace {
-
-constexpr int16_t kBlank = ' ';
 
 struct NoteState {
   WindowHandle window = NoWindow;
@@ -23,6 +23,9 @@ const char* NoteText() {
   return text != nullptr ? text : "";
 }
 
+// A note that cannot be shown is only a warning, reported without its size.
+constexpr PopupReport kNoteReport{.severity = SeverityWarning, .withSize = false};
+
 }  // namespace
 
 void ShowNote(int16_t rowPlace, int16_t columnPlace, int16_t style, int16_t attribute) {
@@ -31,14 +34,10 @@ void ShowNote(int16_t rowPlace, int16_t columnPlace, int16_t style, int16_t attr
   const int16_t height = 5;
   const auto width = static_cast<int16_t>(k + 4);
   uint8_t top = 0, left = 0;
-  if (PlaceWindow(rowPlace, columnPlace, height, width, &top, &left) != 0) {
-    ReportError(ErrorWindowDoesNotFit, -1, 3);
-    return;
-  }
+  if (!PlacePopup(rowPlace, columnPlace, height, width, &top, &left, kNoteReport)) return;
   WindowHandle handle = OpenWindow(top, left, height, width, 3, static_cast<int16_t>(k + 2), 1,
                                    nullptr, style, 1, style, 0, 0);
-  if (handle < 0) {
-    ReportError(ErrorWindowNotOpened, handle, 3);
+  if (!PopupOpened(handle, height, width, kNoteReport)) {
     note.window = NoWindow;
     return;
   }
@@ -47,9 +46,9 @@ void ShowNote(int16_t rowPlace, int16_t columnPlace, int16_t style, int16_t attr
   // The note is drawn without taking the focus from the window under it.
   WindowHandle previous = CurrentWindow(nullptr);
   SelectWindow(handle);
-  if (style == 2) FillArea(0, 0, 3, static_cast<int16_t>(k + 2), kBlank, 2);
+  if (style == 2) FillArea(0, 0, 3, static_cast<int16_t>(k + 2), BlankCharacter, 2);
   WriteText(1, 1, NoteText(), attribute, k);
-  Explode(kBlank, style);
+  Explode(BlankCharacter, style);
   RefreshWindow();
   SelectWindow(previous);
   // A note stands while a long job runs without reading keys, and the screen
@@ -75,7 +74,7 @@ int16_t NoteWindow() {
   return note.window;
 }
 
-void ResetNoteState() {
+void ResetNoteForTests() {
   note = NoteState{};
 }
 

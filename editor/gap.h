@@ -7,14 +7,12 @@
 #include <cstring>
 
 #include "editor/edit_buffer.h"
+#include "runtime/core/cp437.h"
 
 namespace orvane {
 
-inline bool IsTerminator(uint8_t c) {
-  return c == kLineFeed || c == kSoftBreak;
-}
 inline bool IsSeparator(uint8_t c) {
-  return c == kBlank || IsTerminator(c);
+  return c == BlankCharacter || IsTerminator(c);
 }
 
 // The offset of the first LF or CR among the n bytes from address, or -1.

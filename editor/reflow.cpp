@@ -4,6 +4,7 @@
 // none; every other CR becomes a blank again.
 #include "editor/edit_buffer.h"
 #include "editor/gap.h"
+#include "runtime/core/cp437.h"
 
 namespace orvane {
 namespace {
@@ -31,7 +32,7 @@ int AddressOf(const EditBuffer& b, int index) {
 void Unbreak(Wrap& wrap) {
   EditBuffer& b = wrap.b;
   if (wrap.candidate == kNoCandidate || b.memory[wrap.candidate] != kSoftBreak) return;
-  b.memory[wrap.candidate] = kBlank;
+  b.memory[wrap.candidate] = BlankCharacter;
   --b.breakChanges;
   LowerChangedFrom(b, wrap.candidate);
 }
@@ -48,7 +49,7 @@ bool Break(Wrap& wrap, int p) {
     b.cursorColumn = static_cast<int16_t>(b.gapStart - c - 1);
   }
   wrap.candidate = kNoCandidate;
-  if (b.memory[c] == kBlank) {
+  if (b.memory[c] == BlankCharacter) {
     b.memory[c] = kSoftBreak;
     ++b.breakChanges;
     LowerChangedFrom(b, c);
@@ -68,7 +69,7 @@ int SkipPlain(Wrap& wrap, int p, int end) {
   const int from = p;
   for (; p < limit; ++p) {
     const uint8_t c = memory[p];
-    if (c == kBlank || IsTerminator(c)) break;
+    if (c == BlankCharacter || IsTerminator(c)) break;
   }
   wrap.column += p - from;
   return p;
@@ -78,7 +79,7 @@ int SkipPlain(Wrap& wrap, int p, int end) {
 bool ReflowStep(Wrap& wrap, int p) {
   EditBuffer& b = wrap.b;
   const uint8_t c = b.memory[p];
-  if (c == kBlank || c == kSoftBreak) {
+  if (c == BlankCharacter || c == kSoftBreak) {
     Unbreak(wrap);
     wrap.candidate = p;
   }

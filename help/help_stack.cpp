@@ -30,7 +30,7 @@ HelpTopic Checked(HelpTopic topic) {
   int32_t count = HelpTopicCount(topic);
   if (count == -1) return NoHelpTopic;
   if ((topic & 0x7FFF) >= count) {
-    ShowMessage(MessageTopicBeyondFile, 3,
+    ShowMessage(MessageTopicBeyondFile, SeverityWarning,
                 {FormatArg::Word(static_cast<int16_t>(topic)),
                  FormatArg::Word(static_cast<int16_t>(count))});
     return NoHelpTopic;
@@ -45,7 +45,8 @@ int16_t PushHelpContext(HelpTopic topic) {
   topic = Checked(topic);
   if (stack.depth == HelpContextStackSize) {
     if (topic != NoHelpTopic)
-      ShowMessage(MessageHelpStackFull, 3, {FormatArg::Word(static_cast<int16_t>(topic))});
+      ShowMessage(MessageHelpStackFull, SeverityWarning,
+                  {FormatArg::Word(static_cast<int16_t>(topic))});
     ++stack.overflow;
   } else {
     stack.topics[stack.depth++] = topic;
@@ -60,7 +61,7 @@ int16_t PopHelpContext() {
   } else if (stack.depth > 0) {
     --stack.depth;
   } else {
-    ShowMessage(MessageHelpStackEmpty, 3);
+    ShowMessage(MessageHelpStackEmpty, SeverityWarning);
   }
   return 0;
 }
@@ -97,7 +98,7 @@ void ClearHelpContext() {
   stack.openings = HelpFilesOpenings();
 }
 
-void ResetHelpStackState() {
+void ResetHelpStackForTests() {
   stack = HelpContextStack{};
 }
 

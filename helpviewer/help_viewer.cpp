@@ -12,9 +12,11 @@
 #include "keyboard/timed_wait.h"
 #include "messages/numbers.h"
 #include "messages/report.h"
+#include "runtime/core/cp437.h"
 #include "runtime/core/memory.h"
 #include "runtime/dos/dos.h"
 #include "windows/attributes.h"
+#include "windows/popup.h"
 #include "windows/window.h"
 
 namespace orvane {
@@ -22,7 +24,6 @@ namespace {
 
 constexpr int16_t kHelpSet = 2;   // the attribute set help draws in
 constexpr int16_t kHelpText = 2;  // and its attribute index
-constexpr int16_t kBlank = ' ';
 constexpr int16_t kBriefSeconds = 3;
 
 // The keys that work in help; KeyHelp among them, so that it is no longer hot.
@@ -45,18 +46,12 @@ constexpr int kHelpKeyLine = 2;
 // report when it cannot be shown.
 WindowHandle OpenCentredBox(int16_t height, int16_t width) {
   uint8_t top = 0, left = 0;
-  if (PlaceWindow(0, 0, height, width, &top, &left) != 0) {
-    ReportError(ErrorWindowDoesNotFit, -1, 2, {FormatArg::Word(height), FormatArg::Word(width)});
-    return NoWindow;
-  }
+  if (!PlacePopup(0, 0, height, width, &top, &left, {})) return NoWindow;
   WindowHandle box = OpenWindow(top, left, height, width, static_cast<int16_t>(height - 2),
                                 static_cast<int16_t>(width - 2), 1, nullptr, 0, 1, kHelpText, 0, 0);
-  if (box < 0) {
-    ReportError(ErrorWindowNotOpened, box, 2);
-    return NoWindow;
-  }
+  if (!PopupOpened(box, height, width, {.withSize = false})) return NoWindow;
   SelectWindow(box);
-  FillArea(0, 0, static_cast<int16_t>(height - 2), static_cast<int16_t>(width - 2), kBlank,
+  FillArea(0, 0, static_cast<int16_t>(height - 2), static_cast<int16_t>(width - 2), BlankCharacter,
            kHelpText);
   return box;
 }
@@ -65,12 +60,12 @@ WindowHandle OpenCentredBox(int16_t height, int16_t width) {
 // warning, and what fitted stays shown.
 int16_t WriteHelpText(int16_t row, int16_t column, const char* text) {
   int16_t next = WriteLines(row, column, text, kHelpText);
-  if (next < 0) ReportError(ErrorTextDoesNotFit, next, 3);
+  if (next < 0) ReportError(ErrorTextDoesNotFit, next, SeverityWarning);
   return next;
 }
 
 void BringUp() {
-  Explode(kBlank, kHelpText);
+  Explode(BlankCharacter, kHelpText);
   RefreshWindow();
 }
 
@@ -166,21 +161,19 @@ void ShowHelpTopic(uint32_t first) {
 
     // The page gives the window's shape; the viewer centres it.
     WindowDescriptor d = page.window;
-    if (PlaceWindow(0, 0, d.height, d.width, &d.top, &d.left) != 0) {
-      ReportError(ErrorWindowDoesNotFit, -1, 2,
-                  {FormatArg::Word(d.height), FormatArg::Word(d.width)});
+    if (!PlacePopup(0, 0, d.height, d.width, &d.top, &d.left, {})) {
       FreeMemory(page.text);
       return;
     }
     d.title = nullptr;
     WindowHandle window = OpenWindowFromDescriptor(&d);
-    if (window < 0) {
-      ReportError(ErrorPageNotOpened, window, 2);
+    if (!PopupOpened(window, d.height, d.width,
+                     {.withSize = false, .notOpened = ErrorPageNotOpened})) {
       FreeMemory(page.text);
       return;
     }
     SelectWindow(window);
-    FillArea(0, 0, d.virtualRows, d.virtualColumns, kBlank, kHelpText);
+    FillArea(0, 0, d.virtualRows, d.virtualColumns, BlankCharacter, kHelpText);
     WriteHelpText(0, 0, page.text);
     BringUp();
     FreeMemory(page.text);

@@ -9,14 +9,15 @@
 #include "keyboard/keyboard.h"
 #include "messages/numbers.h"
 #include "messages/report.h"
+#include "runtime/core/cp437.h"
 #include "runtime/screen/overlay_loader.h"
+#include "windows/popup.h"
 #include "windows/window.h"
 
 namespace orvane {
 namespace {
 
 constexpr int16_t kText = 2;
-constexpr int16_t kBlank = ' ';
 constexpr int16_t kListColumns = 78;
 constexpr int16_t kNameColumn = 0;
 constexpr int16_t kLabelColumn = 20;
@@ -70,7 +71,7 @@ constexpr auto kKeyTexts = [] {
 // again and begins the next page, unless it is the page's only key: the
 // list would otherwise never get past it.
 int WritePage(int first, int16_t rows) {
-  FillArea(0, 0, rows, kListColumns, kBlank, kText);
+  FillArea(0, 0, rows, kListColumns, BlankCharacter, kText);
   int16_t row = WriteLines(0, 0, GetMessage(MessageKeyListHeading), kText);
   row = row < 0 ? rows : static_cast<int16_t>(row + 1);  // a blank row under the heading
   const char* const* labels = KeyLabelTable();
@@ -80,7 +81,7 @@ int WritePage(int first, int16_t rows) {
     int16_t meaning = WriteLines(row, kMeaningColumn, GetMessage(kKeyTexts[key].meaning), kText);
     if (name < 0 || label < 0 || meaning < 0) {
       if (key == first) return key + 1;
-      FillArea(row, 0, static_cast<int16_t>(rows - row), kListColumns, kBlank, kText);
+      FillArea(row, 0, static_cast<int16_t>(rows - row), kListColumns, BlankCharacter, kText);
       return key;
     }
     row = std::max({name, label, meaning});
@@ -98,8 +99,7 @@ void ShowKeyList() {
   WindowHandle focus = SaveFocus();
   WindowHandle window =
       OpenWindow(top, 0, height, width, rows, kListColumns, 1, nullptr, kText, 2, kText, 0, 0);
-  if (window < 0) {
-    ReportError(ErrorWindowNotOpened, window, 2);
+  if (!PopupOpened(window, height, width, {.withSize = false})) {
     RestoreFocus(focus);
     return;
   }
@@ -114,7 +114,7 @@ void ShowKeyList() {
     ShowFilledNote(0, 0);
     next = WritePage(starts[page], rows);
     CloseNote();
-    if (firstShown) Explode(kBlank, kText);
+    if (firstShown) Explode(BlankCharacter, kText);
     firstShown = false;
     RefreshWindow();
   };

@@ -45,6 +45,9 @@ constexpr MessageNumber MessageNotATerminal = 0x8240;
 constexpr MessageNumber MessageTerminalTooSmall = 0x800B;
 constexpr MessageNumber MessageUnknownTerminal = 0x8241;
 constexpr MessageNumber MessageCursorNotPlaceable = 0x8242;
+// The one line a terminal shows while it is smaller than the program's
+// smallest screen.
+constexpr MessageNumber MessageTerminalTooSmallNow = 0x8243;
 // The quit question's start, followed by a blank and the quit subject.
 constexpr MessageNumber MessageQuitQuestion = 0x8047;
 // Printed with the value of ORVANE_FILE_ENCODING when it names no encoding.

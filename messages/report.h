@@ -15,6 +15,13 @@ namespace orvane {
 
 constexpr int MaxReportArgs = 12;  // argument words a report carries
 
+// A report's severity: a fatal error ends the program once its box is
+// acknowledged; the others, and any other value, only choose the box's
+// severity line.
+constexpr int16_t SeverityFatal = 1;
+constexpr int16_t SeverityError = 2;
+constexpr int16_t SeverityWarning = 3;
+
 struct ReportRoutines {
   void (*reportError)(ErrorNumber errorNumber, int16_t systemCode, int16_t severity,
                       std::span<const FormatArg> args);
@@ -42,7 +49,7 @@ void InstallShutDown(void (*shutDown)());
 void RunShutDown();
 
 // For tests: no report routines and no shut-down, as at process start.
-void ResetReportState();
+void ResetReportForTests();
 
 // Ends the program after a fatal error: the unsaved text rescued
 // (runtime/rescue.h), shut-down, the lines on standard output, the line

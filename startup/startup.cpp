@@ -1,5 +1,6 @@
 #include "startup/startup.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -31,6 +32,7 @@ struct StartUpState {
   bool started = false;
   void (*release)() = nullptr;
   char prefix[OverlayPrefixSize] = {};
+  char tooSmallLine[MessageBufferSize] = {};
 };
 StartUpState startup;
 
@@ -60,7 +62,7 @@ void PrintFormatted(const char* format, const char* argument, int16_t handle = 1
   PrintOn(handle, text);
 }
 
-[[noreturn]] void Fail() {
+[[noreturn]] void EndStartUp() {
   CloseMessageLibrary();
   UnloadOverlay();
   Print(StartUpFailureLine);
@@ -88,7 +90,7 @@ void OpenLibraryOrFail() {
                      : result == -2 ? kLibraryNotOpened
                                     : kLibraryWrongVersion;
   PrintFormatted(text, MessageLibraryName);
-  Fail();
+  EndStartUp();
 }
 
 // The files' encoding is fixed before any file is read or named.
@@ -96,7 +98,7 @@ void ChooseFileEncodingOrFail() {
   const char* value = nullptr;
   if (ChooseHostFileEncoding(&value)) return;
   PrintFormatted(GetMessage(MessageUnknownFileEncoding), value);
-  Fail();
+  EndStartUp();
 }
 
 // So is the line end of new texts, as the encoding is.
@@ -104,7 +106,7 @@ void ChooseLineEndsOrFail() {
   const char* value = nullptr;
   if (ChooseHostLineEnds(&value)) return;
   PrintFormatted(GetMessage(MessageUnknownLineEnds), value);
-  Fail();
+  EndStartUp();
 }
 
 // The lines said after a rescue are copied now: when they are needed, the
@@ -114,6 +116,14 @@ void TakeRescueLines() {
   SetRescueLine(RescueOutcome::NotWritten, GetMessage(MessageTextNotRescued));
 }
 
+// The line a terminal made too small shows is copied now too: it is shown
+// from inside the key poll, where no lookup may fail.
+void TakeTooSmallLine() {
+  std::snprintf(startup.tooSmallLine, sizeof startup.tooSmallLine, "%s",
+                GetMessage(MessageTerminalTooSmallNow));
+  OvlSetTooSmallText(startup.tooSmallLine);
+}
+
 void LoadOverlayOrFail() {
   int16_t result = LoadOverlay(startup.prefix);
   if (result == 0) return;
@@ -121,7 +131,7 @@ void LoadOverlayOrFail() {
                           : result == -2 ? MessageOverlayNotFound
                                          : MessageOverlayWrongVersion;
   PrintFormatted(GetMessage(message), startup.prefix);
-  Fail();
+  EndStartUp();
 }
 
 // The terminal is refused before anything is sent to it, so the reason is
@@ -133,7 +143,7 @@ void StartInputOrFail() {
   if (message == 0) message = MessageNotATerminal;
   const char* term = std::getenv("TERM");
   PrintFormatted(GetMessage(message), term != nullptr ? term : "");
-  Fail();
+  EndStartUp();
 }
 
 void OpenErrorFileOrFail() {
@@ -151,7 +161,7 @@ void OpenErrorFileOrFail() {
                  ErrorFileName);
   OvlInputOff();
   OvlTerm();
-  Fail();
+  EndStartUp();
 }
 
 }  // namespace
@@ -196,6 +206,7 @@ void StartUp(MessageNumber quitSubject, const char* helpFileName) {
   ChooseFileEncodingOrFail();
   ChooseLineEndsOrFail();
   TakeRescueLines();
+  TakeTooSmallLine();
   LoadOverlayOrFail();
 
   InstallKeySequenceTable(KeySequenceTable());
@@ -247,7 +258,7 @@ void InstallShutDownRelease(void (*release)()) {
   startup.release = release;
 }
 
-void ResetStartUpState() {
+void ResetStartUpForTests() {
   startup = StartUpState{};
 }
 

@@ -55,6 +55,6 @@ void PrintLibraryText(MessageNumber number, const char* argument, int16_t handle
 void PrintOn(int16_t handle, const char* text);
 
 // For tests: forgets the started flag and the installed release routine.
-void ResetStartUpState();
+void ResetStartUpForTests();
 
 }  // namespace orvane

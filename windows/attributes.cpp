@@ -44,7 +44,7 @@ void InstallAttributeSets(const uint8_t* table) {
 
 int16_t PushAttributeSet(int16_t set) {
   if (attributes.depth == AttributeStackDepth) {
-    ShowMessage(MessageAttributeStackFull, 3, {FormatArg::Word(set)});
+    ShowMessage(MessageAttributeStackFull, SeverityWarning, {FormatArg::Word(set)});
     return -1;
   }
   attributes.stack[attributes.depth++] = attributes.current;
@@ -54,7 +54,7 @@ int16_t PushAttributeSet(int16_t set) {
 
 int16_t PopAttributeSet() {
   if (attributes.depth == 0) {
-    ShowMessage(MessageAttributeStackEmpty, 3);
+    ShowMessage(MessageAttributeStackEmpty, SeverityWarning);
     return -1;
   }
   attributes.current = SetNumber(attributes.stack[--attributes.depth]);
@@ -74,7 +74,7 @@ uint8_t AttributeByte(int16_t index) {
   return set[index >= 0 && index < AttributeIndexCount ? index : 0];
 }
 
-void ResetAttributesState() {
+void ResetAttributesForTests() {
   attributes = AttributeState{};
 }
 

@@ -13,7 +13,6 @@
 namespace orvane {
 namespace {
 
-constexpr uint8_t kBlank = 0x20;
 constexpr int kMaxLine = 256;  // a row is at most 255 cells
 constexpr int kSlowStep = 24;  // hundredths: a step this slow shortens later animations
 // How long an animation lasts on a terminal, its steps shared out evenly:
@@ -183,7 +182,7 @@ void DrawWindowFrame(const Window& w) {
     titleRow = top;
   }
   if (w.innerWidth <= 0) return;
-  OvlFill({static_cast<int16_t>(titleRow), w.innerLeft, 1, w.innerWidth}, kBlank,
+  OvlFill({static_cast<int16_t>(titleRow), w.innerLeft, 1, w.innerWidth}, BlankCharacter,
           AttributeByte(d.titleAttribute));
   int n = std::min<int>(static_cast<int>(std::strlen(d.title)), w.innerWidth);
   OvlPutChars(static_cast<int16_t>(titleRow),
@@ -252,7 +251,7 @@ void ExplodeWindow(const Window& w, int16_t character, int16_t attribute) {
   ExplodeStep(top, fullBottom, left, fullRight, ch, byte);
 }
 
-void ResetFrameState() {
+void ResetFrameForTests() {
   frames = FrameState{};
 }
 

@@ -6,6 +6,9 @@
 
 namespace orvane {
 
+// The blank: what an empty cell shows, and where text wraps.
+constexpr uint8_t BlankCharacter = 0x20;
+
 // What a screen byte shows: its CP437 glyph (0x00 as a blank).
 char32_t Cp437ToUnicode(uint8_t byte);
 

@@ -14,6 +14,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "runtime/core/bytes.h"
+
 namespace orvane {
 
 // DOS error codes the layer gives.
@@ -119,14 +121,13 @@ inline uint8_t FindAttribute(const FindData& area) {
   return area.bytes[FindAttributeOffset];
 }
 inline uint16_t FindTime(const FindData& area) {
-  return static_cast<uint16_t>(area.bytes[FindTimeOffset] | area.bytes[FindTimeOffset + 1] << 8);
+  return Little16(area.bytes + FindTimeOffset);
 }
 inline uint16_t FindDate(const FindData& area) {
-  return static_cast<uint16_t>(area.bytes[FindDateOffset] | area.bytes[FindDateOffset + 1] << 8);
+  return Little16(area.bytes + FindDateOffset);
 }
 inline uint32_t FindSize(const FindData& area) {
-  const uint8_t* b = area.bytes + FindSizeOffset;
-  return b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24;
+  return Little32(area.bytes + FindSizeOffset);
 }
 inline const char* FindName(const FindData& area) {
   return reinterpret_cast<const char*>(area.bytes + FindNameOffset);
@@ -310,6 +311,6 @@ void SetDosFaultHook(const DosFaultHook* hook);
 
 // Forgets the remembered spellings and permission bits and ends every open
 // search; for tests. Seams and LastDosError stay as they are.
-void ResetDosState();
+void ResetDosForTests();
 
 }  // namespace orvane

@@ -131,13 +131,7 @@ int16_t DosOpenIn(const char* directory, const char* name, const char* shown, in
 
 // --- Searches (dos_find.cpp) --------------------------------------------------
 
-// Ends every open search, for ResetDosState.
+// Ends every open search, for ResetDosForTests.
 void EndDosSearches();
-
-// --- Bytes --------------------------------------------------------------------
-
-inline void PutLittle(uint8_t* at, uint32_t value, int size) {
-  for (int i = 0; i < size; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
-}
 
 }  // namespace orvane

@@ -414,7 +414,7 @@ void CommitDirectory(const HostName& host) {
 }
 
 // The layer's memory of this run: the names it saw and the searches open.
-void ResetDosState() {
+void ResetDosForTests() {
   EndDosSearches();
   ForgetNamedHostPath();
   for (NameMemory*& entry : remembered.names) {

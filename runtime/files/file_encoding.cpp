@@ -186,7 +186,7 @@ int EncodeText(const char* text, int count, TextEncoding form, char* out, int ca
   return size;
 }
 
-void ResetFileEncodingState() {
+void ResetFileEncodingForTests() {
   encoding = EncodingState{};
 }
 

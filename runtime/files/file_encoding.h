@@ -101,6 +101,6 @@ int DecodeText(const char* bytes, int count, char* text, int capacity, TextEncod
 int EncodeText(const char* text, int count, TextEncoding encoding, char* out, int capacity);
 
 // For tests: the cp437 setting, LF for new texts, and a text in that form.
-void ResetFileEncodingState();
+void ResetFileEncodingForTests();
 
 }  // namespace orvane

@@ -302,7 +302,7 @@ const char* RescueFilePath() {
   return rescue.progress == Written ? rescue.path : nullptr;
 }
 
-void ResetRescueState() {
+void ResetRescueForTests() {
   rescue.Reset();
 }
 

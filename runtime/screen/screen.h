@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "runtime/core/cp437.h"
+
 namespace orvane {
 
 constexpr int MaxScreenRows = 255;
@@ -14,7 +16,6 @@ constexpr int MaxScreenColumns = 255;
 // The smallest terminal the program works on: a usual terminal window.
 constexpr int MinScreenRows = 24;
 constexpr int MinScreenColumns = 80;
-constexpr uint8_t BlankCharacter = 0x20;
 constexpr uint8_t NormalAttribute = 0x07;  // light grey on black
 
 // A rectangle on a screen: (top, left, height, width).

@@ -302,7 +302,7 @@ TEST_F(EncodingTest, ThePickerListsUtf8Names) {
 
   name_[0] = '\0';
   EXPECT_EQ(Load("[Ins][Bottom][Up][Ret]|[Ret]"), 0);
-  ResetLoadFileState();
+  ResetLoadFileForTests();
   EXPECT_STREQ(name_, "R\x90SUM\x90 OF THE YEAR.TXT");
   EXPECT_EQ(Text(), "long, with blanks and accents");
 }

@@ -296,7 +296,7 @@ TEST_F(PickerTest, TheReadFilePromptLoadsTheFileChosen) {
   Write("second.txt", "two\r\n");
   std::filesystem::create_directory("Notes");
   Write("Notes/Todo-List.md", "todo\n");
-  ResetLoadFileState();
+  ResetLoadFileForTests();
   InstallFileList(PickExistingFile);
   std::vector<char> text(TextBufferSize, '\0');
   struct Case {
@@ -320,7 +320,7 @@ TEST_F(PickerTest, TheReadFilePromptLoadsTheFileChosen) {
     EXPECT_TRUE(world.sights[0].Shows(std::string(" Read File: ") + c.name + " "));
     EXPECT_FALSE(world.sights[0].Shows("Existing Files"));
   }
-  ResetLoadFileState();
+  ResetLoadFileForTests();
   EXPECT_EQ(Reports(), std::vector<Report>{});
 }
 
@@ -361,7 +361,7 @@ TEST_F(PickerTest, ALostCallerListIsFatal) {
   Type("[F1][Esc]");
   BindHotKey(KeyHelp, [] {
     GetItemList(&picked);
-    ResetItemListState();
+    ResetItemListForTests();
   });
   EXPECT_EQ(PickExistingFile(field_, FileNameLength, words_), 0);
   EXPECT_EQ(Reports(), (std::vector<Report>{{'E', ErrorListNotRestored, 0, 1, {}}}));

@@ -188,7 +188,7 @@ TEST_F(SaveTest, FailuresOnTheDiskLeaveAWholeCopy) {
           std::filesystem::perm_options::add | std::filesystem::perm_options::nofollow);
       std::filesystem::remove_all(entry.path());
     }
-    ResetDosState();
+    ResetDosForTests();
     Write("old.txt", kOld);
     c.arrange();
     name_[0] = '\0';

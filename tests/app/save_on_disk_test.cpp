@@ -81,7 +81,7 @@ class SaveOnDiskTest : public SaveTest {
     world = FileWorld{};
     Reports().clear();
     EmptyDirectory(dir_);
-    ResetDosState();
+    ResetDosForTests();
     ForgetFileRead();
     fs::create_directory("other");
     std::strcpy(text_.data(), kText);

@@ -44,6 +44,7 @@ inline constexpr MessageInUse kMessagesInUse[] = {
     {MessageTerminalTooSmall, 1, ""},
     {MessageUnknownTerminal, 1, "s"},
     {MessageCursorNotPlaceable, 1, "s"},
+    {MessageTerminalTooSmallNow, 1, ""},
     {MessageQuitQuestion, 1, ""},
     {MessageUnknownFileEncoding, 1, "s"},
     {MessageUnknownLineEnds, 1, "s"},

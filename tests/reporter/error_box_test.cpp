@@ -52,7 +52,7 @@ TEST_F(ErrorBoxTest, BoxCellsForErrorsAndMessages) {
   // clang-format off
   const std::vector<Case> cases = {
       {"error with a listed code, severity 2",
-       [] { ReportError(ErrorHelpFileNotClosed, 5, 2, {FormatArg::Text("EDITHLP.HLP")}); },
+       [] { ReportError(ErrorHelpFileNotClosed, 5, SeverityError, {FormatArg::Text("EDITHLP.HLP")}); },
        {" Error:",
         "    A help file could not be closed (code 5)",
         "",
@@ -63,7 +63,7 @@ TEST_F(ErrorBoxTest, BoxCellsForErrorsAndMessages) {
         " Severity:",
         "    Error: the action was not carried out."}},
       {"error with its own default detail, severity 3",
-       [] { ReportError(ErrorNoMemory, 0, 3, {FormatArg::Word(8191)}); },
+       [] { ReportError(ErrorNoMemory, 0, SeverityWarning, {FormatArg::Word(8191)}); },
        {" Error:",
         "    There is not enough memory (code 0)",
         "",
@@ -73,7 +73,7 @@ TEST_F(ErrorBoxTest, BoxCellsForErrorsAndMessages) {
         " Severity:",
         "    Warning: you can go on working."}},
       {"error whose code is not listed, severity 2",
-       [] { ReportError(ErrorWindowNotOpened, -7, 2); },
+       [] { ReportError(ErrorWindowNotOpened, -7, SeverityError); },
        {" Error:",
         "    A window could not be opened (code -7)",
         "",
@@ -83,7 +83,7 @@ TEST_F(ErrorBoxTest, BoxCellsForErrorsAndMessages) {
         " Severity:",
         "    Error: the action was not carried out."}},
       {"message, severity 3",
-       [] { ShowMessage(MessageNoErrorEntry, 3); },
+       [] { ShowMessage(MessageNoErrorEntry, SeverityWarning); },
        {" Details:",
         "    The system error file has no entry for the error being",
         "    reported.",
@@ -91,7 +91,7 @@ TEST_F(ErrorBoxTest, BoxCellsForErrorsAndMessages) {
         " Severity:",
         "    Warning: you can go on working."}},
       {"message with lines of its own, severity 2",
-       [=] { ShowMessage(twoParagraphs, 2, {FormatArg::Text("indented")}); },
+       [=] { ShowMessage(twoParagraphs, SeverityError, {FormatArg::Text("indented")}); },
        {" Details:",
         "    First paragraph.",
         "    Second one, indented.",
@@ -143,7 +143,7 @@ TEST_F(ErrorBoxTest, FocusAndHelpTopicComeBackAfterTheBox) {
   ScreenCursor cursor = GetScreenCursor();
   const uint8_t frameByte = ScreenAttribute(0, 0);
 
-  Typed("\x1b", [] { ReportError(ErrorNoMemory, 0, 2, {FormatArg::Word(10)}); });
+  Typed("\x1b", [] { ReportError(ErrorNoMemory, 0, SeverityError, {FormatArg::Word(10)}); });
 
   ASSERT_EQ(typist.looks.size(), 1u);
   const Look& look = typist.looks[0];
@@ -164,7 +164,7 @@ TEST_F(ErrorBoxTest, ALongDetailEndsWhereTheRowsRunOut) {
   std::string text;
   for (int i = 0; i < 20; ++i) text += "line" + std::to_string(i) + "\n";
   RegisterMessage(FirstRegisteredMessage, text.c_str());
-  Typed("\x1b", [] { ShowMessage(FirstRegisteredMessage, 2); });
+  Typed("\x1b", [] { ShowMessage(FirstRegisteredMessage, SeverityError); });
   ASSERT_EQ(typist.looks.size(), 1u);
   // The label on row 0, lines 0 to 11 below it; row 13 is the continue
   // line alone, and there is no severity block.
@@ -176,7 +176,7 @@ TEST_F(ErrorBoxTest, ALongDetailEndsWhereTheRowsRunOut) {
 TEST_F(ErrorBoxTest, ATextFailingInsideTheBoxShowsItsBoxFirst) {
   // The library loses the severity line of severity 2, which only the
   // error's box asks for: its lookup reports while that box is being made.
-  ResetMessageLibraryState();
+  ResetMessageLibraryForTests();
   std::vector<char> library;
   {
     std::ifstream in(dir_ / "SYS$MSG.DAT", std::ios::binary);
@@ -192,7 +192,7 @@ TEST_F(ErrorBoxTest, ATextFailingInsideTheBoxShowsItsBoxFirst) {
   ASSERT_EQ(OpenMessageLibrary(), 0);
   ASSERT_EQ(OpenErrorFile(), 0);
 
-  Typed("\x1b\x1b", [] { ReportError(ErrorNoMemory, 0, 2, {FormatArg::Word(5)}); });
+  Typed("\x1b\x1b", [] { ReportError(ErrorNoMemory, 0, SeverityError, {FormatArg::Word(5)}); });
   ASSERT_EQ(typist.looks.size(), 2u);
   EXPECT_EQ(typist.looks[0].depth, 2);
   EXPECT_EQ(
@@ -208,7 +208,7 @@ TEST_F(ErrorBoxTest, ATextFailingInsideTheBoxShowsItsBoxFirst) {
 }
 
 void ReportFromHelp() {
-  ShowMessage(MessageNoErrorEntry, 3);
+  ShowMessage(MessageNoErrorEntry, SeverityWarning);
 }
 
 TEST_F(ErrorBoxTest, ABoxWaitingForItsKeyComesBackAfterAReportMadeMeanwhile) {
@@ -219,7 +219,7 @@ TEST_F(ErrorBoxTest, ABoxWaitingForItsKeyComesBackAfterAReportMadeMeanwhile) {
   std::vector<uint8_t> before = Snapshot();
   // F1 while the error's box waits reports; Esc closes that report, Esc the error.
   Typed(std::string("\0\x3b\x1b\x1b", 4),
-        [] { ReportError(ErrorNoMemory, 0, 2, {FormatArg::Word(5)}); });
+        [] { ReportError(ErrorNoMemory, 0, SeverityError, {FormatArg::Word(5)}); });
   ASSERT_EQ(typist.looks.size(), 4u);
   EXPECT_EQ(typist.looks[2].depth, 2);
   EXPECT_EQ(BoxLines(typist.looks[2].screen)[1],
@@ -241,7 +241,7 @@ TEST_F(ErrorBoxTest, TheNoteClosesAndApplicationModeIsLeftWhileTheBoxShows) {
     if (c.application) EnterApplicationMode();
     ShowPlainNote(0, 0);
     ASSERT_NE(NoteWindow(), -1);
-    Typed("\x1b\x1b", [] { ReportError(0x807F, 1, 3); });
+    Typed("\x1b\x1b", [] { ReportError(0x807F, 1, SeverityWarning); });
     ASSERT_EQ(typist.looks.size(), 2u);
     EXPECT_EQ(NoteWindow(), -1);
     std::vector<int16_t> modes;
@@ -259,8 +259,8 @@ TEST_F(ErrorBoxTest, ReportsAreDroppedWhileTheWindowIsClosed) {
     Scribble();
     std::vector<uint8_t> before = Snapshot();
     std::string output = Typed("\x1b", [] {
-      ReportError(ErrorNoMemory, 0, 2, {FormatArg::Word(1)});
-      ShowMessage(MessageNoErrorEntry, 3);
+      ReportError(ErrorNoMemory, 0, SeverityError, {FormatArg::Word(1)});
+      ShowMessage(MessageNoErrorEntry, SeverityWarning);
     });
     EXPECT_TRUE(typist.looks.empty());
     EXPECT_EQ(output, "");
@@ -292,8 +292,8 @@ TEST_F(ErrorBoxTest, SeverityOneEndsTheProgramAfterTheKey) {
   ASSERT_EQ(OpenErrorFile(), 0);
   InstallShutDown(PrintWhatWasSeen);
   const std::vector<std::function<void()>> reports = {
-      [] { ReportError(ErrorListNotRestored, 0, 1); },
-      [] { ShowMessage(0x8207, 1); },
+      [] { ReportError(ErrorListNotRestored, 0, SeverityFatal); },
+      [] { ShowMessage(0x8207, SeverityFatal); },
   };
   for (const auto& report : reports) {
     EXPECT_EXIT(

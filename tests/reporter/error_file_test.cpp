@@ -95,7 +95,7 @@ TEST_F(ErrorFileTest, CodeListsAreSearchedInOrder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("code " + std::to_string(c.code) + " detail " + std::to_string(c.detail));
-    ResetErrorReporterState();
+    ResetErrorReporterForTests();
     WriteErrorFile(ErrorFile({kSeekError, kReadError, {0x8010, c.text, c.list}}).bytes);
     ASSERT_EQ(OpenErrorFile(), 0);
     MessageNumber detail = 0;
@@ -172,7 +172,7 @@ TEST_F(ErrorFileTest, ADamagedFileIsReportedBeforeTheErrorAskedFor) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ResetErrorReporterState();
+    ResetErrorReporterForTests();
     CraftedFile file = ErrorFile({kSeekError, kReadError, listed});
     c.damage(file);
     WriteErrorFile(file.bytes);
@@ -180,7 +180,7 @@ TEST_F(ErrorFileTest, ADamagedFileIsReportedBeforeTheErrorAskedFor) {
     typist.looks.clear();
     Scribble();
     std::vector<uint8_t> before = Snapshot();
-    std::string beeps = Typed("\x1b\x1b", [&] { ReportError(c.number, 7, 3); });
+    std::string beeps = Typed("\x1b\x1b", [&] { ReportError(c.number, 7, SeverityWarning); });
     std::vector<std::string> boxes;
     std::vector<int> depths;
     for (const Look& look : typist.looks) {
@@ -239,13 +239,13 @@ TEST_F(ErrorFileTest, WholeOnlyWhenTheIndexReachesTheNumberAndEveryEntryLiesInTh
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ResetErrorReporterState();
+    ResetErrorReporterForTests();
     WriteErrorFile(c.bytes);
     ASSERT_EQ(OpenErrorFile(), 0);
     EXPECT_EQ(ErrorFileIsWhole(c.highest), c.whole);
     EXPECT_TRUE(typist.looks.empty()) << "the check reported";
   }
-  ResetErrorReporterState();
+  ResetErrorReporterForTests();
   EXPECT_FALSE(ErrorFileIsWhole(0x8000)) << "a closed file";
 }
 
@@ -268,12 +268,12 @@ TEST_F(ErrorFileTest, AFailureWhileAFailureIsReportedEndsTheProgram) {
       {
         dup2(2, 1);
         ASSERT_EQ(truncate("SYS$ERR.DAT", 10), 0);
-        ReportError(ErrorNoMemory, 0, 2, {FormatArg::Word(4)});
+        ReportError(ErrorNoMemory, 0, SeverityError, {FormatArg::Word(4)});
       },
       ::testing::ExitedWithCode(1), expected);
 
   // The short read has no entry of its own to be reported with.
-  ResetErrorReporterState();
+  ResetErrorReporterForTests();
   CraftedFile file = ErrorFile({kSeekError, {0x8010, "Crafted", {{0, 0xFFFF}}}});
   file.SetEntry(0x8010, 0x100000, file.ListOffset(0x8010));
   WriteErrorFile(file.bytes);
@@ -281,7 +281,7 @@ TEST_F(ErrorFileTest, AFailureWhileAFailureIsReportedEndsTheProgram) {
   EXPECT_EXIT(
       {
         dup2(2, 1);
-        ReportError(0x8010, 0, 3);
+        ReportError(0x8010, 0, SeverityWarning);
       },
       ::testing::ExitedWithCode(1), expected);
 }

@@ -118,7 +118,7 @@ TEST_F(RescueTest, WritesTheTextAsASaveWouldWhereverTheGapLies) {
       std::string file;
       for (char ch : c.file)
         file += ch == '\n' && end == LineEnd::CrLf ? "\r\n" : std::string(1, ch);
-      ResetRescueState();
+      ResetRescueForTests();
       fs::remove(dir_ / "orvane.save");
       HeldText held{c.before, c.after};
       Hold(held);
@@ -194,7 +194,7 @@ TEST_F(RescueTest, LibraryLinesAreTakenOnlyInTheirForm) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.written != nullptr ? c.written : "null");
     for (const bool placeLeft : {true, false}) {
-      ResetRescueState();
+      ResetRescueForTests();
       fs::remove(dir_ / "orvane.save");
       SetRescueLine(RescueOutcome::Written, c.written);
       SetRescueLine(RescueOutcome::NotWritten, c.notWritten);
