@@ -50,23 +50,16 @@ constexpr const char* kLibraryWrongVersion =
 constexpr int16_t kStartUpSet = 1;
 
 void Print(const char* text) {
-  std::size_t length = std::strlen(text);
-  while (length > 0) {
-    uint16_t part = static_cast<uint16_t>(length > 0x7FFF ? 0x7FFF : length);
-    int16_t put = DosWrite(1, text, part);
-    if (put <= 0) return;
-    text += put;
-    length -= static_cast<std::size_t>(put);
-  }
+  PrintOn(1, text);
 }
 
 // A failure text is a format with one string argument: a file name, the
 // overlay's prefix or the terminal type.
-void PrintFormatted(const char* format, const char* argument) {
+void PrintFormatted(const char* format, const char* argument, int16_t handle = 1) {
   char text[2 * MessageBufferSize];
-  const FormatArg args[] = {FormatArg::Text(argument)};
+  const FormatArg args[] = {FormatArg::Text(argument != nullptr ? argument : "")};
   FormatText(text, sizeof text, format != nullptr ? format : "", args);
-  Print(text);
+  PrintOn(handle, text);
 }
 
 [[noreturn]] void EndStartUp() {
@@ -105,6 +98,14 @@ void ChooseFileEncodingOrFail() {
   const char* value = nullptr;
   if (ChooseHostFileEncoding(&value)) return;
   PrintFormatted(GetMessage(MessageUnknownFileEncoding), value);
+  EndStartUp();
+}
+
+// So is the line end of new texts, as the encoding is.
+void ChooseLineEndsOrFail() {
+  const char* value = nullptr;
+  if (ChooseHostLineEnds(&value)) return;
+  PrintFormatted(GetMessage(MessageUnknownLineEnds), value);
   EndStartUp();
 }
 
@@ -165,6 +166,23 @@ void OpenErrorFileOrFail() {
 
 }  // namespace
 
+void PrintOn(int16_t handle, const char* text) {
+  std::size_t length = std::strlen(text);
+  while (length > 0) {
+    uint16_t part = static_cast<uint16_t>(length > 0x7FFF ? 0x7FFF : length);
+    int16_t put = DosWrite(handle, text, part);
+    if (put <= 0) return;
+    text += put;
+    length -= static_cast<std::size_t>(put);
+  }
+}
+
+void PrintLibraryText(MessageNumber number, const char* argument, int16_t handle) {
+  OpenLibraryOrFail();
+  PrintFormatted(GetMessage(number), argument, handle);
+  CloseMessageLibrary();
+}
+
 MessageNumber TerminalRefusalMessage(int16_t result) {
   switch (result) {
     case OvlNotATerminal:
@@ -186,6 +204,7 @@ void StartUp(MessageNumber quitSubject, const char* helpFileName) {
   InstallShutDown(ShutDown);
   OpenLibraryOrFail();
   ChooseFileEncodingOrFail();
+  ChooseLineEndsOrFail();
   TakeRescueLines();
   TakeTooSmallLine();
   LoadOverlayOrFail();

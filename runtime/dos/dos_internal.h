@@ -116,6 +116,13 @@ bool SpellLeafIn(const char* directory, const char* leaf, char* spelled);
 // so a failing commit is not reported as a failed call.
 void CommitDirectory(const HostName& host);
 
+// --- The host path a DOS name stands for (dos_host_name.cpp) -------------------
+
+// Fills host with the host path that name stands for (DosNameHostPath), as
+// it is spelled; false when name stands for none.
+bool ResolveNamedHostPath(const char* name, HostName* host);
+void ForgetNamedHostPath();
+
 // --- Handles (dos_handles.cpp) ---------------------------------------------------
 
 // DosOpen of a data file inside a host directory (ResolveDosNameIn), only

@@ -98,7 +98,7 @@ TEST_F(FileEncoding, CafeTxtOpensByNameAndFromThePicker) {
   pty_.Type(kInsert);
   ASSERT_TRUE(Await("Existing Files")) << Screen();
   ASSERT_TRUE(Await("CAF\xC3\x89.TXT")) << Screen();
-  pty_.Type(kEnter);
+  pty_.Type(kDown + kEnter);  // below the ../ that leads up
   ASSERT_TRUE(pty_.AwaitGone("Existing Files")) << Screen();
   ASSERT_TRUE(Await("Read File: CAF\xC3\x89.TXT")) << Screen();
   pty_.Type(kEnter);

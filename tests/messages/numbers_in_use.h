@@ -47,8 +47,11 @@ inline constexpr MessageInUse kMessagesInUse[] = {
     {MessageTerminalTooSmallNow, 1, ""},
     {MessageQuitQuestion, 1, ""},
     {MessageUnknownFileEncoding, 1, "s"},
+    {MessageUnknownLineEnds, 1, "s"},
     {MessageTextRescued, 1, "s"},
     {MessageTextNotRescued, 1, ""},
+    {MessageUsage, 1, ""},
+    {MessageVersion, 1, "s"},
     // Message library
     {MessageNotRegistrable, 1, "d"},
     {MessageInvalidNumber, 1, ""},
