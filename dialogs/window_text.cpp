@@ -12,17 +12,17 @@ namespace {}  // namespace
 
 int16_t WriteLines(int16_t row, int16_t column, const char* text, int16_t attribute) {
   if (text == nullptr || text[0] == '\0') return row;
-  Window* w = nullptr;
-  WindowHandle current = CurrentWindow(&w);
+  WindowHandle current = CurrentWindow(nullptr);
   if (current == NoWindow) {
     ReportError(ErrorNoWindow, current, SeverityError);
     return -2;
   }
   // Lines run to the right edge of what the window can hold: its virtual
   // screen, or a direct window's inner area.
-  int rowLength = w->descriptor.direct ? w->innerWidth : w->descriptor.virtualColumns;
+  const WindowArea area = WritableArea(current);
+  int rowLength = area.columns;
   int width = rowLength - column;
-  int lastRow = w->innerHeight - 1;
+  int lastRow = area.shownRows - 1;
 
   std::string_view all(text);
   const int n = static_cast<int>(all.size());

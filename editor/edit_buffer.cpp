@@ -2,6 +2,7 @@
 // keep the stored positions and the line above right after a move.
 #include "editor/edit_buffer.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "editor/gap.h"
@@ -46,7 +47,7 @@ void FreeCutBuffer() {
   module.cutBuffer = nullptr;
 }
 
-void ResetEditBufferState() {
+void ResetEditBufferForTests() {
   FreeCutBuffer();
   module = EditBufferModule{};
 }
@@ -89,6 +90,56 @@ int16_t RestartEditBuffer(EditBuffer* record, const char* text) {
   return 0;
 }
 
+int16_t RewrapEditBuffer(int wrapWidth, int lastRow) {
+  if (wrapWidth < 1 || wrapWidth > 0x7FFF || lastRow < 0) return -2;
+  EditBuffer& b = *CurrentEditBuffer();
+  // Text positions of the cursor, the mark and the window's top line.
+  const int cursor = b.gapStart - b.bufferStart;
+  const int mark = !b.markActive    ? -1
+                   : b.markAfterGap ? b.markPosition - b.gapEnd + cursor
+                                    : b.markPosition - b.bufferStart;
+  int top = b.gapStart - b.cursorColumn;
+  for (int row = std::min<int>(b.cursorRow, b.lastRow); row > 0 && top > b.bufferStart; --row) {
+    top = LineStartAbove(b, top);
+  }
+  top -= b.bufferStart;
+
+  // Wrapped with the whole text before the gap, as a buffer starts.
+  MoveToBottom();
+  b.wrapWidth = static_cast<uint16_t>(wrapWidth);
+  b.lastRow = static_cast<int16_t>(lastRow);
+  b.lineAboveStart = b.bufferStart;
+  b.cursorColumn = b.cursorRow = 0;
+  SetChangedFromTextStart(b);
+  RefreshToEnd(b);
+  Reflow();
+  MoveToTop();
+
+  // The moves keep the columns and count the lines from the top of the text.
+  int topLine = 0, markLine = 0, markColumn = 0;
+  const int last = std::max(cursor, mark);
+  for (int i = 0;; ++i) {
+    if (i == top) topLine = b.cursorRow;
+    if (i == mark) {
+      markLine = b.cursorRow;
+      markColumn = b.cursorColumn;
+    }
+    if (i == last) break;
+    MoveRight();
+  }
+  for (int i = last; i > cursor; --i) MoveLeft();
+  // The window starts with the same character where the cursor stays in
+  // view; otherwise the cursor's line is its last row.
+  const int cursorLine = b.cursorRow;
+  b.cursorRow = static_cast<int16_t>(std::clamp(cursorLine - topLine, 0, lastRow));
+  if (b.markActive) {
+    b.markColumn = static_cast<int16_t>(markColumn);
+    b.markRow = static_cast<int16_t>(b.cursorRow - (cursorLine - markLine));
+  }
+  b.lastTextRow = static_cast<int16_t>(lastRow);
+  return 0;
+}
+
 void FreeEditBuffer(EditBuffer* record) {
   FreeMemory(record->memory);
   record->memory = nullptr;
@@ -106,7 +157,8 @@ uint16_t LineStartAbove(const EditBuffer& b, int lineStart) {
   const int t = lineStart - 1;  // the last position of the line above
   if (lineStart <= b.bufferStart || t == b.bufferStart) return b.bufferStart;
   // A line that does not end with a terminator was cut at the width.
-  if (!IsTerminator(b.memory[t])) return static_cast<uint16_t>(lineStart - w);
+  if (!IsTerminator(b.memory[t]))
+    return static_cast<uint16_t>(std::max(lineStart - w, int{b.bufferStart}));
   // After the previous terminator come pieces of w positions cut at the
   // width, then the line that t ends.
   int q = t - 1;

@@ -24,6 +24,11 @@ namespace orvane {
 constexpr uint8_t kLineFeed = 0x0A;   // hard line end
 constexpr uint8_t kSoftBreak = 0x0D;  // CR: a blank at which a full display line is broken
 
+// A character that ends a display line: a hard line end or a soft break.
+inline bool IsTerminator(uint8_t c) {
+  return c == kLineFeed || c == kSoftBreak;
+}
+
 // Addresses are offsets into the work buffer, so bufferStart is 0 and "not
 // set" needs a value of its own; no work buffer reaches it.
 constexpr uint16_t kNoPosition = 0xFFFF;
@@ -78,7 +83,7 @@ const uint8_t* CutBuffer();
 void FreeCutBuffer();
 
 // For tests: the cut buffer freed and no record in use.
-void ResetEditBufferState();
+void ResetEditBufferForTests();
 
 // Starts record on a work buffer of size bytes holding a copy of the
 // zero-terminated text, all of it before the gap and not yet wrapped:
@@ -93,13 +98,23 @@ int16_t StartEditBuffer(EditBuffer* record, const char* text, int size, int wrap
 // Reflow and MoveToTop. 0 done; -2 the text is too long (record unchanged).
 int16_t RestartEditBuffer(EditBuffer* record, const char* text);
 
+// Wraps the current record's whole text again at wrapWidth for a window
+// whose last row is lastRow: the cursor and the mark stay on the same
+// characters (the mark's column and row follow); the window's top line
+// starts with the character the old one started with, unless the cursor
+// would leave the window, whose last row then shows the cursor's line; every
+// row counts as showing old text, for a window drawn anew. 0 done; -2 a
+// width the buffer cannot take (nothing changed).
+int16_t RewrapEditBuffer(int wrapWidth, int lastRow);
+
 // Frees record's work buffer.
 void FreeEditBuffer(EditBuffer* record);
 
 // The start of the display line above the one that starts at lineStart (an
 // address before the gap, or gapStart for a line starting at the cursor), or
 // bufferStart when that line is the first. It relies on the text before
-// lineStart being wrapped.
+// lineStart being wrapped (a line cut at the width never starts before
+// bufferStart all the same).
 uint16_t LineStartAbove(const EditBuffer& b, int lineStart);
 
 // Internal steps, public for the key loop: KeepPositions re-expresses the

@@ -37,10 +37,6 @@ struct DisplayState {
 };
 DisplayState display;
 
-bool IsTerminator(uint8_t ch) {
-  return ch == kLineFeed || ch == kSoftBreak;
-}
-
 // The text as a sequence of positions 0 .. length, the gap left out.
 class TextView {
  public:
@@ -81,21 +77,6 @@ class TextView {
 void Unset(EditBuffer& b) {
   b.changedFrom = kNoPosition;
   b.refreshTo = kNoPosition;
-}
-
-// The start of the display line above the one starting at s (s lies before
-// the gap and is not the text's start).
-uint16_t LineAbove(const EditBuffer& b, uint16_t s) {
-  uint16_t t = s - 1;
-  if (!IsTerminator(b.memory[t])) {
-    // The line above was cut at the width.
-    return static_cast<uint16_t>(std::max<int>(s - b.wrapWidth, b.bufferStart));
-  }
-  uint16_t q = t;
-  while (q > b.bufferStart && !IsTerminator(b.memory[q - 1])) --q;
-  // Skip the full-width pieces of a run longer than the width.
-  while (t - q >= b.wrapWidth) q = static_cast<uint16_t>(q + b.wrapWidth);
-  return q;
 }
 
 // The text position up to which the map's line starts still hold.
@@ -146,7 +127,7 @@ void WalkUp(const EditBuffer& b, int n, bool lookForChange, Walk* walk) {
     if (row > 0) {
       s = static_cast<uint16_t>(b.bufferStart + display.rowStart[--row]);
     } else {
-      s = i == 0 ? b.lineAboveStart : LineAbove(b, s);
+      s = i == 0 ? b.lineAboveStart : LineStartAbove(b, s);
       // Nothing above the map's first row is mapped.
       row = row == 0 ? kAboveMap : row == kAboveMap ? row : MappedRow(s - b.bufferStart, limit);
     }
@@ -398,7 +379,15 @@ void DrawEditWindow(int16_t full) {
   Unset(b);
 }
 
-void ResetEditDisplayState() {
+void ForgetEditDisplay() {
+  display.blockShown = false;
+  display.top = -1;
+  display.mappedBuffer = nullptr;
+  display.mappedRows = 0;
+  display.length = 0;
+}
+
+void ResetEditDisplayForTests() {
   display = DisplayState{};
 }
 

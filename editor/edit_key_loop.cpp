@@ -39,6 +39,7 @@ struct Complaint {
 // One call of the key loop. The outcome of a command is 0 when the window
 // needs a redraw, anything else when nothing happened.
 struct Loop {
+  WindowHandle window;
   int16_t rowPlace;
   int16_t columnPlace;
   char* callerText;
@@ -51,6 +52,13 @@ struct Loop {
   bool fullRedraw;
   bool ended;
 };
+
+// The key loop running now (null: none), for a resize that reaches it from
+// inside the key read.
+struct KeyLoopState {
+  Loop* running = nullptr;
+};
+KeyLoopState keyLoop;
 
 void Draw(Loop& loop) {
   DrawEditWindow(loop.fullRedraw ? 1 : 0);
@@ -292,10 +300,11 @@ void ChooseAttributes(uint16_t flags, int16_t* normal, int16_t* block) {
 
 int16_t EditKeyLoop(int16_t rowPlace, int16_t columnPlace, char* text, int size, uint16_t flags) {
   EditBuffer* previous = CurrentEditBuffer();
-  Window* window = nullptr;
-  if (CurrentWindow(&window) == NoWindow || window == nullptr) return EditNoWindow;
+  const WindowHandle window = CurrentWindow(nullptr);
+  if (window == NoWindow) return EditNoWindow;
 
   Loop loop{};
+  loop.window = window;
   loop.rowPlace = rowPlace;
   loop.columnPlace = columnPlace;
   loop.callerText = text;
@@ -312,8 +321,9 @@ int16_t EditKeyLoop(int16_t rowPlace, int16_t columnPlace, char* text, int size,
     return EditTooLong;
   }
 
-  const int rows = window->descriptor.virtualRows;
-  const int columns = window->descriptor.virtualColumns;
+  const WindowArea area = WritableArea(window);
+  const int rows = area.rows;
+  const int columns = area.columns;
   int16_t started = StartEditBuffer(&loop.record, startsEmpty ? "" : text, size, columns, rows - 1);
   if (started == -1) {
     ReportError(ErrorNoMemory, 0, SeverityError, {FormatArg::Word(static_cast<int16_t>(size))});
@@ -325,6 +335,8 @@ int16_t EditKeyLoop(int16_t rowPlace, int16_t columnPlace, char* text, int size,
     return EditTooLong;
   }
   SetCurrentEditBuffer(&loop.record);
+  Loop* const outerLoop = keyLoop.running;
+  keyLoop.running = &loop;
   const RescueSource rescue{UnsavedText, &loop};
   const RescueSource* callerRescue = SetRescueSource(&rescue);
 
@@ -351,7 +363,7 @@ int16_t EditKeyLoop(int16_t rowPlace, int16_t columnPlace, char* text, int size,
       Draw(loop);
       if (first) {
         loop.firstDisplay = false;
-        window->framePending = 0;
+        SetFramePending(window, false);
         OvlShowCursor();
       }
     }
@@ -370,9 +382,33 @@ int16_t EditKeyLoop(int16_t rowPlace, int16_t columnPlace, char* text, int size,
   int16_t result = loop.changed ? EditChanged : 0;
   if (text[0] == '\0') result |= EditEmpty;
   SetRescueSource(callerRescue);
+  keyLoop.running = outerLoop;
   FreeEditBuffer(&loop.record);
   SetCurrentEditBuffer(previous);
   return result;
+}
+
+void EditWindowResized() {
+  const WindowHandle window = CurrentWindow(nullptr);
+  if (window == NoWindow) return;
+  const WindowArea area = WritableArea(window);
+  Loop* loop = keyLoop.running;
+  if (loop == nullptr || loop->window != window) {
+    FillArea(0, 0, static_cast<int16_t>(area.rows), static_cast<int16_t>(area.columns),
+             BlankCharacter, 0);
+    return;
+  }
+  EditBuffer* previous = CurrentEditBuffer();
+  SetCurrentEditBuffer(&loop->record);
+  RewrapEditBuffer(area.columns, area.rows - 1);
+  ForgetEditDisplay();
+  loop->fullRedraw = true;
+  Draw(*loop);
+  SetCurrentEditBuffer(previous);
+}
+
+void ResetEditKeyLoopForTests() {
+  keyLoop = KeyLoopState{};
 }
 
 }  // namespace orvane

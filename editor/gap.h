@@ -11,9 +11,6 @@
 
 namespace orvane {
 
-inline bool IsTerminator(uint8_t c) {
-  return c == kLineFeed || c == kSoftBreak;
-}
 inline bool IsSeparator(uint8_t c) {
   return c == BlankCharacter || IsTerminator(c);
 }

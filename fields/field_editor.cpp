@@ -1,5 +1,6 @@
 #include "fields/field_editor.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "dialogs/choice_box.h"
@@ -202,9 +203,10 @@ int16_t EditField(char* text, uint8_t maxlen, uint16_t flags, WindowHandle owner
   e.context = &context;
   // A window without rows or columns still gets a field of one cell, so
   // that no position is ever divided by zero.
-  e.cursor.columns = record->descriptor.virtualColumns > 0 ? record->descriptor.virtualColumns : 1;
-  e.cursor.rows = record->descriptor.virtualRows > 0 ? record->descriptor.virtualRows : 1;
-  e.cursor.pageRows = record->innerHeight > 0 ? record->innerHeight : 1;
+  const WindowArea area = WritableArea(field);
+  e.cursor.columns = std::max(area.columns, 1);
+  e.cursor.rows = std::max(area.rows, 1);
+  e.cursor.pageRows = std::max(area.shownRows, 1);
 
   const WindowDescriptor* centred = &record->descriptor;
   if (owner != NoWindow) {
@@ -265,7 +267,7 @@ int16_t SetCancelQuestion(int16_t ask, MessageNumber question, HelpTopic helpTop
   return static_cast<int16_t>(helpTopic);
 }
 
-void ResetFieldEditorState() {
+void ResetFieldEditorForTests() {
   state = FieldEditorState{};
 }
 

@@ -378,7 +378,7 @@ int TerminalInputFd() {
   return term.inFd;
 }
 
-void ResetTerminalState() {
+void ResetTerminalForTests() {
   EndTerminal();
   SetTerminalDevice(STDIN_FILENO, STDOUT_FILENO);
 }

@@ -85,6 +85,6 @@ void SetTerminalChangeHook(void (*hook)());
 // restored, the signal handlers put back, held text printed) and goes back
 // to standard input and output. The input side and the guard start afresh
 // with the next StartTerminal.
-void ResetTerminalState();
+void ResetTerminalForTests();
 
 }  // namespace orvane

@@ -72,7 +72,7 @@ class FileTest : public FieldTest {
     home_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_);
     // The names the layer saw while the files above opened are forgotten.
-    ResetDosState();
+    ResetDosForTests();
   }
   void TearDown() override {
     ClearDosFaults();

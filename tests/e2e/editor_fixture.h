@@ -48,12 +48,6 @@ class EditorFixture : public ::testing::Test {
     return pty_.WaitUntil([&] { return MenuShown(); });
   }
 
-  // A file of the program's directory.
-  std::string FileText(const std::string& name) const { return FileBytes(dir_ / name); }
-  void Write(const std::string& name, const std::string& bytes) {
-    WriteFileBytes(dir_ / name, bytes);
-  }
-
   // A screen row inside the edit window's frame, trailing blanks dropped;
   // "<no frame>" when the row has none.
   std::string FramedRow(int row) const {

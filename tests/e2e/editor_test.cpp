@@ -30,7 +30,8 @@ const std::string kParagraph =
 class Editor : public EditorFixture {
  protected:
   void Start() {
-    ASSERT_TRUE(Launch(pty_, {"LC_ALL=C.UTF-8"}, {ORVANE_PROGRAM, "ignored", "arguments"}));
+    // Without an argument the program starts at the main menu.
+    ASSERT_TRUE(Launch(pty_, {"LC_ALL=C.UTF-8"}));
     ASSERT_TRUE(Await(kMenuTitle));
   }
 
@@ -38,7 +39,7 @@ class Editor : public EditorFixture {
   bool AwaitGone(const std::string& text) { return pty_.AwaitGone(text); }
 };
 
-TEST_F(Editor, NewTextIsWrappedSavedWithCrLfReadBackAndSavedOverItself) {
+TEST_F(Editor, NewTextIsWrappedSavedWithLfReadBackAndSavedOverItself) {
   Start();
   ASSERT_TRUE(AwaitMenu()) << Screen();
   pty_.Type(kEnter);  // the bar starts on "Create New File"
@@ -61,8 +62,9 @@ TEST_F(Editor, NewTextIsWrappedSavedWithCrLfReadBackAndSavedOverItself) {
   ASSERT_TRUE(Await("Save File To:")) << Screen();
   pty_.Type("NOTE.TXT" + kEnter);
   ASSERT_TRUE(AwaitMenu()) << Screen();
-  // A new file takes the name in the host's lower case.
-  EXPECT_EQ(FileText("note.txt"), kParagraph + "\r\nSecond paragraph.");
+  // A new file takes the name in the host's lower case, and a new text LF
+  // line ends.
+  EXPECT_EQ(FileBytes(dir_ / "note.txt"), kParagraph + "\nSecond paragraph.");
   EXPECT_FALSE(fs::exists(dir_ / "EDIT.$$$"));
 
   // Edit Existing File: the name comes from the list of the files here.
@@ -71,7 +73,7 @@ TEST_F(Editor, NewTextIsWrappedSavedWithCrLfReadBackAndSavedOverItself) {
   pty_.Type(kInsert);
   ASSERT_TRUE(Await("Existing Files")) << Screen();
   ASSERT_TRUE(Await("NOTE.TXT")) << Screen();
-  pty_.Type(kEnter);
+  pty_.Type(kDown + kEnter);  // below the ../ that leads up
   ASSERT_TRUE(AwaitGone("Existing Files")) << Screen();
   pty_.Type(kEnter);
   ASSERT_TRUE(Await(kEditTitle)) << Screen();
@@ -85,11 +87,11 @@ TEST_F(Editor, NewTextIsWrappedSavedWithCrLfReadBackAndSavedOverItself) {
   pty_.Type("Y" + kEnter);
   ASSERT_TRUE(Await("Save File To:")) << Screen();
   ASSERT_TRUE(Await("NOTE.TXT")) << Screen();
-  pty_.Type(kEnter);
+  pty_.Type(kDown + kEnter);  // below the ../ that leads up
   ASSERT_TRUE(Await("Overwrite existing file?")) << Screen();
   pty_.Type("Y" + kEnter);
   ASSERT_TRUE(AwaitMenu()) << Screen();
-  EXPECT_EQ(FileText("note.txt"), "More. " + kParagraph + "\r\nSecond paragraph.");
+  EXPECT_EQ(FileBytes(dir_ / "note.txt"), "More. " + kParagraph + "\nSecond paragraph.");
 
   // Leaving the menu asks; No keeps the menu as it was, Yes ends.
   pty_.Type(kEsc);

@@ -49,7 +49,8 @@ class FileEncoding : public EditorFixture {
 };
 
 TEST_F(FileEncoding, AUtf8FileIsEditedAndSavedAsUtf8) {
-  Write("words.txt", "caf\xC3\xA9 na\xC3\xAFve\r\n\xE2\x94\x80\xE2\x94\xBC\xE2\x94\x80\r\n");
+  WriteFileBytes(dir_ / "words.txt",
+                 "caf\xC3\xA9 na\xC3\xAFve\r\n\xE2\x94\x80\xE2\x94\xBC\xE2\x94\x80\r\n");
   Start();
   Open("words.txt");
   ASSERT_TRUE(Await(kEditTitle)) << Screen();
@@ -60,7 +61,7 @@ TEST_F(FileEncoding, AUtf8FileIsEditedAndSavedAsUtf8) {
   ASSERT_TRUE(Await("\xC3\xA9t\xC3\xA9 caf\xC3\xA9 na\xC3\xAFve")) << Screen();
   SaveOver();
   EXPECT_EQ(
-      FileText("words.txt"),
+      FileBytes(dir_ / "words.txt"),
       "\xC3\xA9t\xC3\xA9 caf\xC3\xA9 na\xC3\xAFve\r\n\xE2\x94\x80\xE2\x94\xBC\xE2\x94\x80\r\n");
   QuitAndExpectCleanExit();
 }
@@ -68,7 +69,7 @@ TEST_F(FileEncoding, AUtf8FileIsEditedAndSavedAsUtf8) {
 // é typed in the Read File prompt finds café.txt; the picker lists it as
 // CAFÉ.TXT and the name picked reads it too.
 TEST_F(FileEncoding, CafeTxtOpensByNameAndFromThePicker) {
-  Write("caf\xC3\xA9.txt", "from the caf\xC3\xA9\r\n");
+  WriteFileBytes(dir_ / "caf\xC3\xA9.txt", "from the caf\xC3\xA9\r\n");
   Start();
   Open("caf\xC3\xA9.txt");
   ASSERT_TRUE(Await(kEditTitle)) << Screen();
@@ -81,7 +82,7 @@ TEST_F(FileEncoding, CafeTxtOpensByNameAndFromThePicker) {
   pty_.Type(kInsert);
   ASSERT_TRUE(Await("Existing Files")) << Screen();
   ASSERT_TRUE(Await("CAF\xC3\x89.TXT")) << Screen();
-  pty_.Type(kEnter);
+  pty_.Type(kDown + kEnter);  // below the ../ that leads up
   ASSERT_TRUE(pty_.AwaitGone("Existing Files")) << Screen();
   ASSERT_TRUE(Await("Read File: CAF\xC3\x89.TXT")) << Screen();
   pty_.Type(kEnter);
@@ -90,14 +91,14 @@ TEST_F(FileEncoding, CafeTxtOpensByNameAndFromThePicker) {
   pty_.Type(kEsc);
   ASSERT_TRUE(AwaitMenu()) << Screen();
   QuitAndExpectCleanExit();
-  EXPECT_EQ(FileText("caf\xC3\xA9.txt"), "from the caf\xC3\xA9\r\n");
+  EXPECT_EQ(FileBytes(dir_ / "caf\xC3\xA9.txt"), "from the caf\xC3\xA9\r\n");
 }
 
 // A Latin-1 file is not UTF-8: the user is told, sees its bytes as CP437,
 // and a typed é is refused with a bell, so that the file saved is bytes
 // alone.
 TEST_F(FileEncoding, AFileThatIsNotUtf8IsShownAndSavedByteForByte) {
-  Write("latin.txt", "caf\xE9\r\n");
+  WriteFileBytes(dir_ / "latin.txt", "caf\xE9\r\n");
   Start();
   Open("latin.txt");
   ASSERT_TRUE(Await("byte for byte")) << Screen();
@@ -112,14 +113,14 @@ TEST_F(FileEncoding, AFileThatIsNotUtf8IsShownAndSavedByteForByte) {
   pty_.Type("x");
   ASSERT_TRUE(Await("xcaf\xCE\x98")) << Screen();
   SaveOver();
-  EXPECT_EQ(FileText("latin.txt"), "xcaf\xE9\r\n");
+  EXPECT_EQ(FileBytes(dir_ / "latin.txt"), "xcaf\xE9\r\n");
   QuitAndExpectCleanExit();
 }
 
 // ORVANE_FILE_ENCODING=cp437 overrides the UTF-8 locale: a file's bytes are
 // its CP437 characters, and a typed é is the byte 0x82, without any note.
 TEST_F(FileEncoding, TheCp437SettingKeepsTheBytes) {
-  Write("words.txt", "caf\xC3\xA9\r\n");
+  WriteFileBytes(dir_ / "words.txt", "caf\xC3\xA9\r\n");
   Start({"LC_ALL=C.UTF-8", "ORVANE_FILE_ENCODING=cp437"});
   Open("words.txt");
   ASSERT_TRUE(Await(kEditTitle)) << Screen();
@@ -131,7 +132,7 @@ TEST_F(FileEncoding, TheCp437SettingKeepsTheBytes) {
             "caf\xE2\x94\x9C"))
       << Screen();
   SaveOver();
-  EXPECT_EQ(FileText("words.txt"),
+  EXPECT_EQ(FileBytes(dir_ / "words.txt"),
             "\x82"
             "caf\xC3\xA9\r\n");
   QuitAndExpectCleanExit();

@@ -108,9 +108,10 @@ struct ProgramRun {
   }
 };
 
-// The text typed, as the save routine writes it, in front of what was read.
+// The text typed, as the save routine writes it, in front of what was read:
+// with the read file's CR LF, or a new text's LF.
 std::string RescuedBytes(bool loaded) {
-  return kTyped + "\r\n" + kSecondLine + (loaded ? kFileText : "");
+  return kTyped + (loaded ? "\r\n" : "\n") + kSecondLine + (loaded ? kFileText : "");
 }
 
 enum class End { Signal, HangUp, CutLibrary };

@@ -15,6 +15,7 @@
 
 #include "help/help_file.h"
 #include "help/help_stack.h"
+#include "runtime/core/bytes.h"
 #include "runtime/core/memory.h"
 #include "runtime/dos/dos.h"
 #include "support/files.h"
@@ -42,11 +43,10 @@ struct HelpLayout {
 };
 
 inline void Put16(std::vector<uint8_t>& out, std::size_t at, uint32_t v) {
-  out[at] = static_cast<uint8_t>(v);
-  out[at + 1] = static_cast<uint8_t>(v >> 8);
+  PutLittle16(out.data() + at, static_cast<uint16_t>(v));
 }
 inline void Put32(std::vector<uint8_t>& out, std::size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(v >> (8 * i));
+  PutLittle32(out.data() + at, v);
 }
 
 // Lays out a help file: header, count, index, then the pages, last topic

@@ -13,6 +13,7 @@
 
 #include "messages/numbers.h"
 #include "messages/report.h"
+#include "runtime/core/bytes.h"
 #include "runtime/dos/dos.h"
 #include "support/files.h"
 #include "support/module_reset.h"
@@ -41,7 +42,7 @@ std::vector<uint8_t> Library(const std::map<uint16_t, std::string>& texts,
   bytes.resize(base + 4 * entries, 0);
   for (const auto& [number, text] : texts) {
     uint32_t offset = static_cast<uint32_t>(bytes.size() - base);
-    for (int i = 0; i < 4; ++i) bytes[base + 4 * (number & 0x7FFF) + i] = offset >> (8 * i);
+    PutLittle32(bytes.data() + base + 4 * (number & 0x7FFF), offset);
     bytes.insert(bytes.end(), text.begin(), text.end());
     bytes.push_back(0);
   }

@@ -175,7 +175,7 @@ TEST_F(ErrorBoxTest, ALongDetailEndsWhereTheRowsRunOut) {
 TEST_F(ErrorBoxTest, ATextFailingInsideTheBoxShowsItsBoxFirst) {
   // The library loses the severity line of severity 2, which only the
   // error's box asks for: its lookup reports while that box is being made.
-  ResetMessageLibraryState();
+  ResetMessageLibraryForTests();
   std::string library = FileBytes(dir_ / "SYS$MSG.DAT");
   const char signature[] = {0x1A, 0x01, 0x23, static_cast<char>(0xFA)};
   auto at = std::search(library.begin(), library.end(), signature, signature + 4);

@@ -90,7 +90,7 @@ TEST_F(ErrorFileTest, CodeListsAreSearchedInOrder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("code " + std::to_string(c.code) + " detail " + std::to_string(c.detail));
-    ResetErrorReporterState();
+    ResetErrorReporterForTests();
     WriteErrorFile(ErrorFile({kSeekError, kReadError, {0x8010, c.text, c.list}}).bytes);
     ASSERT_EQ(OpenErrorFile(), 0);
     MessageNumber detail = 0;
@@ -167,7 +167,7 @@ TEST_F(ErrorFileTest, ADamagedFileIsReportedBeforeTheErrorAskedFor) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ResetErrorReporterState();
+    ResetErrorReporterForTests();
     CraftedFile file = ErrorFile({kSeekError, kReadError, listed});
     c.damage(file);
     WriteErrorFile(file.bytes);
@@ -234,13 +234,13 @@ TEST_F(ErrorFileTest, WholeOnlyWhenTheIndexReachesTheNumberAndEveryEntryLiesInTh
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ResetErrorReporterState();
+    ResetErrorReporterForTests();
     WriteErrorFile(c.bytes);
     ASSERT_EQ(OpenErrorFile(), 0);
     EXPECT_EQ(ErrorFileIsWhole(c.highest), c.whole);
     EXPECT_TRUE(typist.looks.empty()) << "the check reported";
   }
-  ResetErrorReporterState();
+  ResetErrorReporterForTests();
   EXPECT_FALSE(ErrorFileIsWhole(0x8000)) << "a closed file";
 }
 
@@ -268,7 +268,7 @@ TEST_F(ErrorFileTest, AFailureWhileAFailureIsReportedEndsTheProgram) {
       ::testing::ExitedWithCode(1), expected);
 
   // The short read has no entry of its own to be reported with.
-  ResetErrorReporterState();
+  ResetErrorReporterForTests();
   CraftedFile file = ErrorFile({kSeekError, {0x8010, "Crafted", {{0, 0xFFFF}}}});
   file.SetEntry(0x8010, 0x100000, file.ListOffset(0x8010));
   WriteErrorFile(file.bytes);

@@ -42,6 +42,7 @@ Outcome RunProbe(const fs::path& dir, const std::vector<std::string>& args,
     unsetenv("ORVANE_PATH");
     unsetenv("ORVANE_OVERLAY_PREFIX");
     unsetenv("ORVANE_FILE_ENCODING");
+    unsetenv("ORVANE_LINE_ENDS");
     for (const std::string& setting : env) {
       std::size_t equals = setting.find('=');
       if (equals == std::string::npos) {
@@ -156,6 +157,16 @@ TEST_F(StartUpFailure, EachFailurePrintsItsReasonAndTheCommonLine) {
        {"ORVANE_FILE_ENCODING="},
        "ORVANE_FILE_ENCODING is set to \"\", which is no encoding the Orvane Editor knows. "
        "Set it to utf-8 or cp437, or unset it to follow the locale."},
+      {"line ends that name none",
+       [](const fs::path& d) { fs::remove(d / "$RUN.OVL"); },
+       {"ORVANE_LINE_ENDS=dos"},
+       "ORVANE_LINE_ENDS is set to \"dos\", which is no line end the Orvane Editor knows. "
+       "Set it to lf or crlf, or unset it for lf."},
+      {"empty line ends",
+       [](const fs::path&) {},
+       {"ORVANE_LINE_ENDS="},
+       "ORVANE_LINE_ENDS is set to \"\", which is no line end the Orvane Editor knows. "
+       "Set it to lf or crlf, or unset it for lf."},
       {"no overlay",
        [](const fs::path& d) { fs::remove(d / "$RUN.OVL"); },
        {},

@@ -17,7 +17,8 @@ std::vector<std::string> TestEnvironment(std::initializer_list<std::string> sett
                                   "COLUMNS",
                                   "ORVANE_PATH",
                                   "ORVANE_OVERLAY_PREFIX",
-                                  "ORVANE_FILE_ENCODING"};
+                                  "ORVANE_FILE_ENCODING",
+                                  "ORVANE_LINE_ENDS"};
   env.insert(env.end(), settings.begin(), settings.end());
   return env;
 }

@@ -80,7 +80,7 @@ TEST_F(DosReplaceTest, CreateNewNeverTakesAnExistingName) {
     for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
     fs::create_directory("other");
     Write("other/kept.txt", "kept");
-    ResetDosState();
+    ResetDosForTests();
     c.arrange();
     int16_t handle = DosCreateNew(c.name, c.permissions);
     if (c.error == 0) {
@@ -127,7 +127,7 @@ TEST_F(DosReplaceTest, TheTemporaryFileGoesBesideTheFileTheTargetReaches) {
     SCOPED_TRACE(c.what);
     for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
     fs::create_directory("other");
-    ResetDosState();
+    ResetDosForTests();
     c.arrange();
     char placed[DosPlacedNameSize];
     int16_t handle = DosCreateBeside(c.target, "EDIT.$$$", placed, sizeof placed);
@@ -180,7 +180,7 @@ TEST_F(DosReplaceTest, TheReplaceRefusesWhatItMustNotReplace) {
       fs::remove_all(entry.path());
     }
     fs::create_directory("other");
-    ResetDosState();
+    ResetDosForTests();
     c.arrange();
     int16_t handle = DosCreateBeside(c.target, "EDIT.$$$", nullptr, 0);
     ASSERT_GE(handle, 0);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/core/bytes.h"
 #include "runtime/core/memory.h"
 #include "runtime/dos/dos.h"
 #include "support/data_files.h"
@@ -86,8 +87,7 @@ struct OverlayImage {
                         pool.size(), at[Entries], at[Code],  code.size()};
     for (int i = 0; i < 8; ++i) {
       std::size_t v = word[i] ? *word[i] : (i == 4 || i == 7 ? h[i] : h[i] - base);
-      out[base + 2 * i] = static_cast<uint8_t>(v);
-      out[base + 2 * i + 1] = static_cast<uint8_t>(v >> 8);
+      PutLittle16(out.data() + base + 2 * i, static_cast<uint16_t>(v));
     }
     if (cutAt) out.resize(at[cutAt->first] + cutAt->second);
     return out;
