@@ -35,7 +35,7 @@ class LineEnds : public EditorFixture {
     ASSERT_TRUE(pty.AwaitText(kEditTitle)) << pty.ScreenText();
     pty.Type("Top" + kEnter);
     ASSERT_TRUE(pty.AwaitText("Top")) << pty.ScreenText();
-    pty.WaitIdle();
+    ASSERT_TRUE(pty.AwaitIdle()) << pty.ScreenText();
     pty.Type(kEsc);
     ASSERT_TRUE(pty.AwaitText("Keep the changes")) << pty.ScreenText();
     pty.Type("Y" + kEnter);
@@ -104,7 +104,7 @@ TEST_F(LineEnds, TheRescueFileHasTheTextsLineEnds) {
     ASSERT_TRUE(pty.AwaitText(kEditTitle)) << pty.ScreenText();
     pty.Type("Top" + kEnter);
     ASSERT_TRUE(pty.AwaitText("Top")) << pty.ScreenText();
-    pty.WaitIdle();
+    ASSERT_TRUE(pty.AwaitIdle()) << pty.ScreenText();
     pty.Signal(SIGTERM);
     ASSERT_NE(pty.WaitExit(), -1);
     EXPECT_EQ(FileText(dir_ / "text.txt.save"), c.rescued);

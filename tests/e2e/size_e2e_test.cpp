@@ -167,7 +167,7 @@ class Size : public EditorFixture {
   // whole.
   void Type(const std::string& bytes) {
     term_->Type(bytes);
-    term_->WaitIdle();
+    EXPECT_TRUE(term_->AwaitIdle()) << term_->ScreenText();
   }
 
   void QuitAndExpectCleanExit() {
@@ -192,7 +192,7 @@ TEST_F(Size, EachSizeHasTheMenuAndBoxesCentredAndTheEditWindowFillingIt) {
     SCOPED_TRACE(std::to_string(c.rows) + " x " + std::to_string(c.columns));
     Start(c.rows, c.columns);
     if (HasFatalFailure()) return;
-    term_->WaitIdle();
+    ASSERT_TRUE(term_->AwaitIdle()) << term_->ScreenText();
     // The menu is centred across and has its centre row at row 9.
     const Box menu = BoxAround(kMenuTitle);
     EXPECT_EQ(menu, (Box{6, (c.columns - 28) / 2, 11, (c.columns - 28) / 2 + 27}))
@@ -289,10 +289,10 @@ TEST_F(Size, ResizesBothWaysAndBelowTheSmallestLoseNothingTyped) {
 TEST_F(Size, ABoxOpenAtAResizeKeepsItsPlaceAndTheEditWindowFollowsWhenItCloses) {
   Start(25, 80);
   ASSERT_FALSE(HasFatalFailure());
-  term_->WaitIdle();
+  ASSERT_TRUE(term_->AwaitIdle()) << term_->ScreenText();
   const Box menu = BoxAround(kMenuTitle);
   term_->Resize(30, 100);
-  term_->WaitIdle();
+  ASSERT_TRUE(term_->AwaitIdle()) << term_->ScreenText();
   EXPECT_EQ(BoxAround(kMenuTitle), menu) << term_->ScreenText();
 
   Type(kEnter);
@@ -317,7 +317,7 @@ TEST_F(Size, ABoxOpenAtAResizeKeepsItsPlaceAndTheEditWindowFollowsWhenItCloses) 
     ASSERT_TRUE(term_->AwaitText(b.shows)) << term_->ScreenText();
     const Box box = BoxAround(b.shows);
     term_->Resize(b.rows, b.columns);
-    term_->WaitIdle();
+    ASSERT_TRUE(term_->AwaitIdle()) << term_->ScreenText();
     EXPECT_EQ(BoxAround(b.shows), box) << term_->ScreenText();
     // Beneath it the edit window as it was, where the screen still has it.
     EXPECT_EQ(BoxAround(kEditTitle).top, 0) << term_->ScreenText();

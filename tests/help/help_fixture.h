@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -19,6 +18,7 @@
 #include "runtime/core/bytes.h"
 #include "runtime/core/memory.h"
 #include "runtime/dos/dos.h"
+#include "support/files.h"
 #include "support/module_reset.h"
 #include "support/report_recorder.h"
 #include "support/temp_dir.h"
@@ -97,9 +97,7 @@ class HelpTest : public ::testing::Test {
     ResetEveryModule();
   }
   void Write(const std::string& name, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(dir_ / name, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(WriteFileBytes(dir_ / name, bytes));
   }
   TempDir dir_{"help"};
   fs::path old_;

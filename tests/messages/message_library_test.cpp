@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "messages/report.h"
 #include "runtime/core/bytes.h"
 #include "runtime/dos/dos.h"
+#include "support/files.h"
 #include "support/module_reset.h"
 #include "support/report_recorder.h"
 #include "support/temp_dir.h"
@@ -30,6 +30,7 @@ using test::Reports;
 using test::ResetEveryModule;
 using test::StopRecordingReports;
 using test::TempDir;
+using test::WriteFileBytes;
 
 // A message library laid out by hand: header, index, texts.
 std::vector<uint8_t> Library(const std::map<uint16_t, std::string>& texts,
@@ -70,9 +71,7 @@ class MessageLibraryTest : public ::testing::Test {
     ResetEveryModule();
   }
   void Write(const std::vector<uint8_t>& bytes, const char* name = "SYS$MSG.DAT") {
-    std::ofstream out(dir_ / name, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(WriteFileBytes(dir_ / name, bytes));
   }
   TempDir dir_{"msg"};
   fs::path old_;
@@ -102,9 +101,7 @@ TEST_F(MessageLibraryTest, OpenResults) {
 
 TEST_F(MessageLibraryTest, FoundAlongThePathUnderAnyCase) {
   fs::create_directory(dir_ / "lib");
-  std::ofstream(dir_ / "lib" / "sys$msg.dat", std::ios::binary)
-      .write(reinterpret_cast<const char*>(Library({{0x8002, "along the path"}}).data()),
-             static_cast<std::streamsize>(Library({{0x8002, "along the path"}}).size()));
+  ASSERT_TRUE(WriteFileBytes(dir_ / "lib" / "sys$msg.dat", Library({{0x8002, "along the path"}})));
   setenv("ORVANE_PATH", "nothing;lib", 1);
   ASSERT_EQ(OpenMessageLibrary(), 0);
   EXPECT_STREQ(GetMessage(0x8002), "along the path");

@@ -13,18 +13,13 @@
 #include "messages/numbers.h"
 #include "reporter_fixture.h"
 #include "runtime/core/memory.h"
+#include "support/files.h"
 #include "tests/messages/numbers_in_use.h"
 
 namespace orvane::test::reporter {
 namespace {
 
 using ErrorFileTest = ReporterFixture;
-
-int OpenDescriptors() {
-  int n = 0;
-  for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++n;
-  return n;
-}
 
 TEST_F(ErrorFileTest, OpenResults) {
   const CraftedFile good = ErrorFile({kSeekError, kReadError});

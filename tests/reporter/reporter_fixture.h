@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <utility>
@@ -29,6 +28,7 @@
 #include "runtime/dos/dos.h"
 #include "runtime/overlay/overlay.h"
 #include "support/data_files.h"
+#include "support/files.h"
 #include "support/scripted_input.h"
 #include "support/temp_dir.h"
 #include "windows/window_fixture.h"
@@ -180,9 +180,7 @@ class ReporterFixture : public orvane::test::WindowFixture {
   }
 
   void WriteErrorFile(const std::vector<uint8_t>& bytes) {
-    std::ofstream(dir_ / "SYS$ERR.DAT", std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(WriteFileBytes(dir_ / "SYS$ERR.DAT", bytes));
   }
 
   // Runs report with keys typed and standard output captured; gives the

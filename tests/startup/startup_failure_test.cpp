@@ -10,14 +10,13 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "startup/startup.h"
+#include "support/files.h"
 #include "support/temp_dir.h"
 
 namespace orvane::test {
@@ -72,32 +71,22 @@ Outcome RunProbe(const fs::path& dir, const std::vector<std::string>& args,
   return {output, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
 }
 
-std::vector<char> ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const fs::path& path, const std::vector<char>& bytes) {
-  std::ofstream(path, std::ios::binary)
-      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
 // A library file whose header names major version 2.
 void MakeWrongVersion(const fs::path& path) {
-  std::vector<char> bytes = ReadBytes(path);
+  std::string bytes = FileBytes(path);
   for (std::size_t i = 0; i + 5 < bytes.size(); ++i) {
     if (bytes[i] == 0x1A) {
       bytes[i + 5] = 2;  // Ctrl-Z, 3 signature bytes, kind, then major
       break;
     }
   }
-  WriteBytes(path, bytes);
+  WriteFileBytes(path, bytes);
 }
 
 void Truncate(const fs::path& path, std::size_t size) {
-  std::vector<char> bytes = ReadBytes(path);
+  std::string bytes = FileBytes(path);
   bytes.resize(size);
-  WriteBytes(path, bytes);
+  WriteFileBytes(path, bytes);
 }
 
 // The file less its last count bytes.
@@ -247,7 +236,7 @@ TEST_F(StartUpFailure, StartsWithEveryFileOrWithoutTheHelpFiles) {
 // An overlay whose attribute tables hold no sets (each table its count byte
 // 0 alone) starts, in light grey on black.
 TEST_F(StartUpFailure, StartsWithAnOverlayWhoseTablesHoldNoSets) {
-  std::vector<char> bytes = ReadBytes(dir_ / "$RUN.OVL");
+  std::string bytes = FileBytes(dir_ / "$RUN.OVL");
   std::size_t base = 0;
   while (base < bytes.size() && bytes[base] != 0x1A) ++base;
   base += 7;  // Ctrl-Z, 3 signature bytes, kind, major, minor
@@ -257,7 +246,7 @@ TEST_F(StartUpFailure, StartsWithAnOverlayWhoseTablesHoldNoSets) {
   ASSERT_LT(tables + 1, bytes.size());
   bytes[tables] = 0;      // table A
   bytes[tables + 1] = 0;  // table B, right after A's count
-  WriteBytes(dir_ / "$RUN.OVL", bytes);
+  WriteFileBytes(dir_ / "$RUN.OVL", bytes);
   Outcome outcome = RunProbe(dir_, {"scripted"}, {});
   EXPECT_EQ(outcome.output, "started\n");
   EXPECT_EQ(outcome.exitCode, 0);

@@ -24,8 +24,8 @@ std::vector<std::string> TestEnvironment(std::initializer_list<std::string> sett
 }
 
 ::testing::AssertionResult TerminalRestored(PtyScreen& pty) {
-  pty.WaitIdle();
   std::string wrong;
+  if (!pty.AwaitIdle()) wrong += " the program is not idle;";
   if (pty.AlternateScreen()) wrong += " the alternate screen is still shown;";
   if (!pty.CursorVisible()) wrong += " the cursor is hidden;";
   const termios modes = pty.Modes();

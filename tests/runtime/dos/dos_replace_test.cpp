@@ -9,11 +9,10 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "runtime/dos/dos.h"
+#include "support/files.h"
 #include "support/module_reset.h"
 #include "support/temp_dir.h"
 
@@ -39,12 +38,10 @@ class DosReplaceTest : public ::testing::Test {
   }
 
   static void Write(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
+    test::WriteFileBytes(path, bytes);
   }
   static std::string Read(const fs::path& path) {
-    if (!fs::is_regular_file(path)) return "<none>";
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return fs::is_regular_file(path) ? test::FileBytes(path) : "<none>";
   }
   static mode_t Mode(const fs::path& path) {
     struct stat info;

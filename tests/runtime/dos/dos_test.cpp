@@ -23,12 +23,14 @@
 
 #include "runtime/core/memory.h"
 #include "runtime/files/file_encoding.h"
+#include "support/files.h"
 #include "support/module_reset.h"
 #include "support/temp_dir.h"
 
 namespace orvane {
 namespace {
 
+using test::OpenDescriptors;
 using test::ResetEveryModule;
 using test::TempDir;
 
@@ -87,12 +89,6 @@ class DosTest : public ::testing::Test {
     int16_t got = DosRead(handle, buffer, sizeof buffer);
     EXPECT_EQ(DosClose(handle), 0);
     return got < 0 ? "<read failed>" : std::string(buffer, got);
-  }
-
-  static int OpenDescriptors() {
-    int count = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++count;
-    return count;
   }
 
   TempDir root_{"dos"};

@@ -12,10 +12,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "runtime/files/file_encoding.h"
+#include "support/files.h"
 #include "support/module_reset.h"
 #include "support/pty_screen.h"
 #include "support/temp_dir.h"
@@ -25,11 +25,6 @@ namespace orvane {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string FileText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 int ModeOf(const fs::path& path) {
   struct stat info;
@@ -123,7 +118,7 @@ TEST_F(RescueTest, WritesTheTextAsASaveWouldWhereverTheGapLies) {
       HeldText held{c.before, c.after};
       Hold(held);
       ASSERT_TRUE(RescueUnsavedText());
-      EXPECT_EQ(FileText(dir_ / "orvane.save"), file);
+      EXPECT_EQ(test::FileBytes(dir_ / "orvane.save"), file);
       ASSERT_NE(RescueFilePath(), nullptr);
       EXPECT_EQ(fs::path(RescueFilePath()), Here("orvane.save"));
     }
@@ -142,7 +137,7 @@ TEST_F(RescueTest, TheFileIsTheUsersAloneAndWrittenOnce) {
   held.before = "changed again";
   EXPECT_TRUE(RescueUnsavedText());
   EXPECT_FALSE(fs::exists(dir_ / "orvane.save.1"));
-  EXPECT_EQ(FileText(dir_ / "orvane.save"), "text");
+  EXPECT_EQ(test::FileBytes(dir_ / "orvane.save"), "text");
 }
 
 TEST_F(RescueTest, NothingToRescueWritesNothingAndSaysNothing) {
@@ -155,7 +150,7 @@ TEST_F(RescueTest, NothingToRescueWritesNothingAndSaysNothing) {
   // Changes made afterwards are still rescued.
   held.changed = true;
   EXPECT_TRUE(RescueUnsavedText());
-  EXPECT_EQ(FileText(dir_ / "orvane.save"), "text");
+  EXPECT_EQ(test::FileBytes(dir_ / "orvane.save"), "text");
 }
 
 // A file read in: its name with .save, beside it.
@@ -165,8 +160,8 @@ TEST_F(RescueTest, ATextReadFromAFileGoesBesideIt) {
   HeldText held{"new", ""};
   Hold(held, "Sub/Notes.txt");
   ASSERT_TRUE(RescueUnsavedText());
-  EXPECT_EQ(FileText(dir_ / "Sub" / "Notes.txt.save"), "new");
-  EXPECT_EQ(FileText(dir_ / "Sub" / "Notes.txt"), "old");
+  EXPECT_EQ(test::FileBytes(dir_ / "Sub" / "Notes.txt.save"), "new");
+  EXPECT_EQ(test::FileBytes(dir_ / "Sub" / "Notes.txt"), "old");
   EXPECT_STREQ(
       RescueLine(),
       ("Your unsaved text was written to " + Here("Sub/Notes.txt.save").string() + "\r\n").c_str());
@@ -245,7 +240,8 @@ TEST(RescueCrashTest, ACrashRescuesTheTextAndASecondFaultEndsAtOnce) {
     const std::string said = pty.Output().substr(restored);
     const fs::path rescued = fs::canonical(dir.Path()) / "orvane.save";
     if (c.written) {
-      EXPECT_EQ(FileText(rescued), "Typed before the cursor\nand after it.");  // a new text: LF
+      EXPECT_EQ(test::FileBytes(rescued),
+                "Typed before the cursor\nand after it.");  // a new text: LF
       EXPECT_EQ(ModeOf(rescued), 0600);
       EXPECT_NE(said.find("Your unsaved text was written to " + rescued.string()),
                 std::string::npos)
