@@ -55,7 +55,7 @@ bool ChangedSinceRead(const char* name) {
   return DosGetNameStamp(state.name, &atReadName) == 0 && SameFile(atReadName, now);
 }
 
-void ResetFileAsReadState() {
+void ResetFileAsReadForTests() {
   ForgetFileRead();
 }
 

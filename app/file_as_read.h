@@ -19,6 +19,6 @@ void ForgetFileRead();
 bool ChangedSinceRead(const char* name);
 
 // For tests: no file read.
-void ResetFileAsReadState();
+void ResetFileAsReadForTests();
 
 }  // namespace orvane

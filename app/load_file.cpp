@@ -1,6 +1,7 @@
 #include "app/load_file.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "app/file_as_read.h"
 #include "dialogs/message_box.h"
@@ -25,6 +26,24 @@ struct FileListState {
 };
 FileListState state;
 
+// Shows why a read was refused, or keeps it for a caller that says it
+// itself.
+void RefuseWithError(LoadRefusal* refusal, ErrorNumber error, int16_t code,
+                     std::initializer_list<FormatArg> args) {
+  if (refusal != nullptr) {
+    *refusal = LoadRefusal{error, code, 0};
+  } else {
+    ReportError(error, code, SeverityError, args);
+  }
+}
+void RefuseWithMessage(LoadRefusal* refusal, MessageNumber message) {
+  if (refusal != nullptr) {
+    *refusal = LoadRefusal{0, 0, message};
+  } else {
+    AlertBox(message, 0, 0);
+  }
+}
+
 // After reading, a failing close loses nothing: it is only a warning.
 void CloseReadFile(int16_t handle, const char* name) {
   if (DosClose(handle) != 0) {
@@ -32,9 +51,9 @@ void CloseReadFile(int16_t handle, const char* name) {
   }
 }
 
-void ReportReadError(const char* name) {
-  ReportError(ErrorFileNotRead, LastDosError(), SeverityError,
-              {FormatArg::Text(name), FormatArg::Word(0)});
+void ReportReadError(const char* name, LoadRefusal* refusal) {
+  RefuseWithError(refusal, ErrorFileNotRead, LastDosError(),
+                  {FormatArg::Text(name), FormatArg::Word(0)});
 }
 
 // Reads until count bytes are in or the file ends: a read may give fewer
@@ -52,21 +71,21 @@ int ReadUpTo(int16_t handle, char* buffer, int count) {
 
 // Reads the open file into text, in the form the setting gives it, and
 // makes that form the text's; 0, or -1 after telling the user why not.
-int16_t ReadText(int16_t handle, const char* name, char* text) {
+int16_t ReadText(int16_t handle, const char* name, char* text, LoadRefusal* refusal) {
   int32_t size = DosSeek(handle, 0, 2);
   // Without a sure start the read would load nothing, and the next save
   // would write that over the file.
   if (size < 0 || DosSeek(handle, 0, 0) != 0) {
-    ReportReadError(name);
+    ReportReadError(name, refusal);
     return -1;
   }
   if (size > kMostBytes) {
-    AlertBox(MessageFileTooLarge, 0, 0);
+    RefuseWithMessage(refusal, MessageFileTooLarge);
     return -1;
   }
   auto* buffer = static_cast<char*>(AllocateMemory(kMostBytes));
   if (buffer == nullptr) {
-    ReportError(ErrorNoMemory, 0, SeverityError, {FormatArg::Word(kMostBytes)});
+    RefuseWithError(refusal, ErrorNoMemory, 0, {FormatArg::Word(kMostBytes)});
     return -1;
   }
   int got = ReadUpTo(handle, buffer, kMostBytes);
@@ -75,14 +94,14 @@ int16_t ReadText(int16_t handle, const char* name, char* text) {
   char beyond = 0;
   int16_t more = got < 0 ? -1 : DosRead(handle, &beyond, 1);
   if (got < 0 || more < 0) {
-    ReportReadError(name);
+    ReportReadError(name, refusal);
     FreeMemory(buffer);
     return -1;
   }
   TextEncoding encoding;
   if (more > 0 || DecodeText(buffer, got, nullptr, 0, &encoding) > TextBufferSize - 1) {
     FreeMemory(buffer);
-    AlertBox(MessageFileTooLarge, 0, 0);
+    RefuseWithMessage(refusal, MessageFileTooLarge);
     return -1;
   }
   DecodeText(buffer, got, text, TextBufferSize, &encoding);
@@ -99,20 +118,12 @@ void InstallFileList(FieldListRoutine list) {
 FieldListRoutine FileList() {
   return state.list;
 }
-void ResetLoadFileState() {
+void ResetLoadFileForTests() {
   state = FileListState{};
 }
 
 bool FileMatches(const char* name) {
   return DosFindFirst(name, nullptr, 0) == 0;
-}
-
-void CrLfToLf(char* destination, const char* source) {
-  for (;; ++source) {
-    if (*source == '\r' && source[1] == '\n') continue;
-    *destination++ = *source;
-    if (*source == '\0') return;
-  }
 }
 
 bool RefuseWildcards(const char* name) {
@@ -140,13 +151,16 @@ int16_t LoadFile(char* name, char* text) {
   // Only an accepted name goes on; a prompt that could not be shown has
   // been reported and must not read whatever the buffer holds.
   if (answer != 0) return -1;
+  return ReadNamedFile(name, text, nullptr);
+}
 
+int16_t ReadNamedFile(const char* name, char* text, LoadRefusal* refusal) {
   int16_t handle = DosOpen(name, 0);
   if (handle < 0) {
-    ReportError(ErrorFileNotOpened, LastDosError(), SeverityError, {FormatArg::Text(name)});
+    RefuseWithError(refusal, ErrorFileNotOpened, LastDosError(), {FormatArg::Text(name)});
     return -1;
   }
-  int16_t loaded = ReadText(handle, name, text);
+  int16_t loaded = ReadText(handle, name, text, refusal);
   if (loaded == 0) NoteFileRead(handle, name);
   CloseReadFile(handle, name);
   if (loaded == 0 && CurrentTextEncoding().form == TextForm::Bytes) {

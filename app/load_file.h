@@ -1,13 +1,14 @@
 // Reading a file into the text buffer: the Read File prompt, whose check
 // routine accepts only a name that matches an existing file, and the read
-// itself with CR LF line ends turned into the text's LF and the file's
-// encoding into the buffer's CP437 (runtime/file_encoding.h).
+// itself with the file's line ends turned into the text's LF and its
+// encoding into the buffer's CP437 (DecodeText, runtime/files/file_encoding.h).
 #pragma once
 
 #include <cstdint>
 
 #include "dialogs/caller_words.h"
 #include "fields/field_editor.h"
+#include "messages/numbers.h"
 
 namespace orvane {
 
@@ -29,10 +30,6 @@ bool FileMatches(const char* name);
 // or save must name one file.
 bool RefuseWildcards(const char* name);
 
-// Copies a zero-terminated text, the zero included, dropping each CR that
-// stands right before an LF; a lone CR is kept.
-void CrLfToLf(char* destination, const char* source);
-
 // The Read File prompt's check routine: 1 when the field was cancelled or
 // left empty, -1 after telling the user that the name holds wildcards or
 // that no file matches, 0 otherwise.
@@ -46,7 +43,22 @@ int16_t CheckLoadName(int16_t result, char* name, const CallerWords& context);
 // be read, the reason shown.
 int16_t LoadFile(char* name, char* text);
 
+// Why a read was refused, for a caller that tells the user itself (the
+// command line, once the terminal is restored): an error of the error file
+// with its system code, else a library message.
+struct LoadRefusal {
+  ErrorNumber error = 0;  // 0: message says why
+  int16_t code = 0;
+  MessageNumber message = 0;
+};
+
+// Reads the file that name reaches into text, as LoadFile does once its
+// prompt accepted the name: 0 when loaded (a text read byte for byte under
+// utf-8 shown as such); -1 when refused or failed, the reason shown, or,
+// with a refusal given, put there instead of shown.
+int16_t ReadNamedFile(const char* name, char* text, LoadRefusal* refusal);
+
 // For tests: no list routine.
-void ResetLoadFileState();
+void ResetLoadFileForTests();
 
 }  // namespace orvane

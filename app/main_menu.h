@@ -26,15 +26,19 @@ int16_t MainMenuAction(int16_t value, Item** current, const CallerWords& words);
 // could not be shown (reported).
 int16_t RunMainMenu();
 
-// The whole program: start-up, the main menu, shut-down. The exit code: 0
-// after the confirmed quit, 1 when the menu could not be shown (a failing
-// start-up and a fatal error end the program with 1 themselves).
-int EditorMain();
+// The whole program, as its command line (app/command_line.h) asks:
+// start-up, the main menu or the edit window on the file named, shut-down.
+// The exit code: 0 after the confirmed quit or once the edit window on the
+// file named is left; 1 when the menu could not be shown or the file named
+// was refused (the reason said once the terminal is restored; a failing
+// start-up and a fatal error end the program with 1 themselves); for
+// --help and --version 0 and for a wrong command line 2, without a terminal.
+int EditorMain(int argc, const char* const* argv);
 
 // The text buffer of the choice being edited; null while the menu waits.
 char* CurrentTextBuffer();
 
 // For tests: the text buffer freed and the name empty.
-void ResetMainMenuState();
+void ResetMainMenuForTests();
 
 }  // namespace orvane

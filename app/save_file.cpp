@@ -34,7 +34,7 @@ int WriteAll(int16_t handle, const char* bytes, int count) {
   return done;
 }
 
-// Writes text with CR LF line ends to the temporary file beside the file
+// Writes text in its form (line ends and encoding) to the temporary file beside the file
 // that name reaches, and closes it, so that it is whole on the disk; 0, or
 // -1 after the report. temporary (DosPlacedNameSize bytes) receives the
 // temporary file's name for the reports.
@@ -75,14 +75,6 @@ int16_t WriteTemporaryFile(const char* text, const char* name, char* temporary) 
 }
 
 }  // namespace
-
-void LfToCrLf(char* destination, const char* source) {
-  for (;; ++source) {
-    if (*source == '\n') *destination++ = '\r';
-    *destination++ = *source;
-    if (*source == '\0') return;
-  }
-}
 
 int16_t CheckSaveName(int16_t result, char* name, const CallerWords& context) {
   if (result & (FieldCancelled | FieldEmpty)) return 1;

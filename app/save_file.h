@@ -1,7 +1,8 @@
 // Saving the text: the Save File prompt, whose check routine asks before an
 // existing file is overwritten, and the save itself, which writes the text
-// with CR LF line ends to a temporary file beside the target that takes the
-// target's place in one step, only once it is complete on the disk.
+// with the line ends and encoding it was read with (EncodeText,
+// runtime/files/file_encoding.h) to a temporary file beside the target that
+// takes the target's place in one step, only once it is complete on the disk.
 #pragma once
 
 #include <cstdint>
@@ -13,10 +14,6 @@ namespace orvane {
 // The temporary file of every save, in the directory of the file saved to
 // (beside the file a symlink points to).
 constexpr const char* TemporaryFileName = "EDIT.$$$";
-
-// Copies a zero-terminated text, the zero included, writing each LF as
-// CR LF.
-void LfToCrLf(char* destination, const char* source);
 
 // The Save File prompt's check routine: 1 when the field was cancelled or
 // left empty; -1 (back into the field) after telling the user that the name

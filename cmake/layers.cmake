@@ -21,8 +21,8 @@ set(ORVANE_LAYERS
   # The terminal installs its output hold and bell into the DOS layer.
   "orvane_terminal        orvane_screen orvane_dos orvane_files orvane_core"
   "orvane_overlay         orvane_terminal orvane_screen"
-  "orvane_messages        orvane_library_file orvane_dos orvane_files"
-  "orvane_keyboard        orvane_overlay orvane_dos"
+  "orvane_messages        orvane_library_file orvane_dos orvane_files orvane_core"
+  "orvane_keyboard        orvane_overlay orvane_screen orvane_dos"
   # A popup's opening animation gives way to keys typed ahead.
   "orvane_windows         orvane_keyboard orvane_messages orvane_overlay orvane_screen orvane_dos
                           orvane_core"
@@ -30,7 +30,7 @@ set(ORVANE_LAYERS
   "orvane_dialogs         orvane_help orvane_windows orvane_keyboard orvane_messages
                           orvane_overlay orvane_screen orvane_dos orvane_core"
   "orvane_error_reporter  orvane_dialogs orvane_help orvane_windows orvane_keyboard
-                          orvane_messages orvane_screen orvane_library_file orvane_dos"
+                          orvane_messages orvane_screen orvane_library_file orvane_dos orvane_core"
   "orvane_help_viewer     orvane_dialogs orvane_help orvane_windows orvane_keyboard
                           orvane_messages orvane_screen orvane_dos orvane_core"
   "orvane_fields          orvane_dialogs orvane_help orvane_windows orvane_keyboard
@@ -46,7 +46,7 @@ set(ORVANE_LAYERS
                           orvane_messages orvane_dos orvane_files orvane_core"
   "orvane                 orvane_app"
   # The data file tool reads and writes the library files the run-time reads,
-  # with the default detail message of the program's numbers.
-  "orvane_datafiles       orvane_messages orvane_library_file"
+  # with the program's numbers and the formats' sizes of the run-time's floors.
+  "orvane_datafiles       orvane_messages orvane_screen orvane_library_file orvane_core"
   "orvane_datatool        orvane_datafiles"
 )

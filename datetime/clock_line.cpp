@@ -193,7 +193,7 @@ int16_t ScreenCentre(int16_t* row, int16_t* column) {
   return 0;
 }
 
-void ResetClockLineState() {
+void ResetClockLineForTests() {
   clock = ClockLine{};
 }
 

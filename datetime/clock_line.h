@@ -36,6 +36,6 @@ void CloseClockLine();
 int16_t ScreenCentre(int16_t* row, int16_t* column);
 
 // For tests: closed and everything forgotten, without touching the windows.
-void ResetClockLineState();
+void ResetClockLineForTests();
 
 }  // namespace orvane

@@ -1,13 +1,13 @@
 #include "datetime/country_formats.h"
 
+#include "runtime/core/bytes.h"
 #include "runtime/dos/dos.h"
 
 namespace orvane {
 
 CountryFormats CountryFormatsFrom(const uint8_t* block, uint16_t dosVersion) {
   CountryFormats formats;
-  formats.dateFormat = static_cast<int16_t>(block[CountryDateFormatOffset] |
-                                            block[CountryDateFormatOffset + 1] << 8);
+  formats.dateFormat = static_cast<int16_t>(Little16(block + CountryDateFormatOffset));
   // What DOS 2 implied for each date format, and what stands in for a
   // separator that a block leaves empty (it would cut the text short).
   const char impliedDateSeparator = formats.dateFormat == YearMonthDay ? ':' : '/';

@@ -83,7 +83,7 @@ const char* NameOf(NameTable table, int index) {
   return state.names[table][slot];
 }
 
-void ResetDateNamesState() {
+void ResetDateNamesForTests() {
   for (auto& table : state.names) {
     for (char*& name : table) FreeMemory(name);
   }

@@ -23,6 +23,6 @@ bool LoadTimeOfDayNames();
 const char* NameOf(NameTable table, int index);
 
 // Frees the names and forgets that they were loaded; for tests.
-void ResetDateNamesState();
+void ResetDateNamesForTests();
 
 }  // namespace orvane

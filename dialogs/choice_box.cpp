@@ -8,17 +8,13 @@
 #include "messages/numbers.h"
 #include "messages/report.h"
 #include "runtime/core/memory.h"
+#include "windows/popup.h"
 #include "windows/window.h"
 
 namespace orvane {
 namespace {
 
 constexpr uint16_t kChoiceKeys = ListLeave | ListChoose;
-constexpr int kMaxOuterSize = 255;  // a window's size is a byte
-
-auto Word(int value) {
-  return FormatArg::Word(static_cast<int16_t>(value));
-}
 
 int16_t ValueOf(const Item* item) {
   int16_t value = 0;
@@ -78,14 +74,7 @@ int16_t ChoiceBox(MessageNumber question, int16_t rowPlace, int16_t columnPlace,
   if (rows > usable) rows = usable;
 
   uint8_t top = 0, left = 0;
-  const int16_t placed = rows > kMaxOuterSize || width > kMaxOuterSize
-                             ? -1
-                             : PlaceWindow(rowPlace, columnPlace, static_cast<int16_t>(rows),
-                                           static_cast<int16_t>(width), &top, &left);
-  if (placed != 0) {
-    ReportError(ErrorWindowDoesNotFit, placed, SeverityError, {Word(rows), Word(width)});
-    return AnswerFailed;
-  }
+  if (!PlacePopup(rowPlace, columnPlace, rows, width, &top, &left, {})) return AnswerFailed;
 
   const int16_t callerScroll = SetScrollWidth(0);
   ClearItemFlags();
@@ -94,8 +83,7 @@ int16_t ChoiceBox(MessageNumber question, int16_t rowPlace, int16_t columnPlace,
       OpenWindow(top, left, static_cast<int16_t>(rows), static_cast<int16_t>(width),
                  static_cast<int16_t>(rows - (asked ? 4 : 2)), static_cast<int16_t>(width - 2), 1,
                  asked ? title : nullptr, 1, 2, 1, 0, 0);
-  if (box < 0) {
-    ReportError(ErrorWindowNotOpened, box, SeverityError, {Word(rows), Word(width)});
+  if (!PopupOpened(box, rows, width, {})) {
     SetScrollWidth(callerScroll);
     return AnswerFailed;
   }

@@ -300,7 +300,7 @@ void InitItemList(ItemListRecord* record) {
   *record = EmptyList();
 }
 
-void ResetItemListState() {
+void ResetItemListForTests() {
   lists = MakeState();
 }
 

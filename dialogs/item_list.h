@@ -114,6 +114,6 @@ void InitItemList(ItemListRecord* record);
 
 // Test support: an empty current list, an empty stack and empty slots.
 // Frees nothing.
-void ResetItemListState();
+void ResetItemListForTests();
 
 }  // namespace orvane

@@ -11,6 +11,7 @@
 #include "runtime/dos/dos.h"
 #include "runtime/screen/overlay_loader.h"
 #include "runtime/screen/screen.h"
+#include "windows/popup.h"
 #include "windows/window.h"
 
 namespace orvane {
@@ -36,7 +37,6 @@ constexpr uint8_t kRepaint = 0x12;
 // A line is padded in a buffer that holds the widest window's line and the
 // longest text a line routine may write.
 constexpr int kLineBufferSize = 256;
-constexpr int kMaxOuterSize = 255;
 
 constexpr uint8_t kLoopKeys[] = {KeyLeave,     KeyBackspace, KeyRestore, KeyInsert,   KeyDelete,
                                  KeyEdit,      KeyReturn,    KeyMark,    KeyTab,      KeyUp,
@@ -70,10 +70,6 @@ bool CurrentBox(Box* box) {
   box->lineWidth = std::max(box->columns - 2, 0);
   box->scrollWidth = listBox.scrollWidth;
   return true;
-}
-
-auto Word(int value) {
-  return FormatArg::Word(static_cast<int16_t>(value));
 }
 
 int16_t LineAttribute(const Item* item, bool bar) {
@@ -557,16 +553,8 @@ int16_t ListBox(MessageNumber title, int16_t rowPlace, int16_t columnPlace, int1
   const int outerWidth = width + (scroll > 0 ? 6 : 4);
   if (line == nullptr) line = CopyItemText;
 
-  // A size beyond a byte would wrap around in the window manager.
   uint8_t top = 0, left = 0;
-  const int16_t placed = outerRows > kMaxOuterSize || outerWidth > kMaxOuterSize
-                             ? -1
-                             : PlaceWindow(rowPlace, columnPlace, static_cast<int16_t>(outerRows),
-                                           static_cast<int16_t>(outerWidth), &top, &left);
-  if (placed != 0) {
-    ReportError(ErrorWindowDoesNotFit, placed, SeverityError, {Word(outerRows), Word(outerWidth)});
-    return 1;
-  }
+  if (!PlacePopup(rowPlace, columnPlace, outerRows, outerWidth, &top, &left, {})) return 1;
 
   ClearItemFlags();
   const int16_t callerScroll = SetScrollWidth(scroll);
@@ -575,8 +563,7 @@ int16_t ListBox(MessageNumber title, int16_t rowPlace, int16_t columnPlace, int1
       top, left, static_cast<int16_t>(outerRows), static_cast<int16_t>(outerWidth),
       static_cast<int16_t>(outerRows - (titled ? 4 : 2)), static_cast<int16_t>(outerWidth - 2), 1,
       titled ? GetMessage(title) : nullptr, 1, 2, 1, 0, 0);
-  if (box < 0) {
-    ReportError(ErrorWindowNotOpened, box, SeverityError, {Word(outerRows), Word(outerWidth)});
+  if (!PopupOpened(box, outerRows, outerWidth, {})) {
     SetScrollWidth(callerScroll);
     return 1;
   }
@@ -640,7 +627,7 @@ int16_t ListBox(MessageNumber title, int16_t rowPlace, int16_t columnPlace, int1
   return result;
 }
 
-void ResetListBoxState() {
+void ResetListBoxForTests() {
   listBox = {0};
 }
 

@@ -84,6 +84,6 @@ int16_t SetScrollWidth(int16_t width);
 int16_t CopyItemText(const Item* item, int16_t offset, char* buffer, int16_t width);
 
 // For tests: no scroll width.
-void ResetListBoxState();
+void ResetListBoxForTests();
 
 }  // namespace orvane

@@ -15,6 +15,7 @@
 #include "runtime/core/memory.h"
 #include "runtime/dos/dos.h"
 #include "runtime/screen/overlay_loader.h"
+#include "windows/popup.h"
 #include "windows/window.h"
 
 namespace orvane {
@@ -22,7 +23,6 @@ namespace {
 
 constexpr int kHorizontalLine = 0;  // positions in the overlay's line characters
 constexpr int kVerticalLine = 2;
-constexpr int kMaxPlace = 255;  // places and sizes are bytes
 
 constexpr uint8_t kVerticalKeys[] = {KeyLeave,  KeyReturn,    KeyUp,       KeyDown,      KeyTop,
                                      KeyBottom, KeyPageUp,    KeyPageDown, KeyLineStart, KeyLineEnd,
@@ -208,7 +208,7 @@ void MenuRun::Search(uint8_t ch) {
       SetWindowCursor(e->row, static_cast<int16_t>(e->column + searchLength_ - 1));
       ShowWindowCursor();
     }
-    if (flags_ & MenuChooseOnMatch) PushInput(PushKey, KeyReturn);
+    if (flags_ & MenuChooseOnMatch) PushInput(PushKindKey, KeyReturn);
     return;
   }
   search_[--searchLength_] = '\0';
@@ -380,10 +380,7 @@ int16_t MenuBox(MessageNumber title, int16_t rowPlace, int16_t columnPlace, int1
 
   CloseNote();
   uint8_t top = 0, left = 0;
-  // Sizes are bytes: a larger one must not pass for its low byte.
-  if (outerHeight > kMaxPlace || outerWidth > kMaxPlace ||
-      PlaceWindow(rowPlace, columnPlace, static_cast<int16_t>(outerHeight),
-                  static_cast<int16_t>(outerWidth), &top, &left) != 0) {
+  if (!PlacePopup(rowPlace, columnPlace, outerHeight, outerWidth, &top, &left)) {
     ShowMessage(MessageMenuTooBig, SeverityError);
     return MenuCannotShow;
   }
@@ -391,12 +388,7 @@ int16_t MenuBox(MessageNumber title, int16_t rowPlace, int16_t columnPlace, int1
       OpenWindow(top, left, static_cast<int16_t>(outerHeight), static_cast<int16_t>(outerWidth),
                  static_cast<int16_t>(rows), static_cast<int16_t>(width), 1,
                  titled ? titleText : nullptr, 1, frameStyle, 1, 0, 0);
-  if (window < 0) {
-    ReportError(ErrorWindowNotOpened, window, SeverityError,
-                {FormatArg::Word(static_cast<int16_t>(outerHeight)),
-                 FormatArg::Word(static_cast<int16_t>(outerWidth))});
-    return MenuCannotShow;
-  }
+  if (!PopupOpened(window, outerHeight, outerWidth, {})) return MenuCannotShow;
   SelectWindow(window);
 
   if ((flags & MenuNoMargin) == 0) {

@@ -14,6 +14,7 @@
 #include "runtime/core/cp437.h"
 #include "runtime/dos/dos.h"
 #include "windows/attributes.h"
+#include "windows/popup.h"
 #include "windows/window.h"
 
 namespace orvane {
@@ -44,6 +45,9 @@ void WriteShifted(std::string_view text, int limit, int shift) {
     s = line.next;
   }
 }
+
+// A box that cannot be shown is an error, reported without its size.
+constexpr PopupReport kBoxReport{.withSize = false};
 
 }  // namespace
 
@@ -110,16 +114,12 @@ int16_t MessageBox(MessageNumber title, int16_t wait, int16_t rowPlace, int16_t 
   const char* titleText = title != InvalidMessage ? GetMessage(title) : nullptr;
   const int height = rows + 2 + (titleText != nullptr ? 2 : 0);
   uint8_t top = 0, left = 0;
-  if (PlaceWindow(rowPlace, columnPlace, static_cast<int16_t>(height),
-                  static_cast<int16_t>(inner + 2), &top, &left) != 0) {
-    ReportError(ErrorWindowDoesNotFit, -1, SeverityError);
-  } else {
+  if (PlacePopup(rowPlace, columnPlace, height, inner + 2, &top, &left, kBoxReport)) {
     WindowHandle box =
         OpenWindow(top, left, static_cast<int16_t>(height), static_cast<int16_t>(inner + 2),
                    static_cast<int16_t>(rows), static_cast<int16_t>(inner), 1, titleText,
                    kTextAttribute, 1, kTextAttribute, 0, 0);
-    if (box < 0) {
-      ReportError(ErrorWindowNotOpened, box, SeverityError);
+    if (!PopupOpened(box, height, inner + 2, kBoxReport)) {
       result = box;
     } else {
       SelectWindow(box);

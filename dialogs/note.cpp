@@ -7,6 +7,7 @@
 #include "messages/report.h"
 #include "runtime/core/cp437.h"
 #include "runtime/overlay/overlay.h"
+#include "windows/popup.h"
 #include "windows/window.h"
 
 namespace orvane {
@@ -22,6 +23,9 @@ const char* NoteText() {
   return text != nullptr ? text : "";
 }
 
+// A note that cannot be shown is only a warning, reported without its size.
+constexpr PopupReport kNoteReport{.severity = SeverityWarning, .withSize = false};
+
 }  // namespace
 
 void ShowNote(int16_t rowPlace, int16_t columnPlace, int16_t style, int16_t attribute) {
@@ -30,14 +34,10 @@ void ShowNote(int16_t rowPlace, int16_t columnPlace, int16_t style, int16_t attr
   const int16_t height = 5;
   const auto width = static_cast<int16_t>(k + 4);
   uint8_t top = 0, left = 0;
-  if (PlaceWindow(rowPlace, columnPlace, height, width, &top, &left) != 0) {
-    ReportError(ErrorWindowDoesNotFit, -1, SeverityWarning);
-    return;
-  }
+  if (!PlacePopup(rowPlace, columnPlace, height, width, &top, &left, kNoteReport)) return;
   WindowHandle handle = OpenWindow(top, left, height, width, 3, static_cast<int16_t>(k + 2), 1,
                                    nullptr, style, 1, style, 0, 0);
-  if (handle < 0) {
-    ReportError(ErrorWindowNotOpened, handle, SeverityWarning);
+  if (!PopupOpened(handle, height, width, kNoteReport)) {
     note.window = NoWindow;
     return;
   }
@@ -74,7 +74,7 @@ int16_t NoteWindow() {
   return note.window;
 }
 
-void ResetNoteState() {
+void ResetNoteForTests() {
   note = NoteState{};
 }
 

@@ -21,6 +21,6 @@ void CloseNote();
 // For tests: the note's window, or -1; and forgetting it without closing
 // (after the windows were reset beneath it).
 int16_t NoteWindow();
-void ResetNoteState();
+void ResetNoteForTests();
 
 }  // namespace orvane

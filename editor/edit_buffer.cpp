@@ -47,7 +47,7 @@ void FreeCutBuffer() {
   module.cutBuffer = nullptr;
 }
 
-void ResetEditBufferState() {
+void ResetEditBufferForTests() {
   FreeCutBuffer();
   module = EditBufferModule{};
 }
@@ -87,6 +87,56 @@ int16_t RestartEditBuffer(EditBuffer* record, const char* text) {
   RefreshToEnd(b);
   b.cursorColumn = b.cursorRow = b.goalColumn = 0;
   b.breakChanges = 0;
+  return 0;
+}
+
+int16_t RewrapEditBuffer(int wrapWidth, int lastRow) {
+  if (wrapWidth < 1 || wrapWidth > 0x7FFF || lastRow < 0) return -2;
+  EditBuffer& b = *CurrentEditBuffer();
+  // Text positions of the cursor, the mark and the window's top line.
+  const int cursor = b.gapStart - b.bufferStart;
+  const int mark = !b.markActive    ? -1
+                   : b.markAfterGap ? b.markPosition - b.gapEnd + cursor
+                                    : b.markPosition - b.bufferStart;
+  int top = b.gapStart - b.cursorColumn;
+  for (int row = std::min<int>(b.cursorRow, b.lastRow); row > 0 && top > b.bufferStart; --row) {
+    top = LineStartAbove(b, top);
+  }
+  top -= b.bufferStart;
+
+  // Wrapped with the whole text before the gap, as a buffer starts.
+  MoveToBottom();
+  b.wrapWidth = static_cast<uint16_t>(wrapWidth);
+  b.lastRow = static_cast<int16_t>(lastRow);
+  b.lineAboveStart = b.bufferStart;
+  b.cursorColumn = b.cursorRow = 0;
+  SetChangedFromTextStart(b);
+  RefreshToEnd(b);
+  Reflow();
+  MoveToTop();
+
+  // The moves keep the columns and count the lines from the top of the text.
+  int topLine = 0, markLine = 0, markColumn = 0;
+  const int last = std::max(cursor, mark);
+  for (int i = 0;; ++i) {
+    if (i == top) topLine = b.cursorRow;
+    if (i == mark) {
+      markLine = b.cursorRow;
+      markColumn = b.cursorColumn;
+    }
+    if (i == last) break;
+    MoveRight();
+  }
+  for (int i = last; i > cursor; --i) MoveLeft();
+  // The window starts with the same character where the cursor stays in
+  // view; otherwise the cursor's line is its last row.
+  const int cursorLine = b.cursorRow;
+  b.cursorRow = static_cast<int16_t>(std::clamp(cursorLine - topLine, 0, lastRow));
+  if (b.markActive) {
+    b.markColumn = static_cast<int16_t>(markColumn);
+    b.markRow = static_cast<int16_t>(b.cursorRow - (cursorLine - markLine));
+  }
+  b.lastTextRow = static_cast<int16_t>(lastRow);
   return 0;
 }
 

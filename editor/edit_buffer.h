@@ -83,7 +83,7 @@ const uint8_t* CutBuffer();
 void FreeCutBuffer();
 
 // For tests: the cut buffer freed and no record in use.
-void ResetEditBufferState();
+void ResetEditBufferForTests();
 
 // Starts record on a work buffer of size bytes holding a copy of the
 // zero-terminated text, all of it before the gap and not yet wrapped:
@@ -97,6 +97,15 @@ int16_t StartEditBuffer(EditBuffer* record, const char* text, int size, int wrap
 // the start; wrapWidth, lastRow and lastTextRow stay. The caller then runs
 // Reflow and MoveToTop. 0 done; -2 the text is too long (record unchanged).
 int16_t RestartEditBuffer(EditBuffer* record, const char* text);
+
+// Wraps the current record's whole text again at wrapWidth for a window
+// whose last row is lastRow: the cursor and the mark stay on the same
+// characters (the mark's column and row follow); the window's top line
+// starts with the character the old one started with, unless the cursor
+// would leave the window, whose last row then shows the cursor's line; every
+// row counts as showing old text, for a window drawn anew. 0 done; -2 a
+// width the buffer cannot take (nothing changed).
+int16_t RewrapEditBuffer(int wrapWidth, int lastRow);
 
 // Frees record's work buffer.
 void FreeEditBuffer(EditBuffer* record);

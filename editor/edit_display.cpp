@@ -379,7 +379,15 @@ void DrawEditWindow(int16_t full) {
   Unset(b);
 }
 
-void ResetEditDisplayState() {
+void ForgetEditDisplay() {
+  display.blockShown = false;
+  display.top = -1;
+  display.mappedBuffer = nullptr;
+  display.mappedRows = 0;
+  display.length = 0;
+}
+
+void ResetEditDisplayForTests() {
   display = DisplayState{};
 }
 

@@ -27,7 +27,11 @@ void DrawEditWindow(int16_t full);
 // side; otherwise the top line's start (side 0), row 0, column 0.
 uint16_t FindTopLine(int16_t* rows, int16_t* changedRow, int16_t* changedColumn, int16_t* afterGap);
 
+// The window was laid out anew: nothing the last redraw left is known, so
+// the next one draws every row from the top line.
+void ForgetEditDisplay();
+
 // For tests: attributes 0 and 2, nothing known of the last redraw.
-void ResetEditDisplayState();
+void ResetEditDisplayForTests();
 
 }  // namespace orvane

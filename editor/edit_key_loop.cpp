@@ -39,6 +39,7 @@ struct Complaint {
 // One call of the key loop. The outcome of a command is 0 when the window
 // needs a redraw, anything else when nothing happened.
 struct Loop {
+  WindowHandle window;
   int16_t rowPlace;
   int16_t columnPlace;
   char* callerText;
@@ -51,6 +52,13 @@ struct Loop {
   bool fullRedraw;
   bool ended;
 };
+
+// The key loop running now (null: none), for a resize that reaches it from
+// inside the key read.
+struct KeyLoopState {
+  Loop* running = nullptr;
+};
+KeyLoopState keyLoop;
 
 void Draw(Loop& loop) {
   DrawEditWindow(loop.fullRedraw ? 1 : 0);
@@ -296,6 +304,7 @@ int16_t EditKeyLoop(int16_t rowPlace, int16_t columnPlace, char* text, int size,
   if (window == NoWindow) return EditNoWindow;
 
   Loop loop{};
+  loop.window = window;
   loop.rowPlace = rowPlace;
   loop.columnPlace = columnPlace;
   loop.callerText = text;
@@ -326,6 +335,8 @@ int16_t EditKeyLoop(int16_t rowPlace, int16_t columnPlace, char* text, int size,
     return EditTooLong;
   }
   SetCurrentEditBuffer(&loop.record);
+  Loop* const outerLoop = keyLoop.running;
+  keyLoop.running = &loop;
   const RescueSource rescue{UnsavedText, &loop};
   const RescueSource* callerRescue = SetRescueSource(&rescue);
 
@@ -371,9 +382,33 @@ int16_t EditKeyLoop(int16_t rowPlace, int16_t columnPlace, char* text, int size,
   int16_t result = loop.changed ? EditChanged : 0;
   if (text[0] == '\0') result |= EditEmpty;
   SetRescueSource(callerRescue);
+  keyLoop.running = outerLoop;
   FreeEditBuffer(&loop.record);
   SetCurrentEditBuffer(previous);
   return result;
+}
+
+void EditWindowResized() {
+  const WindowHandle window = CurrentWindow(nullptr);
+  if (window == NoWindow) return;
+  const WindowArea area = WritableArea(window);
+  Loop* loop = keyLoop.running;
+  if (loop == nullptr || loop->window != window) {
+    FillArea(0, 0, static_cast<int16_t>(area.rows), static_cast<int16_t>(area.columns),
+             BlankCharacter, 0);
+    return;
+  }
+  EditBuffer* previous = CurrentEditBuffer();
+  SetCurrentEditBuffer(&loop->record);
+  RewrapEditBuffer(area.columns, area.rows - 1);
+  ForgetEditDisplay();
+  loop->fullRedraw = true;
+  Draw(*loop);
+  SetCurrentEditBuffer(previous);
+}
+
+void ResetEditKeyLoopForTests() {
+  keyLoop = KeyLoopState{};
 }
 
 }  // namespace orvane

@@ -42,4 +42,13 @@ constexpr int16_t EditNoWindow = -3;  // there is no current window to edit in
 // The result bits above, or a failure.
 int16_t EditKeyLoop(int16_t rowPlace, int16_t columnPlace, char* text, int size, uint16_t flags);
 
+// The current window's text area has a new size (the screen's changed).
+// The key loop running in it wraps its text at the new width and draws it
+// whole, the cursor on the same character and in view; with none running,
+// the area is blanked for the next loop to fill.
+void EditWindowResized();
+
+// For tests: no key loop running.
+void ResetEditKeyLoopForTests();
+
 }  // namespace orvane

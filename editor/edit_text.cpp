@@ -1,5 +1,6 @@
 #include "editor/edit_text.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "dialogs/note.h"
@@ -7,6 +8,7 @@
 #include "messages/numbers.h"
 #include "messages/report.h"
 #include "runtime/files/rescue.h"
+#include "windows/popup.h"
 #include "windows/window.h"
 
 namespace orvane {
@@ -14,10 +16,55 @@ namespace {
 
 constexpr int16_t kNoWindowResult = 2;
 
+// What EditText was asked for, from which the window is placed and sized
+// again when the screen changes size.
+struct EditLayout {
+  int16_t rowPlace = 0, columnPlace = 0;
+  int16_t rows = 0, columns = 0;  // as given: EditFillsScreen follows the screen
+  int titleColumns = 0;           // the title and a column each side; 0 without
+  bool titled = false;
+};
+
+// The text area and the outer size a layout gives on the screen as it is.
+struct EditShape {
+  int rows, columns, height, width;
+};
+
 struct EditTextState {
   uint16_t options = 0;
+  WindowHandle window = NoWindow;
+  EditLayout layout;
 };
 EditTextState state;
+
+EditShape ShapeOf(const EditLayout& layout) {
+  const int frameRows = layout.titled ? 4 : 2;
+  int rows = layout.rows, columns = layout.columns;
+  if (rows == EditFillsScreen) {
+    rows = std::max(SharedScreenRows() - ReservedRows() - frameRows, 1);
+  }
+  if (columns == EditFillsScreen) columns = std::max(SharedScreenColumns() - 2, 1);
+  columns = std::max(columns, layout.titleColumns);
+  return {rows, columns, rows + frameRows, columns + 2};
+}
+
+// The screen changed size: the window is placed (and sized) again, its
+// frame drawn, and its text wrapped and drawn at the new width. A window
+// that no longer fits, or that memory cannot size, stays as it was.
+void FollowTheScreen(WindowHandle window) {
+  if (window != state.window) return;
+  const EditShape shape = ShapeOf(state.layout);
+  uint8_t top = 0, left = 0;
+  if (!PlacePopup(state.layout.rowPlace, state.layout.columnPlace, shape.height, shape.width, &top,
+                  &left) ||
+      ResizeWindow(window, top, left, static_cast<int16_t>(shape.height),
+                   static_cast<int16_t>(shape.width), static_cast<int16_t>(shape.rows),
+                   static_cast<int16_t>(shape.columns)) != 0) {
+    return;
+  }
+  RefreshWindow();
+  EditWindowResized();
+}
 
 // Changes kept but not yet saved, in the caller's text while the save
 // routine asks where to save them.
@@ -37,10 +84,8 @@ bool UnsavedKeptText(const void* owner, RescueText* text) {
   return true;
 }
 
-int16_t Fail(ErrorNumber error, int16_t code, int height, int width) {
-  ReportError(error, code, SeverityError,
-              {FormatArg::Word(static_cast<int16_t>(height)),
-               FormatArg::Word(static_cast<int16_t>(width))});
+// The window could not be shown (reported): the options end with the call.
+int16_t NoWindowResult() {
   state.options = 0;
   return kNoWindowResult;
 }
@@ -52,24 +97,30 @@ int16_t EditText(int16_t rowPlace, int16_t columnPlace, int16_t rows, int16_t co
   // The title is copied: a library text lives only until the next lookup.
   char titleText[MessageBufferSize] = "";
   const char* shown = title != InvalidMessage ? GetMessage(title) : nullptr;
-  const bool titled = shown != nullptr;
-  if (titled) {
+  EditLayout layout{rowPlace, columnPlace, rows, columns, 0, shown != nullptr};
+  if (layout.titled) {
     std::strncpy(titleText, shown, sizeof titleText - 1);
-    const int needed = static_cast<int>(std::strlen(titleText)) + 2;
-    if (needed > columns) columns = static_cast<int16_t>(needed);
+    layout.titleColumns = static_cast<int>(std::strlen(titleText)) + 2;
   }
-  const int height = rows + (titled ? 4 : 2);
-  const int width = columns + 2;
+  const EditShape shape = ShapeOf(layout);
 
   uint8_t top = 0, left = 0;
-  int16_t placed = PlaceWindow(rowPlace, columnPlace, static_cast<int16_t>(height),
-                               static_cast<int16_t>(width), &top, &left);
-  if (placed != 0) return Fail(ErrorWindowDoesNotFit, placed, height, width);
+  if (!PlacePopup(rowPlace, columnPlace, shape.height, shape.width, &top, &left, {})) {
+    return NoWindowResult();
+  }
   CloseNote();
   WindowHandle window =
-      OpenWindow(top, left, static_cast<int16_t>(height), static_cast<int16_t>(width), rows,
-                 columns, 1, titled ? titleText : nullptr, 1, 2, 1, 1, 1);
-  if (window < 0) return Fail(ErrorWindowNotOpened, window, height, width);
+      OpenWindow(top, left, static_cast<int16_t>(shape.height), static_cast<int16_t>(shape.width),
+                 static_cast<int16_t>(shape.rows), static_cast<int16_t>(shape.columns), 1,
+                 layout.titled ? titleText : nullptr, 1, 2, 1, 1, 1);
+  if (!PopupOpened(window, shape.height, shape.width, {})) return NoWindowResult();
+  // One edit window follows the screen at a time; an outer one's layout
+  // comes back when this one closes.
+  const WindowHandle outerWindow = state.window;
+  const EditLayout outerLayout = state.layout;
+  state.window = window;
+  state.layout = layout;
+  FollowScreen(window, FollowTheScreen);
   SelectWindow(window);
   RefreshWindow();
   ClearWindow();
@@ -102,6 +153,8 @@ int16_t EditText(int16_t rowPlace, int16_t columnPlace, int16_t rows, int16_t co
   }
 
   CloseWindow(window);
+  state.window = outerWindow;
+  state.layout = outerLayout;
   state.options = 0;
   return result;
 }
@@ -116,7 +169,7 @@ uint16_t EditOptions() {
   return state.options;
 }
 
-void ResetEditTextState() {
+void ResetEditTextForTests() {
   state = EditTextState{};
 }
 

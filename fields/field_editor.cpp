@@ -267,7 +267,7 @@ int16_t SetCancelQuestion(int16_t ask, MessageNumber question, HelpTopic helpTop
   return static_cast<int16_t>(helpTopic);
 }
 
-void ResetFieldEditorState() {
+void ResetFieldEditorForTests() {
   state = FieldEditorState{};
 }
 

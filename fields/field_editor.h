@@ -47,6 +47,6 @@ int16_t EditField(char* text, uint8_t maxlen, uint16_t flags, WindowHandle owner
 int16_t SetCancelQuestion(int16_t ask, MessageNumber question, HelpTopic helpTopic);
 
 // For tests: the cancel question at its defaults.
-void ResetFieldEditorState();
+void ResetFieldEditorForTests();
 
 }  // namespace orvane

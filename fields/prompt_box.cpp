@@ -7,15 +7,14 @@
 #include "messages/numbers.h"
 #include "messages/report.h"
 #include "runtime/core/cp437.h"
+#include "windows/popup.h"
 #include "windows/window.h"
 
 namespace orvane {
 namespace {
 
-constexpr int16_t kSeverity = 2;
 constexpr int16_t kAttribute = 1;
 constexpr int16_t kFrameStyle = 2;
-constexpr int kLargestSize = 255;  // sizes are bytes; nothing larger fits any screen
 
 // A title or prompt text of our own: a library text lasts only until the
 // next one is fetched, and both are needed at once.
@@ -71,11 +70,8 @@ FieldShape ShapeField(int frameTop, int frameLeft, bool titled, const PromptText
   return f;
 }
 
-void ReportWindow(ErrorNumber error, int code, int height, int width) {
-  ReportError(error, static_cast<int16_t>(code), kSeverity,
-              {FormatArg::Word(static_cast<int16_t>(height)),
-               FormatArg::Word(static_cast<int16_t>(width))});
-}
+// A prompt that cannot be shown is an error with its outer size.
+constexpr PopupReport kPromptReport{};
 
 }  // namespace
 
@@ -96,15 +92,8 @@ int16_t PromptBox(int16_t rowPlace, int16_t columnPlace, uint8_t rows, uint8_t w
   const int height = r + (titleText.given ? 4 : 2);
   const int outerWidth = w + 2;
 
-  // Sizes beyond a byte would wrap into small ones that fit.
   uint8_t top = 0, left = 0;
-  int16_t placed = -1;
-  if (height <= kLargestSize && outerWidth <= kLargestSize) {
-    placed = PlaceWindow(rowPlace, columnPlace, static_cast<int16_t>(height),
-                         static_cast<int16_t>(outerWidth), &top, &left);
-  }
-  if (placed != 0) {
-    ReportWindow(ErrorWindowDoesNotFit, placed, height, outerWidth);
+  if (!PlacePopup(rowPlace, columnPlace, height, outerWidth, &top, &left, kPromptReport)) {
     return PromptFailed;
   }
 
@@ -113,18 +102,14 @@ int16_t PromptBox(int16_t rowPlace, int16_t columnPlace, uint8_t rows, uint8_t w
       top, left, static_cast<int16_t>(height), static_cast<int16_t>(outerWidth),
       static_cast<int16_t>(r), static_cast<int16_t>(w), 1,
       titleText.given ? titleText.chars : nullptr, kAttribute, kFrameStyle, kAttribute, 0, 0);
-  if (frame < 0) {
-    ReportWindow(ErrorWindowNotOpened, frame, height, outerWidth);
-    return PromptFailed;
-  }
+  if (!PopupOpened(frame, height, outerWidth, kPromptReport)) return PromptFailed;
 
   const FieldShape f = ShapeField(top, left, titleText.given, promptText, r, w, maxlen);
   const WindowHandle field = OpenWindow(
       static_cast<int16_t>(f.top), static_cast<int16_t>(f.left), static_cast<int16_t>(f.rows),
       static_cast<int16_t>(f.columns), static_cast<int16_t>(f.virtualRows),
       static_cast<int16_t>(f.virtualColumns), 0, nullptr, 0, 0, 0, 0, 0);
-  if (field < 0) {
-    ReportWindow(ErrorWindowNotOpened, field, height, outerWidth);
+  if (!PopupOpened(field, height, outerWidth, kPromptReport)) {
     CloseWindow(frame);
     return PromptFailed;
   }
@@ -141,7 +126,7 @@ int16_t PromptBox(int16_t rowPlace, int16_t columnPlace, uint8_t rows, uint8_t w
   for (;;) {
     result = EditField(text, maxlen, flags, frame, list, context);
     if (result < 0) {
-      ReportError(ErrorFieldFailed, result, kSeverity);
+      ReportError(ErrorFieldFailed, result, SeverityError);
       result = PromptFailed;
     }
     if (check == nullptr) break;

@@ -15,6 +15,8 @@
 #include "messages/message_library.h"
 #include "messages/report.h"
 #include "reporter/error_reporter.h"
+#include "runtime/core/bytes.h"
+#include "runtime/library_file/library_formats.h"
 #include "runtime/library_file/library_header.h"
 #include "runtime/overlay/overlay.h"
 #include "runtime/screen/screen.h"
@@ -52,17 +54,13 @@ void SetUpOnce() {
   if (orvane::OpenMessageLibrary() != 0) std::abort();
 
   orvane::ResetScreen(25, 80);
-  orvane::SetAnimationDelayPreset(8);          // as OvlInit presets it: no calibration
-  static uint8_t keys[60 * 8] = {0, 1, 0x1B};  // key 0, the leave key: Esc
+  orvane::SetAnimationDelayPreset(8);  // as OvlInit presets it: no calibration
+  static uint8_t keys[orvane::KeySequenceTableSize] = {0, 1, 0x1B};  // key 0, the leave key: Esc
   orvane::InstallKeySequenceTable(keys);
   orvane::ResetKeyboard();
   orvane::SetInputSource(&kEsc);
   // Each box beeps on standard output; libFuzzer reports on standard error.
   if (std::freopen("/dev/null", "w", stdout) == nullptr) std::abort();
-}
-
-uint32_t Little32(const uint8_t* b) {
-  return b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24;
 }
 
 // True when the input's index entry for number names a text and a code list
@@ -73,8 +71,9 @@ bool EntryNamed(const uint8_t* data, size_t size, uint16_t number) {
                                  orvane::LibraryKindErrors, 1, 0, &base) != 0) {
     return false;
   }
-  size_t at = static_cast<size_t>(base) + 8u * (number & 0x7FFF);
-  return at + 8 <= size && Little32(data + at) != 0 && Little32(data + at + 4) != 0;
+  size_t at = static_cast<size_t>(base) + size_t{orvane::ErrorIndexEntrySize} * (number & 0x7FFF);
+  return at + orvane::ErrorIndexEntrySize <= size && orvane::Little32(data + at) != 0 &&
+         orvane::Little32(data + at + 4) != 0;
 }
 
 }  // namespace
@@ -84,11 +83,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)ready;
   orvane::fuzz::WriteInputFile(orvane::ErrorFileName, data, size);
 
-  orvane::ResetErrorReporterState();
+  orvane::ResetErrorReporterForTests();
   orvane::InitWindows();
   orvane::InstallShutDown(EndRun);  // spent by the end it runs
   if (setjmp(endOfRun) != 0) {
-    orvane::ResetErrorReporterState();
+    orvane::ResetErrorReporterForTests();
     return 0;
   }
   if (orvane::OpenErrorFile() != 0) return 0;
@@ -98,8 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uint16_t numbers[8] = {0x8000, 0x8002, 0x8003, orvane::HighestErrorInUse, 0x8010, 0x8050};
   int16_t codes[8] = {-1, -2, 0, 5, 2, 17};
   for (size_t i = 0; i + 3 < size && i < 8; i += 4) {
-    numbers[6 + i / 4] = static_cast<uint16_t>((data[i] | data[i + 1] << 8) | 0x8000);
-    codes[6 + i / 4] = static_cast<int16_t>(data[i + 2] | data[i + 3] << 8);
+    numbers[6 + i / 4] = static_cast<uint16_t>(orvane::Little16(data + i) | 0x8000);
+    codes[6 + i / 4] = static_cast<int16_t>(orvane::Little16(data + i + 2));
   }
   const bool whole = orvane::ErrorFileIsWhole(0x8000);
   for (int i = 0; i < 8; ++i) {
@@ -117,8 +116,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int i = 0; i < 8; i += 3) {
     const orvane::FormatArg args[] = {orvane::FormatArg::Text("NAME.TXT"),
                                       orvane::FormatArg::Word(codes[i])};
-    orvane::ReportError(numbers[i], codes[i], SeverityError, args);
+    orvane::ReportError(numbers[i], codes[i], orvane::SeverityError, args);
   }
-  orvane::ResetErrorReporterState();
+  orvane::ResetErrorReporterForTests();
   return 0;
 }

@@ -9,6 +9,7 @@
 #include "fuzz/fuzz_files.h"
 #include "help/help_file.h"
 #include "help/help_stack.h"
+#include "runtime/core/bytes.h"
 #include "runtime/core/memory.h"
 #include "runtime/dos/dos.h"
 
@@ -50,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // Topics named by the input itself, pushed, replaced and looked up.
   for (size_t i = 0; i + 1 < size && i < 32; i += 2) {
-    auto topic = static_cast<orvane::HelpTopic>(data[i] | data[i + 1] << 8);
+    auto topic = static_cast<orvane::HelpTopic>(orvane::Little16(data + i));
     orvane::PushHelpContext(topic);
     if (i % 4 == 0) orvane::ReplaceHelpContext(topic ^ 1);
     WalkTopic(orvane::CurrentHelpContext());

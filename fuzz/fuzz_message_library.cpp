@@ -12,6 +12,8 @@
 #include "messages/format.h"
 #include "messages/message_library.h"
 #include "messages/report.h"
+#include "runtime/core/bytes.h"
+#include "runtime/library_file/library_formats.h"
 #include "runtime/library_file/library_header.h"
 
 namespace {
@@ -33,8 +35,8 @@ bool EntryNamed(const uint8_t* data, size_t size, uint16_t number) {
                                  orvane::LibraryKindMessages, 1, 0, &base) != 0) {
     return false;
   }
-  size_t at = static_cast<size_t>(base) + 4u * (number & 0x7FFF);
-  return at + 4 <= size && (data[at] | data[at + 1] | data[at + 2] | data[at + 3]) != 0;
+  size_t at = static_cast<size_t>(base) + size_t{orvane::MessageIndexEntrySize} * (number & 0x7FFF);
+  return at + orvane::MessageIndexEntrySize <= size && orvane::Little32(data + at) != 0;
 }
 
 }  // namespace
@@ -43,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   orvane::fuzz::EnterWorkDirectory();
   orvane::fuzz::WriteInputFile("SYS$MSG.DAT", data, size);
 
-  orvane::ResetMessageLibraryState();
+  orvane::ResetMessageLibraryForTests();
   orvane::InstallReportRoutines(&kCounter);
   if (orvane::OpenMessageLibrary() == 0) {
     // Numbers from the input itself, plus the usual neighbourhood.
@@ -58,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const bool whole = orvane::MessageLibraryIsWhole(0x8000);
     for (size_t i = 0; i + 1 < size && i < 64; i += 2) {
-      uint16_t n = static_cast<uint16_t>(data[i] | data[i + 1] << 8) | 0x8000;
+      uint16_t n = orvane::Little16(data + i) | 0x8000;
       if (n == orvane::InvalidMessage || n >= orvane::FirstRegisteredMessage) continue;
       fileErrors = 0;
       const char* text = orvane::GetMessage(n);

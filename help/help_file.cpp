@@ -4,21 +4,22 @@
 
 #include "messages/numbers.h"
 #include "messages/report.h"
+#include "runtime/core/bytes.h"
 #include "runtime/core/memory.h"
 #include "runtime/dos/dos.h"
+#include "runtime/library_file/library_file.h"
+#include "runtime/library_file/library_formats.h"
 #include "runtime/library_file/library_header.h"
 
 namespace orvane {
 namespace {
 
-constexpr int kPageLinks = 8;                // next and previous offsets
-constexpr int kPageFixed = kPageLinks + 12;  // and the descriptor's twelve bytes
-constexpr uint16_t kMaxRead = 0x7FFF;        // the most one DosRead hands over
+constexpr int kPageFixed = HelpPageLinksSize + HelpWindowDescriptorSize;
+constexpr uint16_t kMaxRead = 0x7FFF;  // the most one DosRead hands over
 
 struct HelpFileRecord {
-  int16_t handle = -1;
+  LibraryFile file;
   uint16_t topicCount = 0;
-  int32_t base = 0;
   char name[HelpFileNameMax + 1] = {};
 };
 
@@ -31,55 +32,45 @@ struct HelpFiles {
 };
 HelpFiles files;
 
-uint32_t Little32(const uint8_t* b) {
-  return b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24;
-}
-
 HelpFileRecord& FileOf(HelpTopic topic) {
   return (topic & SystemHelpBit) != 0 ? files.system : files.application;
 }
 
 void CloseOne(HelpFileRecord& file) {
-  if (file.handle == -1) return;
-  if (DosClose(file.handle) != 0) {
+  if (CloseLibraryFile(&file.file) != 0) {
     ReportError(ErrorHelpFileNotClosed, LastDosError(), SeverityWarning,
                 {FormatArg::Text(file.name)});
   }
-  file.handle = -1;
 }
 
 // Opens the file named in the record; 0, or the warning's message number.
 MessageNumber OpenOne(HelpFileRecord& file) {
-  int16_t handle = OpenOnPath(file.name, 0);
-  if (handle == -1) return MessageHelpFileNotFound;
-  file.handle = handle;
+  int16_t header = OpenLibraryFile(file.name, LibraryKindHelp, 1, 0, &file.file);
+  if (header == LibraryFileNotFound) return MessageHelpFileNotFound;
   MessageNumber failure = 0;
-  int32_t base = 0;
-  int16_t header = ReadLibraryHeader(handle, LibraryKindHelp, 1, 0, &base);
-  uint8_t count[2];
+  uint8_t count[HelpTopicCountSize];
+  int16_t got = 0;
   if (header == -3) {
     failure = MessageHelpFileUnreadable;
   } else if (header != 0) {
     failure = MessageNotAHelpFile;
-  } else if (DosSeek(handle, base, 0) != base || DosRead(handle, count, 2) != 2) {
+  } else if (!ReadLibraryFileAt(file.file, 0, count, HelpTopicCountSize, &got) ||
+             got != HelpTopicCountSize) {
     failure = MessageHelpFileUnreadable;
   }
   if (failure != 0) {
     CloseOne(file);
     return failure;
   }
-  file.base = base;
-  file.topicCount = static_cast<uint16_t>(count[0] | count[1] << 8);
+  file.topicCount = Little16(count);
   return 0;
 }
 
 // Seeks the selected file to base + offset; false after the report. An
 // offset that takes the position past what DOS can address is a miss too.
 bool SeekTo(const HelpFileRecord& file, int64_t offset) {
-  int64_t want = int64_t{file.base} + offset;
   int32_t got = -1;
-  if (want <= INT32_MAX) got = DosSeek(file.handle, static_cast<int32_t>(want), 0);
-  if (got == want) return true;
+  if (SeekLibraryFile(file.file, offset, &got)) return true;
   ReportError(ErrorSeekMissed, static_cast<int16_t>(got), SeverityError,
               {FormatArg::Text(file.name)});
   return false;
@@ -91,7 +82,7 @@ bool ReadWhole(const HelpFileRecord& file, void* buffer, uint16_t count) {
   uint8_t* at = static_cast<uint8_t*>(buffer);
   int done = 0;
   while (done < count) {
-    int16_t got = DosRead(file.handle, at + done,
+    int16_t got = DosRead(file.file.handle, at + done,
                           static_cast<uint16_t>(count - done > kMaxRead ? kMaxRead : count - done));
     if (got <= 0) {
       int16_t reported = got < 0 && done == 0 ? int16_t{-1} : static_cast<int16_t>(done);
@@ -111,7 +102,7 @@ void EnableSystemHelp() {
 }
 
 int16_t OpenHelpFiles(const char* applicationFileName) {
-  if (files.application.handle != -1 || files.system.handle != -1) CloseHelpFiles();
+  if (files.application.file.handle != -1 || files.system.file.handle != -1) CloseHelpFiles();
   ++files.openings;  // the help context stack starts again
   files.selected = nullptr;
   int16_t result = 0;
@@ -147,7 +138,7 @@ void CloseHelpFiles() {
 
 int32_t HelpTopicCount(HelpTopic topic) {
   const HelpFileRecord& file = FileOf(topic);
-  return file.handle == -1 ? -1 : file.topicCount;
+  return file.file.handle == -1 ? -1 : file.topicCount;
 }
 
 int16_t LookUpHelpTopic(HelpTopic topic, uint32_t* firstPage) {
@@ -155,17 +146,17 @@ int16_t LookUpHelpTopic(HelpTopic topic, uint32_t* firstPage) {
   files.selected = nullptr;
   if (topic == NoHelpTopic) return 0;
   HelpFileRecord& file = FileOf(topic);
-  if (file.handle == -1) return 0;
+  if (file.file.handle == -1) return 0;
   files.selected = &file;
   // Past the index lie pages, whose bytes must not pass for an entry.
   int index = topic & 0x7FFF;
   if (index >= file.topicCount) return 0;
-  if (!SeekTo(file, 2 + 4 * int64_t{index})) return -1;
-  uint8_t entry[4];
-  int16_t got = DosRead(file.handle, entry, 4);
-  if (got != 4) {
+  if (!SeekTo(file, HelpTopicCountSize + HelpIndexEntrySize * int64_t{index})) return -1;
+  uint8_t entry[HelpIndexEntrySize];
+  int16_t got = DosRead(file.file.handle, entry, HelpIndexEntrySize);
+  if (got != HelpIndexEntrySize) {
     ReportError(ErrorShortRead, got, SeverityError,
-                {FormatArg::Text(file.name), FormatArg::Word(4)});
+                {FormatArg::Text(file.name), FormatArg::Word(HelpIndexEntrySize)});
     return -1;
   }
   *firstPage = Little32(entry);
@@ -174,7 +165,7 @@ int16_t LookUpHelpTopic(HelpTopic topic, uint32_t* firstPage) {
 
 int16_t ReadHelpPage(uint32_t offset, HelpPage* page) {
   *page = HelpPage{};
-  if (files.selected == nullptr || files.selected->handle == -1) return -1;
+  if (files.selected == nullptr || files.selected->file.handle == -1) return -1;
   const HelpFileRecord& file = *files.selected;
   if (!SeekTo(file, offset)) return -1;
   uint8_t fixed[kPageFixed];
@@ -185,7 +176,7 @@ int16_t ReadHelpPage(uint32_t offset, HelpPage* page) {
   }
   // The title word cannot point at anything here: whatever it holds, the
   // page's window has no title, as help files intend with their 0.
-  uint16_t textLength = static_cast<uint16_t>(length[0] | length[1] << 8);
+  uint16_t textLength = Little16(length);
   char* text = static_cast<char*>(AllocateMemory(textLength + 1u));
   if (text == nullptr) {
     ReportError(ErrorNoMemory, 0, SeverityError,
@@ -199,13 +190,13 @@ int16_t ReadHelpPage(uint32_t offset, HelpPage* page) {
   text[textLength] = '\0';
   page->next = Little32(fixed);
   page->previous = Little32(fixed + 4);
-  page->window = DecodeWindowDescriptor(fixed + kPageLinks);
+  page->window = DecodeWindowDescriptor(fixed + HelpPageLinksSize);
   page->length = textLength;
   page->text = text;
   return 0;
 }
 
-void ResetHelpFileState() {
+void ResetHelpFileForTests() {
   CloseHelpFiles();
   // The count goes on, so that a stack synchronised before still sees the
   // next opening as new.

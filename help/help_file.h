@@ -57,7 +57,7 @@ int16_t ReadHelpPage(uint32_t offset, HelpPage* page);
 
 // For tests: closes the files, turns the switch off and forgets the
 // selection.
-void ResetHelpFileState();
+void ResetHelpFileForTests();
 
 // How many times OpenHelpFiles has run. The help context stack
 // (help/help_stack.h) holds topics of the files open when they were pushed;

@@ -98,7 +98,7 @@ void ClearHelpContext() {
   stack.openings = HelpFilesOpenings();
 }
 
-void ResetHelpStackState() {
+void ResetHelpStackForTests() {
   stack = HelpContextStack{};
 }
 

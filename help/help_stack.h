@@ -39,6 +39,6 @@ uint16_t HelpContextOverflow();
 void ClearHelpContext();
 
 // For tests: the stack as at process start.
-void ResetHelpStackState();
+void ResetHelpStackForTests();
 
 }  // namespace orvane

@@ -16,6 +16,7 @@
 #include "runtime/core/memory.h"
 #include "runtime/dos/dos.h"
 #include "windows/attributes.h"
+#include "windows/popup.h"
 #include "windows/window.h"
 
 namespace orvane {
@@ -45,17 +46,10 @@ constexpr int kHelpKeyLine = 2;
 // report when it cannot be shown.
 WindowHandle OpenCentredBox(int16_t height, int16_t width) {
   uint8_t top = 0, left = 0;
-  if (PlaceWindow(0, 0, height, width, &top, &left) != 0) {
-    ReportError(ErrorWindowDoesNotFit, -1, SeverityError,
-                {FormatArg::Word(height), FormatArg::Word(width)});
-    return NoWindow;
-  }
+  if (!PlacePopup(0, 0, height, width, &top, &left, {})) return NoWindow;
   WindowHandle box = OpenWindow(top, left, height, width, static_cast<int16_t>(height - 2),
                                 static_cast<int16_t>(width - 2), 1, nullptr, 0, 1, kHelpText, 0, 0);
-  if (box < 0) {
-    ReportError(ErrorWindowNotOpened, box, SeverityError);
-    return NoWindow;
-  }
+  if (!PopupOpened(box, height, width, {.withSize = false})) return NoWindow;
   SelectWindow(box);
   FillArea(0, 0, static_cast<int16_t>(height - 2), static_cast<int16_t>(width - 2), BlankCharacter,
            kHelpText);
@@ -167,16 +161,14 @@ void ShowHelpTopic(uint32_t first) {
 
     // The page gives the window's shape; the viewer centres it.
     WindowDescriptor d = page.window;
-    if (PlaceWindow(0, 0, d.height, d.width, &d.top, &d.left) != 0) {
-      ReportError(ErrorWindowDoesNotFit, -1, SeverityError,
-                  {FormatArg::Word(d.height), FormatArg::Word(d.width)});
+    if (!PlacePopup(0, 0, d.height, d.width, &d.top, &d.left, {})) {
       FreeMemory(page.text);
       return;
     }
     d.title = nullptr;
     WindowHandle window = OpenWindowFromDescriptor(&d);
-    if (window < 0) {
-      ReportError(ErrorPageNotOpened, window, SeverityError);
+    if (!PopupOpened(window, d.height, d.width,
+                     {.withSize = false, .notOpened = ErrorPageNotOpened})) {
       FreeMemory(page.text);
       return;
     }

@@ -11,6 +11,7 @@
 #include "messages/report.h"
 #include "runtime/core/cp437.h"
 #include "runtime/screen/overlay_loader.h"
+#include "windows/popup.h"
 #include "windows/window.h"
 
 namespace orvane {
@@ -98,8 +99,7 @@ void ShowKeyList() {
   WindowHandle focus = SaveFocus();
   WindowHandle window =
       OpenWindow(top, 0, height, width, rows, kListColumns, 1, nullptr, kText, 2, kText, 0, 0);
-  if (window < 0) {
-    ReportError(ErrorWindowNotOpened, window, SeverityError);
+  if (!PopupOpened(window, height, width, {.withSize = false})) {
     RestoreFocus(focus);
     return;
   }

@@ -306,10 +306,10 @@ int16_t PushInput(int16_t kind, int16_t value) {
   int length;
   const uint8_t* bytes;
   uint8_t single = static_cast<uint8_t>(value);
-  if (kind == PushByte) {
+  if (kind == PushKindByte) {
     length = 1;
     bytes = &single;
-  } else if (kind == PushKey && ValidKey(value)) {
+  } else if (kind == PushKindKey && ValidKey(value)) {
     length = SequenceLength(value);
     bytes = Sequence(value);
     // A longer length than the entry holds can never match, and copying it
@@ -391,7 +391,7 @@ void ResetKeyboard() {
   EnableAllKeys();
 }
 
-void ResetKeyboardState() {
+void ResetKeyboardForTests() {
   kb = Keyboard{};
 }
 

@@ -9,13 +9,15 @@
 
 #include <cstdint>
 
+#include "runtime/screen/overlay_format.h"
+
 namespace orvane {
 
 // --- Logical keys --------------------------------------------------------------
 
 using LogicalKey = int16_t;
 
-constexpr int KeyCount = 60;
+constexpr int KeyCount = OverlayKeyCount;  // one entry each in the key sequence table
 
 constexpr LogicalKey KeyLeave = 0;
 constexpr LogicalKey KeyQuit = 1;
@@ -50,10 +52,10 @@ constexpr uint8_t KeyHot = 2;      // the key's handler runs and reading goes on
 // --- The key sequence table ----------------------------------------------------
 
 // 60 entries of 8 bytes: pass-through flag, length (0..6, 0 = no sequence),
-// then the sequence bytes, first byte first.
-constexpr int KeySequenceSize = 8;
-constexpr int KeySequenceTableSize = KeyCount * KeySequenceSize;  // 480
-constexpr int MaxSequenceLength = 6;
+// then the sequence bytes, first byte first; the overlay file's layout.
+constexpr int KeySequenceSize = OverlayKeyEntrySize;
+constexpr int KeySequenceTableSize = OverlayKeyTableSize;  // 480
+constexpr int MaxSequenceLength = OverlayMaxSequenceLength;
 
 // Copies the 480-byte table (in the overlay file's layout) into the layer.
 // Start-up calls it once the overlay is loaded; until then no key has a
@@ -116,8 +118,8 @@ void RestoreEnabledKeys(const uint8_t* list);
 // Slot 0 holds the byte taken out last; at most 79 bytes are pending.
 constexpr int TypeAheadSize = 80;
 
-constexpr int16_t PushByte = 0;  // PushInput kind: one byte
-constexpr int16_t PushKey = 1;   // PushInput kind: a logical key's sequence
+constexpr int16_t PushKindByte = 0;  // PushInput kind: one byte
+constexpr int16_t PushKindKey = 1;   // PushInput kind: a logical key's sequence
 
 // Puts a byte or a key's sequence in front of the pending bytes. 0, or -1
 // (buffer would fill, key has no usable sequence, unknown kind).
@@ -172,7 +174,7 @@ void ResetKeyboard();
 
 // For tests: everything as at process start (no table, every key off, no
 // handlers, no idle routine, empty buffer).
-void ResetKeyboardState();
+void ResetKeyboardForTests();
 // For tests: the number of pending bytes.
 int PendingInputCount();
 

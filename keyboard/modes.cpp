@@ -61,7 +61,7 @@ int16_t InApplicationMode() {
   return modes.application ? 1 : 0;
 }
 
-void ResetModesState() {
+void ResetModesForTests() {
   modes = Modes{};
 }
 

@@ -32,6 +32,6 @@ void SetApplicationIdle(IdleRoutine routine);
 int16_t InApplicationMode();
 
 // For tests: run-time mode, nothing installed.
-void ResetModesState();
+void ResetModesForTests();
 
 }  // namespace orvane

@@ -41,6 +41,6 @@ void RegisterMessage(MessageNumber number, const char* text);
 // How many times a text was fetched from the file (two seeks, two reads).
 int MessageFileFetches();
 // Closes the library and forgets the cache, the slots and the depth.
-void ResetMessageLibraryState();
+void ResetMessageLibraryForTests();
 
 }  // namespace orvane

@@ -45,14 +45,24 @@ constexpr MessageNumber MessageNotATerminal = 0x8240;
 constexpr MessageNumber MessageTerminalTooSmall = 0x800B;
 constexpr MessageNumber MessageUnknownTerminal = 0x8241;
 constexpr MessageNumber MessageCursorNotPlaceable = 0x8242;
+// The one line a terminal shows while it is smaller than the program's
+// smallest screen.
+constexpr MessageNumber MessageTerminalTooSmallNow = 0x8243;
 // The quit question's start, followed by a blank and the quit subject.
 constexpr MessageNumber MessageQuitQuestion = 0x8047;
 // Printed with the value of ORVANE_FILE_ENCODING when it names no encoding.
 constexpr MessageNumber MessageUnknownFileEncoding = 0x8250;
+// Printed with the value of ORVANE_LINE_ENDS when it names no line end.
+constexpr MessageNumber MessageUnknownLineEnds = 0x8253;
 // Said after the terminal is restored when an unsaved text was rescued: the
 // rescue file's path; or that no rescue file could be made.
 constexpr MessageNumber MessageTextRescued = 0x8260;
 constexpr MessageNumber MessageTextNotRescued = 0x8261;
+// The command line's answers: the usage (on standard output for --help, on
+// standard error after a wrong command line) and the version, formatted
+// with the version number.
+constexpr MessageNumber MessageUsage = 0x8270;
+constexpr MessageNumber MessageVersion = 0x8271;
 
 // --- Library texts: the message library and the error box -------------------------
 
@@ -253,7 +263,7 @@ constexpr HelpTopic TopicQuitDefault = 0x801F;  // the quit question until one i
 
 // A library or error file whose index stops short of these would end the
 // program at the first text or error it lacks; start-up refuses it instead.
-inline constexpr MessageNumber HighestMessageInUse = MessageTextNotRescued;
+inline constexpr MessageNumber HighestMessageInUse = MessageVersion;
 inline constexpr ErrorNumber HighestErrorInUse = ErrorFileNotRenamed;
 
 }  // namespace orvane

@@ -57,7 +57,7 @@ void RunShutDown() {
   if (shutDown != nullptr) shutDown();
 }
 
-void ResetReportState() {
+void ResetReportForTests() {
   reports = ReportState{};
 }
 

@@ -49,7 +49,7 @@ void InstallShutDown(void (*shutDown)());
 void RunShutDown();
 
 // For tests: no report routines and no shut-down, as at process start.
-void ResetReportState();
+void ResetReportForTests();
 
 // Ends the program after a fatal error: the unsaved text rescued
 // (runtime/rescue.h), shut-down, the lines on standard output, the line

@@ -1,7 +1,6 @@
 #include "reporter/error_reporter.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
 #include <span>
 
@@ -13,8 +12,8 @@
 #include "messages/format.h"
 #include "messages/numbers.h"
 #include "messages/report.h"
+#include "reporter/error_file.h"
 #include "runtime/dos/dos.h"
-#include "runtime/library_file/library_header.h"
 #include "runtime/screen/screen.h"
 #include "windows/attributes.h"
 #include "windows/window.h"
@@ -22,27 +21,16 @@
 namespace orvane {
 namespace {
 
-constexpr uint16_t kListEnd = 0xFFFF;            // detail: the default detail
-constexpr uint16_t kListEndWithDetail = 0xFFFE;  // detail: the pair's code word
-
 constexpr ScreenRect kBoxRect = {5, 5, 18, 70};
 constexpr int16_t kVirtualRows = 14;
 constexpr int16_t kVirtualColumns = 68;
 constexpr int16_t kContinueRow = 13;
 constexpr int16_t kBoxAttribute = 2;
 constexpr int16_t kErrorSet = 3;
-constexpr int kEntrySize = 8;
-constexpr int kMaxEntries = 0x8000;
-constexpr int kTextRead = ErrorTextSize - 1;
 constexpr int kFirstLineSize = 80;
 constexpr int kDetailSize = 400;
 
 struct ErrorReporter {
-  int16_t handle = -1;
-  int32_t base = 0;
-  // Entries before the first text or code list; a number past them has no
-  // entry. The file stores no count, so it is found once at opening.
-  int32_t indexEntries = 0;
   WindowHandle window = NoWindow;
   char text[ErrorTextSize] = {};
   uint8_t saveArea[2 * 18 * 70] = {};
@@ -50,153 +38,9 @@ struct ErrorReporter {
 };
 ErrorReporter reporter;
 
-uint32_t Little32(const uint8_t* b) {
-  return b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24;
-}
-uint16_t Little16(const uint8_t* b) {
-  return static_cast<uint16_t>(b[0] | b[1] << 8);
-}
-
 const char* Text(MessageNumber number) {
   const char* text = GetMessage(number);
   return text != nullptr ? text : "";
-}
-
-// Reads the index up to the lowest offset it names (or the end of the file)
-// to learn how many entries it holds.
-int32_t CountIndexEntries() {
-  if (DosSeek(reporter.handle, reporter.base, 0) != reporter.base) return 0;
-  uint8_t chunk[32 * kEntrySize];
-  int64_t lowest = INT64_MAX;  // lowest offset of a text or code list, from base
-  int32_t entries = 0;
-  while (entries < kMaxEntries) {
-    int16_t got = DosRead(reporter.handle, chunk, sizeof chunk);
-    if (got <= 0) return entries;
-    for (int i = 0; i + kEntrySize <= got && entries < kMaxEntries; i += kEntrySize) {
-      int64_t end = int64_t{entries} * kEntrySize + kEntrySize;
-      for (int k = 0; k < 2; ++k) {
-        uint32_t offset = Little32(chunk + i + 4 * k);
-        if (offset != 0) lowest = std::min<int64_t>(lowest, offset);
-      }
-      if (end > lowest) return entries;
-      ++entries;
-    }
-    if (got < static_cast<int16_t>(sizeof chunk)) return entries;
-  }
-  return entries;
-}
-
-// --- Checking the file whole ------------------------------------------------------
-
-bool ReadAt(int64_t position, void* buffer, int count, int16_t* got) {
-  if (position > INT32_MAX ||
-      DosSeek(reporter.handle, static_cast<int32_t>(position), 0) != position) {
-    return false;
-  }
-  *got = DosRead(reporter.handle, buffer, static_cast<uint16_t>(count));
-  return *got >= 0;
-}
-
-// A lookup reads 41 bytes of the text and needs 2; a shorter text ends at its NUL.
-bool TextIsWhole(uint32_t offset) {
-  char text[kTextRead];
-  int16_t got = 0;
-  if (!ReadAt(int64_t{reporter.base} + offset, text, kTextRead, &got) || got < 2) return false;
-  return got == kTextRead || std::memchr(text, '\0', static_cast<std::size_t>(got)) != nullptr;
-}
-
-// Every pair up to the one that ends the list, so that a code the list
-// does not name is answered too.
-bool CodeListIsWhole(uint32_t offset) {
-  uint8_t pairs[64 * 4];
-  for (int64_t at = int64_t{reporter.base} + offset;; at += sizeof pairs) {
-    int16_t got = 0;
-    if (!ReadAt(at, pairs, sizeof pairs, &got)) return false;
-    for (int i = 0; i + 4 <= got; i += 4) {
-      uint16_t message = Little16(pairs + i + 2);
-      if (message == kListEnd || message == kListEndWithDetail) return true;
-    }
-    if (got < static_cast<int16_t>(sizeof pairs)) return false;
-  }
-}
-
-// --- Looking an error up -------------------------------------------------------
-
-enum class Fault { NoEntry, SeekMissed, ReadShort };
-
-struct FileFault {
-  Fault kind = Fault::NoEntry;
-  int16_t code = 0;      // low word of the position reached, or the count read
-  int16_t expected = 0;  // the count a short read wanted
-};
-
-bool SeekTo(uint32_t offset, FileFault* fault) {
-  int64_t target = int64_t{reporter.base} + offset;
-  int32_t reached =
-      target <= INT32_MAX ? DosSeek(reporter.handle, static_cast<int32_t>(target), 0) : -1;
-  if (reached == target) return true;
-  *fault = {Fault::SeekMissed, static_cast<int16_t>(reached & 0xFFFF), 0};
-  return false;
-}
-
-bool ReadAtLeast(void* buffer, int count, int need, FileFault* fault, int16_t* got = nullptr) {
-  int16_t n = DosRead(reporter.handle, buffer, static_cast<uint16_t>(count));
-  if (got != nullptr) *got = n;
-  if (n >= need) return true;
-  *fault = {Fault::ReadShort, n, static_cast<int16_t>(need)};
-  return false;
-}
-
-bool ReadWord(uint16_t* word, FileFault* fault) {
-  uint8_t b[2];
-  if (!ReadAtLeast(b, 2, 2, fault)) return false;
-  *word = Little16(b);
-  return true;
-}
-
-// The file's answer for the error, or false with the fault.
-bool LookUp(ErrorNumber errorNumber, int16_t systemCode, MessageNumber* detail, FileFault* fault) {
-  int32_t n = errorNumber & 0x7FFF;
-  // Past the index the bytes are texts, not offsets.
-  if (reporter.handle != -1 && n >= reporter.indexEntries) {
-    *fault = {Fault::NoEntry, 0, 0};
-    return false;
-  }
-  uint8_t entry[kEntrySize];
-  if (!SeekTo(static_cast<uint32_t>(kEntrySize * n), fault) || !ReadAtLeast(entry, 4, 4, fault) ||
-      !ReadAtLeast(entry + 4, 4, 4, fault)) {
-    return false;
-  }
-  uint32_t textOffset = Little32(entry), listOffset = Little32(entry + 4);
-  if (textOffset == 0 || listOffset == 0) {
-    *fault = {Fault::NoEntry, 0, 0};
-    return false;
-  }
-
-  int16_t got = 0;
-  if (!SeekTo(textOffset, fault) || !ReadAtLeast(reporter.text, kTextRead, 2, fault, &got)) {
-    return false;
-  }
-  // A text cut by the end of the file ends where the bytes did.
-  reporter.text[std::min<int>(got, kTextRead)] = '\0';
-
-  if (!SeekTo(listOffset, fault)) return false;
-  for (;;) {
-    uint16_t code, message;
-    if (!ReadWord(&code, fault) || !ReadWord(&message, fault)) return false;
-    if (message == kListEnd) {
-      *detail = MessageDefaultDetail;
-      return true;
-    }
-    if (message == kListEndWithDetail) {
-      *detail = code;
-      return true;
-    }
-    if (code == static_cast<uint16_t>(systemCode)) {
-      *detail = message;
-      return true;
-    }
-  }
 }
 
 void ShowReport(bool isError, uint16_t number, int16_t systemCode, int16_t severity,
@@ -205,7 +49,7 @@ void ShowReport(bool isError, uint16_t number, int16_t systemCode, int16_t sever
 // A failing error file: reported while the nesting allows it, and the
 // error asked for still comes up with a text of its own. A failure while
 // one is being reported ends the program.
-const char* Failed(const FileFault& fault, MessageNumber* detail) {
+const char* Failed(const ErrorFileFault& fault, MessageNumber* detail) {
   if (reporter.depth >= 2) {
     char first[128];
     FormatArg name = FormatArg::Text(ErrorFileName);
@@ -217,21 +61,21 @@ const char* Failed(const FileFault& fault, MessageNumber* detail) {
   }
   const FormatArg name = FormatArg::Text(ErrorFileName);
   switch (fault.kind) {
-    case Fault::NoEntry:
-      ShowReport(false, MessageNoErrorEntry, 0, 3, {});
+    case ErrorFileFault::NoEntry:
+      ShowReport(false, MessageNoErrorEntry, 0, SeverityWarning, {});
       break;
-    case Fault::SeekMissed:
-      ShowReport(true, ErrorSeekMissed, fault.code, 2, {&name, 1});
+    case ErrorFileFault::SeekMissed:
+      ShowReport(true, ErrorSeekMissed, fault.code, SeverityError, {&name, 1});
       break;
-    case Fault::ReadShort: {
+    case ErrorFileFault::ReadShort: {
       const FormatArg args[] = {name, FormatArg::Word(fault.expected)};
-      ShowReport(true, ErrorShortRead, fault.code, 2, args);
+      ShowReport(true, ErrorShortRead, fault.code, SeverityError, args);
       break;
     }
   }
   *detail = MessageDefaultDetail;
-  std::strncpy(reporter.text, Text(MessageErrorTextUnreadable), kTextRead);
-  reporter.text[kTextRead] = '\0';
+  std::strncpy(reporter.text, Text(MessageErrorTextUnreadable), ErrorTextRead);
+  reporter.text[ErrorTextRead] = '\0';
   return reporter.text;
 }
 
@@ -356,14 +200,10 @@ const ReportRoutines kRoutines = {ReportErrorRoutine, ShowMessageRoutine};
 
 int16_t OpenErrorFile() {
   CloseErrorFile();
-  int16_t handle = OpenOnPath(ErrorFileName, 0);
-  if (handle == -1) return -1;
-  reporter.handle = handle;
-  if (ReadLibraryHeader(handle, LibraryKindErrors, 1, 0, &reporter.base) != 0) {
+  if (OpenErrorFileReader() != 0) {
     CloseErrorFile();
     return -1;
   }
-  reporter.indexEntries = CountIndexEntries();
 
   PushAttributeSet(kErrorSet);
   WindowHandle window = OpenWindow(
@@ -384,24 +224,7 @@ void CloseErrorFile() {
   InstallReportRoutines(nullptr);
   if (reporter.window != NoWindow) CloseWindow(reporter.window);
   reporter.window = NoWindow;
-  if (reporter.handle != -1) DosClose(reporter.handle);
-  reporter.handle = -1;
-}
-
-bool ErrorFileIsWhole(uint16_t highest) {
-  if (reporter.handle == -1 || reporter.indexEntries <= (highest & 0x7FFF)) return false;
-  for (int32_t n = 0; n < reporter.indexEntries; ++n) {
-    uint8_t entry[kEntrySize];
-    int16_t got = 0;
-    if (!ReadAt(int64_t{reporter.base} + kEntrySize * n, entry, kEntrySize, &got) ||
-        got != kEntrySize) {
-      return false;
-    }
-    uint32_t text = Little32(entry), list = Little32(entry + 4);
-    if (text == 0 || list == 0) continue;  // no such error: a lookup says so
-    if (!TextIsWhole(text) || !CodeListIsWhole(list)) return false;
-  }
-  return true;
+  CloseErrorFileReader();
 }
 
 WindowHandle ErrorWindowHandle() {
@@ -409,9 +232,11 @@ WindowHandle ErrorWindowHandle() {
 }
 
 const char* GetError(ErrorNumber errorNumber, int16_t systemCode, MessageNumber* detail) {
-  FileFault fault;
+  ErrorFileFault fault;
   MessageNumber found = MessageDefaultDetail;
-  if (!LookUp(errorNumber, systemCode, &found, &fault)) return Failed(fault, detail);
+  if (!LookUpError(errorNumber, systemCode, reporter.text, &found, &fault)) {
+    return Failed(fault, detail);
+  }
   *detail = found;
   return reporter.text;
 }
@@ -420,7 +245,7 @@ int ReporterDepth() {
   return reporter.depth;
 }
 
-void ResetErrorReporterState() {
+void ResetErrorReporterForTests() {
   CloseErrorFile();
   reporter = ErrorReporter{};
 }

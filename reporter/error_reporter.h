@@ -1,30 +1,23 @@
-// The error reporter: the system error file, which gives each error number
-// its short text and maps a system code to the library message that
-// explains it, and the error window in which every report is shown. Once
-// the window is open the reporter installs itself behind ReportError and
-// ShowMessage (messages/report.h); before that and after closing, reports
-// are dropped.
+// The error reporter: the error window in which every report is shown, and
+// the lookups in the system error file (error_file.h) that report their own
+// failures there. Once the window is open the reporter installs itself
+// behind ReportError and ShowMessage (messages/report.h); before that and
+// after closing, reports are dropped.
 #pragma once
 
 #include <cstdint>
 
 #include "messages/message_library.h"
+#include "reporter/error_file.h"
 #include "windows/window.h"
 
 namespace orvane {
 
-constexpr const char* ErrorFileName = "SYS$ERR.DAT";
-constexpr int ErrorTextSize = 42;  // texts are read 41 bytes at a time
-
-// 0 opened; -1 the file is missing or not an error file of version 1.0;
-// -2 the error window did not open (the file is closed again).
+// Opens the file (OpenErrorFileReader) and the error window. 0 opened; -1
+// the file is missing or not an error file of version 1.0; -2 the error
+// window did not open (the file is closed again). Start-up refuses a file
+// that is not whole (ErrorFileIsWhole), as one of the wrong version.
 int16_t OpenErrorFile();
-
-// True when the open file's index holds an entry for every number up to
-// highest, and each entry's text (to its NUL, or the 41 bytes a lookup
-// reads) and code list (to its end pair) lie in the file. Start-up refuses
-// a file that is not whole, as one of the wrong version.
-bool ErrorFileIsWhole(uint16_t highest);
 
 // Closes the window and the file, each if open, and stops taking reports.
 void CloseErrorFile();
@@ -43,6 +36,6 @@ const char* GetError(ErrorNumber errorNumber, int16_t systemCode, MessageNumber*
 // Nested reports in progress (0 between reports).
 int ReporterDepth();
 // Closes the file and the window and forgets the depth.
-void ResetErrorReporterState();
+void ResetErrorReporterForTests();
 
 }  // namespace orvane

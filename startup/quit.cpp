@@ -77,7 +77,7 @@ void QuitHandler() {
   if (application) EnterApplicationMode();
 }
 
-void ResetQuitState() {
+void ResetQuitForTests() {
   quit = QuitState{};
 }
 

@@ -31,6 +31,6 @@ int16_t AskQuit();
 void QuitHandler();
 
 // For tests: the subject and help topic as at process start.
-void ResetQuitState();
+void ResetQuitForTests();
 
 }  // namespace orvane

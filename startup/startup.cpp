@@ -1,5 +1,6 @@
 #include "startup/startup.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -31,6 +32,7 @@ struct StartUpState {
   bool started = false;
   void (*release)() = nullptr;
   char prefix[OverlayPrefixSize] = {};
+  char tooSmallLine[MessageBufferSize] = {};
 };
 StartUpState startup;
 
@@ -48,26 +50,19 @@ constexpr const char* kLibraryWrongVersion =
 constexpr int16_t kStartUpSet = 1;
 
 void Print(const char* text) {
-  std::size_t length = std::strlen(text);
-  while (length > 0) {
-    uint16_t part = static_cast<uint16_t>(length > 0x7FFF ? 0x7FFF : length);
-    int16_t put = DosWrite(1, text, part);
-    if (put <= 0) return;
-    text += put;
-    length -= static_cast<std::size_t>(put);
-  }
+  PrintOn(1, text);
 }
 
 // A failure text is a format with one string argument: a file name, the
 // overlay's prefix or the terminal type.
-void PrintFormatted(const char* format, const char* argument) {
+void PrintFormatted(const char* format, const char* argument, int16_t handle = 1) {
   char text[2 * MessageBufferSize];
-  const FormatArg args[] = {FormatArg::Text(argument)};
+  const FormatArg args[] = {FormatArg::Text(argument != nullptr ? argument : "")};
   FormatText(text, sizeof text, format != nullptr ? format : "", args);
-  Print(text);
+  PrintOn(handle, text);
 }
 
-[[noreturn]] void Fail() {
+[[noreturn]] void EndStartUp() {
   CloseMessageLibrary();
   UnloadOverlay();
   Print(StartUpFailureLine);
@@ -95,7 +90,7 @@ void OpenLibraryOrFail() {
                      : result == -2 ? kLibraryNotOpened
                                     : kLibraryWrongVersion;
   PrintFormatted(text, MessageLibraryName);
-  Fail();
+  EndStartUp();
 }
 
 // The files' encoding is fixed before any file is read or named.
@@ -103,7 +98,15 @@ void ChooseFileEncodingOrFail() {
   const char* value = nullptr;
   if (ChooseHostFileEncoding(&value)) return;
   PrintFormatted(GetMessage(MessageUnknownFileEncoding), value);
-  Fail();
+  EndStartUp();
+}
+
+// So is the line end of new texts, as the encoding is.
+void ChooseLineEndsOrFail() {
+  const char* value = nullptr;
+  if (ChooseHostLineEnds(&value)) return;
+  PrintFormatted(GetMessage(MessageUnknownLineEnds), value);
+  EndStartUp();
 }
 
 // The lines said after a rescue are copied now: when they are needed, the
@@ -113,6 +116,14 @@ void TakeRescueLines() {
   SetRescueLine(RescueOutcome::NotWritten, GetMessage(MessageTextNotRescued));
 }
 
+// The line a terminal made too small shows is copied now too: it is shown
+// from inside the key poll, where no lookup may fail.
+void TakeTooSmallLine() {
+  std::snprintf(startup.tooSmallLine, sizeof startup.tooSmallLine, "%s",
+                GetMessage(MessageTerminalTooSmallNow));
+  OvlSetTooSmallText(startup.tooSmallLine);
+}
+
 void LoadOverlayOrFail() {
   int16_t result = LoadOverlay(startup.prefix);
   if (result == 0) return;
@@ -120,7 +131,7 @@ void LoadOverlayOrFail() {
                           : result == -2 ? MessageOverlayNotFound
                                          : MessageOverlayWrongVersion;
   PrintFormatted(GetMessage(message), startup.prefix);
-  Fail();
+  EndStartUp();
 }
 
 // The terminal is refused before anything is sent to it, so the reason is
@@ -132,7 +143,7 @@ void StartInputOrFail() {
   if (message == 0) message = MessageNotATerminal;
   const char* term = std::getenv("TERM");
   PrintFormatted(GetMessage(message), term != nullptr ? term : "");
-  Fail();
+  EndStartUp();
 }
 
 void OpenErrorFileOrFail() {
@@ -150,10 +161,27 @@ void OpenErrorFileOrFail() {
                  ErrorFileName);
   OvlInputOff();
   OvlTerm();
-  Fail();
+  EndStartUp();
 }
 
 }  // namespace
+
+void PrintOn(int16_t handle, const char* text) {
+  std::size_t length = std::strlen(text);
+  while (length > 0) {
+    uint16_t part = static_cast<uint16_t>(length > 0x7FFF ? 0x7FFF : length);
+    int16_t put = DosWrite(handle, text, part);
+    if (put <= 0) return;
+    text += put;
+    length -= static_cast<std::size_t>(put);
+  }
+}
+
+void PrintLibraryText(MessageNumber number, const char* argument, int16_t handle) {
+  OpenLibraryOrFail();
+  PrintFormatted(GetMessage(number), argument, handle);
+  CloseMessageLibrary();
+}
 
 MessageNumber TerminalRefusalMessage(int16_t result) {
   switch (result) {
@@ -176,7 +204,9 @@ void StartUp(MessageNumber quitSubject, const char* helpFileName) {
   InstallShutDown(ShutDown);
   OpenLibraryOrFail();
   ChooseFileEncodingOrFail();
+  ChooseLineEndsOrFail();
   TakeRescueLines();
+  TakeTooSmallLine();
   LoadOverlayOrFail();
 
   InstallKeySequenceTable(KeySequenceTable());
@@ -228,7 +258,7 @@ void InstallShutDownRelease(void (*release)()) {
   startup.release = release;
 }
 
-void ResetStartUpState() {
+void ResetStartUpForTests() {
   startup = StartUpState{};
 }
 

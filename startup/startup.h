@@ -44,7 +44,17 @@ void InstallShutDownRelease(void (*release)());
 // result that is no refusal.
 MessageNumber TerminalRefusalMessage(int16_t result);
 
+// The command line's answers, given without a terminal or the rest of the
+// run-time: the library text of number, formatted with argument (null:
+// none), on handle (1 standard output, 2 standard error). A library that
+// cannot be opened is said as at start-up, and ends the program with exit
+// code 1.
+void PrintLibraryText(MessageNumber number, const char* argument, int16_t handle);
+
+// Writes text whole on handle, as the start-up's own lines are written.
+void PrintOn(int16_t handle, const char* text);
+
 // For tests: forgets the started flag and the installed release routine.
-void ResetStartUpState();
+void ResetStartUpForTests();
 
 }  // namespace orvane

@@ -43,7 +43,7 @@ int Usage() {
   return 2;
 }
 
-int Fail(const Diagnostic& error) {
+int ReportFailure(const Diagnostic& error) {
   std::cerr << "orvane-data: " << error.ToString() << "\n";
   return 1;
 }
@@ -57,34 +57,36 @@ int main(int argc, char** argv) {
 
   if (command == "compile" && args.size() == 3) {
     std::string text;
-    if (!ReadWhole(args[1], text)) return Fail({args[1], 0, "cannot read the source"});
+    if (!ReadWhole(args[1], text)) return ReportFailure({args[1], 0, "cannot read the source"});
     std::vector<uint8_t> bytes;
     Diagnostic error;
-    if (!orvane::datafiles::CompileSource(args[1], text, bytes, error)) return Fail(error);
+    if (!orvane::datafiles::CompileSource(args[1], text, bytes, error)) return ReportFailure(error);
     if (!WriteWhole(args[2], bytes.data(), bytes.size())) {
-      return Fail({args[2], 0, "cannot write the output"});
+      return ReportFailure({args[2], 0, "cannot write the output"});
     }
     return 0;
   }
   if ((command == "decompile" && (args.size() == 2 || args.size() == 3)) ||
       (command == "--check" && args.size() == 2)) {
     std::string content;
-    if (!ReadWhole(args[1], content)) return Fail({args[1], 0, "cannot read the file"});
+    if (!ReadWhole(args[1], content)) return ReportFailure({args[1], 0, "cannot read the file"});
     std::vector<uint8_t> bytes(content.begin(), content.end());
     Diagnostic error;
     error.file = args[1];
     std::string text;
     if (command == "--check") {
-      if (!orvane::datafiles::CheckBinary(bytes, text, error)) return Fail(error);
+      if (!orvane::datafiles::CheckBinary(bytes, text, error)) return ReportFailure(error);
       std::cout << args[1] << ": " << text << ", ok\n";
       return 0;
     }
-    if (!orvane::datafiles::DecompileBinary(bytes, text, error)) return Fail(error);
+    if (!orvane::datafiles::DecompileBinary(bytes, text, error)) return ReportFailure(error);
     if (args.size() == 2) {
       std::cout << text;
       return std::cout.good() ? 0 : 1;
     }
-    return WriteWhole(args[2], text.data(), text.size()) ? 0 : Fail({args[2], 0, "cannot write"});
+    return WriteWhole(args[2], text.data(), text.size())
+               ? 0
+               : ReportFailure({args[2], 0, "cannot write"});
   }
   return Usage();
 }

@@ -74,7 +74,7 @@ uint8_t AttributeByte(int16_t index) {
   return set[index >= 0 && index < AttributeIndexCount ? index : 0];
 }
 
-void ResetAttributesState() {
+void ResetAttributesForTests() {
   attributes = AttributeState{};
 }
 

@@ -36,6 +36,6 @@ int16_t CurrentAttributeSet();
 uint8_t AttributeByte(int16_t index);
 
 // Back to the state before any table: no sets, set 0 current, empty stack.
-void ResetAttributesState();
+void ResetAttributesForTests();
 
 }  // namespace orvane

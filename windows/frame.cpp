@@ -251,7 +251,7 @@ void ExplodeWindow(const Window& w, int16_t character, int16_t attribute) {
   ExplodeStep(top, fullBottom, left, fullRight, ch, byte);
 }
 
-void ResetFrameState() {
+void ResetFrameForTests() {
   frames = FrameState{};
 }
 

@@ -34,6 +34,6 @@ void DrawWindowFrame(const Window& w);
 void ExplodeWindow(const Window& w, int16_t character, int16_t attribute);
 
 // For tests: no frame sets, preset and step count 0, as at process start.
-void ResetFrameState();
+void ResetFrameForTests();
 
 }  // namespace orvane

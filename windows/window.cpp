@@ -15,8 +15,16 @@ namespace {
 
 constexpr int kCellBytes = 2;
 
+// A window that follows the screen's size, and whether it has yet to be laid
+// out for the size the screen has now.
+struct Follower {
+  WindowRelayout relayout = nullptr;
+  bool stale = false;
+};
+
 struct WindowState {
   Window* table[WindowTableSize] = {};
+  Follower followers[WindowTableSize];
   WindowHandle current = NoWindow;
   WindowHandle errorWindow = NoWindow;
   uint8_t screenRows = 25;
@@ -47,6 +55,17 @@ void FreeWindow(Window* w) {
   FreeMemory(w->saveBuffer);
   w->~Window();
   FreeMemory(w);
+}
+
+// The part of the outer rectangle inside the frame and below the title.
+void SetInnerArea(Window& w) {
+  const WindowDescriptor& d = w.descriptor;
+  const int framed = d.frameStyle != 0 ? 1 : 0;
+  const int titled = d.title != nullptr ? 1 : 0;
+  w.innerTop = static_cast<int16_t>(d.top + framed + 2 * titled);
+  w.innerLeft = static_cast<int16_t>(d.left + framed);
+  w.innerHeight = static_cast<int16_t>(d.height - 2 * framed - 2 * titled);
+  w.innerWidth = static_cast<int16_t>(d.width - 2 * framed);
 }
 
 void PlaceScreenCursor(const Window& w) {
@@ -85,6 +104,41 @@ bool ClipRect(const Window& w, int16_t row, int16_t column, int16_t height, int1
   *rect = {static_cast<int16_t>(r), static_cast<int16_t>(c), static_cast<int16_t>(h),
            static_cast<int16_t>(wd)};
   return true;
+}
+
+// Puts back what a window saved beneath the cells of its rectangle before
+// that its rectangle after no longer covers.
+void Uncover(const ScreenRect& before, const ScreenRect& after, const uint8_t* saved) {
+  for (int r = 0; r < before.height; ++r) {
+    const int row = before.top + r;
+    const bool rowCovered = row >= after.top && row < after.top + after.height;
+    const int coveredFrom = rowCovered ? std::max<int>(after.left, before.left) : 0;
+    const int coveredTo =
+        rowCovered ? std::min(after.left + after.width, before.left + before.width) : 0;
+    const uint8_t* cells = saved + r * before.width * kCellBytes;
+    auto put = [&](int from, int to) {
+      if (from >= to) return;
+      OvlRestoreRect({static_cast<int16_t>(row), static_cast<int16_t>(from), 1,
+                      static_cast<int16_t>(to - from)},
+                     cells + (from - before.left) * kCellBytes);
+    };
+    if (coveredFrom >= coveredTo) {
+      put(before.left, before.left + before.width);
+    } else {
+      put(before.left, coveredFrom);
+      put(coveredTo, before.left + before.width);
+    }
+  }
+}
+
+// Lays out a window that follows the screen and has not done so for its
+// present size.
+void LayOutIfStale(WindowHandle handle) {
+  if (Record(handle) == nullptr) return;
+  Follower& f = windows.followers[handle];
+  if (f.relayout == nullptr || !f.stale) return;
+  f.stale = false;
+  f.relayout(handle);
 }
 
 // Index 1, 3 or 4 becomes 0; 5 becomes 2: the colours of a window behind a popup.
@@ -126,15 +180,17 @@ void InitWindows() {
     if (w != nullptr) FreeWindow(w);
     w = nullptr;
   }
+  for (Follower& f : windows.followers) f = Follower{};
   windows.current = NoWindow;
   windows.errorWindow = NoWindow;
   windows.reservedRows = 0;
   BuildFrameSets(LineCharTable());
   PrepareAnimation();
   OvlScreenSize(&windows.screenRows, &windows.screenColumns);
+  SetScreenResizeHandler(FollowScreenSize);
 }
 
-void ResetWindowState() {
+void ResetWindowForTests() {
   for (Window* w : windows.table) {
     if (w != nullptr) FreeWindow(w);
   }
@@ -201,12 +257,7 @@ WindowHandle OpenWindowFromDescriptor(const WindowDescriptor* descriptor) {
   }
   w->descriptor.title = w->titleText;
 
-  int framed = d.frameStyle != 0 ? 1 : 0;
-  int titled = d.title != nullptr ? 1 : 0;
-  w->innerTop = static_cast<int16_t>(d.top + framed + 2 * titled);
-  w->innerLeft = static_cast<int16_t>(d.left + framed);
-  w->innerHeight = static_cast<int16_t>(d.height - 2 * framed - 2 * titled);
-  w->innerWidth = static_cast<int16_t>(d.width - 2 * framed);
+  SetInnerArea(*w);
   w->framePending = 1;
 
   if (w->saveBuffer != nullptr) OvlSaveRect(OuterRect(*w), w->saveBuffer);
@@ -228,6 +279,7 @@ void CloseWindow(WindowHandle handle) {
   if (w->saveBuffer != nullptr) OvlRestoreRect(OuterRect(*w), w->saveBuffer);
   FreeWindow(w);
   windows.table[handle] = nullptr;
+  windows.followers[handle] = Follower{};
   if (handle == windows.errorWindow) windows.errorWindow = NoWindow;
 }
 
@@ -470,7 +522,94 @@ void RestoreFocus(WindowHandle handle) {
   SelectWindow(handle);
   Window* w = Record(handle);
   if (w == nullptr || handle == windows.errorWindow) return;
+  // The screen changed size while a popup stood over the window.
+  LayOutIfStale(handle);
   if (!w->framePending) DrawFrame();
+}
+
+int16_t ResizeWindow(WindowHandle handle, int16_t top, int16_t left, int16_t height, int16_t width,
+                     int16_t virtualRows, int16_t virtualColumns) {
+  Window* w = Record(handle);
+  if (w == nullptr) return -1;
+  WindowDescriptor d = w->descriptor;
+  const ScreenRect before = OuterRect(*w);
+  d.top = static_cast<uint8_t>(top);
+  d.left = static_cast<uint8_t>(left);
+  d.height = static_cast<uint8_t>(height);
+  d.width = static_cast<uint8_t>(width);
+  d.virtualRows = static_cast<uint8_t>(virtualRows);
+  d.virtualColumns = static_cast<uint8_t>(virtualColumns);
+  const ScreenRect after = {d.top, d.left, d.height, d.width};
+
+  uint8_t* virtualScreen = nullptr;
+  uint8_t* saveBuffer = nullptr;
+  if (!d.direct) {
+    virtualScreen = static_cast<uint8_t*>(
+        AllocateMemory(static_cast<std::size_t>(d.virtualRows) * d.virtualColumns * kCellBytes));
+    if (virtualScreen == nullptr) return -2;
+  }
+  if (w->saveBuffer != nullptr) {
+    saveBuffer = static_cast<uint8_t*>(
+        AllocateMemory(static_cast<std::size_t>(d.height) * d.width * kCellBytes));
+    if (saveBuffer == nullptr) {
+      FreeMemory(virtualScreen);
+      return -2;
+    }
+  }
+
+  if (virtualScreen != nullptr) {
+    ActivateAttributeSet(w->attributeSet);
+    OvlVFill(virtualScreen, d.virtualColumns, {0, 0, d.virtualRows, d.virtualColumns},
+             BlankCharacter, AttributeByte(0));
+    const int rows = std::min(d.virtualRows, w->descriptor.virtualRows);
+    const int columns = std::min(d.virtualColumns, w->descriptor.virtualColumns);
+    for (int r = 0; r < rows && columns > 0; ++r) {
+      std::memcpy(virtualScreen + r * d.virtualColumns * kCellBytes,
+                  w->virtualScreen + r * w->descriptor.virtualColumns * kCellBytes,
+                  static_cast<std::size_t>(columns) * kCellBytes);
+    }
+  }
+  if (saveBuffer != nullptr) {
+    // Beneath the new cells is what the screen shows there; where the window
+    // stood, what it saved when it opened.
+    OvlSaveRect(after, saveBuffer);
+    const int firstRow = std::max(before.top, after.top);
+    const int lastRow = std::min(before.top + before.height, after.top + after.height);
+    const int firstColumn = std::max(before.left, after.left);
+    const int lastColumn = std::min(before.left + before.width, after.left + after.width);
+    for (int r = firstRow; r < lastRow && firstColumn < lastColumn; ++r) {
+      std::memcpy(
+          saveBuffer + ((r - after.top) * after.width + firstColumn - after.left) * kCellBytes,
+          w->saveBuffer +
+              ((r - before.top) * before.width + firstColumn - before.left) * kCellBytes,
+          static_cast<std::size_t>(lastColumn - firstColumn) * kCellBytes);
+    }
+  }
+
+  if (w->saveBuffer != nullptr) Uncover(before, after, w->saveBuffer);
+  FreeMemory(w->virtualScreen);
+  FreeMemory(w->saveBuffer);
+  w->virtualScreen = virtualScreen;
+  w->saveBuffer = saveBuffer;
+  w->descriptor = d;
+  SetInnerArea(*w);
+  w->framePending = 1;
+  return 0;
+}
+
+void FollowScreen(WindowHandle handle, WindowRelayout relayout) {
+  if (Record(handle) == nullptr) return;
+  windows.followers[handle] = Follower{relayout, false};
+}
+
+void FollowScreenSize() {
+  uint8_t rows = 0, columns = 0;
+  OvlScreenSize(&rows, &columns);
+  if (rows == windows.screenRows && columns == windows.screenColumns) return;
+  windows.screenRows = rows;
+  windows.screenColumns = columns;
+  for (Follower& f : windows.followers) f.stale = f.relayout != nullptr;
+  LayOutIfStale(windows.current);
 }
 
 void SetErrorWindow(WindowHandle handle) {

@@ -21,12 +21,14 @@ namespace orvane {
 WindowDescriptor DecodeWindowDescriptor(const uint8_t* bytes);
 
 // All slots free, no current window; frame sets and the animation's step
-// count prepared; the screen size read. Windows still open are freed.
+// count prepared; the screen size read, and followed from then on
+// (FollowScreenSize is the memory screen's resize handler). Windows still
+// open are freed.
 void InitWindows();
 
 // For tests: windows still open freed and the table as at process start,
 // nothing prepared (InitWindows does that).
-void ResetWindowState();
+void ResetWindowForTests();
 
 // Handle; -1 the table is full; -2 out of memory (nothing is left allocated).
 // The window is not visible until it is selected and refreshed.
@@ -104,8 +106,33 @@ void RestoreFocus(WindowHandle handle);
 // (-1: none). Closing that window forgets it.
 void SetErrorWindow(WindowHandle handle);
 
-// The screen size read by InitWindows, shared by the dialogs, and the rows
-// kept free at the top of the screen for the clock line (initially 0).
+// Gives a window a new place and size, its contents kept where both sizes
+// hold them: the virtual screen's cells (new ones blank in attribute 0 of
+// the window's set, which is activated), and what it saved beneath, where
+// it stood before; beneath its new cells is what the screen shows there now,
+// and the cells it no longer covers show again what it saved beneath them.
+// The frame is pending again; the rest is the caller's to draw. 0; -1 no
+// such window; -2 out of memory (the window stays as it was).
+int16_t ResizeWindow(WindowHandle handle, int16_t top, int16_t left, int16_t height, int16_t width,
+                     int16_t virtualRows, int16_t virtualColumns);
+
+// A window that follows the screen's size: after a resize, relayout is
+// called with its handle to place, size and draw it again (ResizeWindow),
+// at once while it is the current window, otherwise when RestoreFocus makes
+// it current again. Other windows keep their place and size. Null: it no
+// longer follows; closing the window forgets it.
+using WindowRelayout = void (*)(WindowHandle handle);
+void FollowScreen(WindowHandle handle, WindowRelayout relayout);
+
+// The memory screen's resize handler: the shared size becomes the screen's,
+// and the windows that follow it are laid out again (see FollowScreen). It
+// runs inside the key poll, so it only draws into the memory screen. A size
+// that did not change does nothing.
+void FollowScreenSize();
+
+// The screen size, read by InitWindows and after every resize, shared by
+// the dialogs, and the rows kept free at the top of the screen for the
+// clock line (initially 0).
 uint8_t SharedScreenRows();
 uint8_t SharedScreenColumns();
 void SetReservedRows(uint8_t rows);

@@ -1,6 +1,6 @@
-// The editor program. It takes no arguments: whatever is given is ignored.
+// The editor program: `orvane [FILE]`, `--help`, `--version`.
 #include "app/main_menu.h"
 
-int main() {
-  return orvane::EditorMain();
+int main(int argc, char** argv) {
+  return orvane::EditorMain(argc, argv);
 }

@@ -8,11 +8,13 @@
 //
 // Each idea has a file of its own: runtime/dos_errors.cpp, dos_names.cpp,
 // dos_handles.cpp, dos_delete_rename.cpp, dos_replace.cpp, dos_find.cpp,
-// dos_clock.cpp, dos_country.cpp, dos_path.cpp, dos_host_name.cpp.
+// dos_clock.cpp, dos_country.cpp, dos_path.cpp, dos_host_name.cpp, dos_list.cpp.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+
+#include "runtime/core/bytes.h"
 
 namespace orvane {
 
@@ -24,7 +26,8 @@ enum DosErrorCode : uint8_t {
   DosErrorTooManyOpenFiles = 4,
   DosErrorAccessDenied = 5,
   DosErrorInvalidHandle = 6,
-  DosErrorInvalidAccess = 12,  // DosOpen with an access mode other than 0, 1, 2
+  DosErrorNotEnoughMemory = 8,  // DosListDirectory without memory for the names
+  DosErrorInvalidAccess = 12,   // DosOpen with an access mode other than 0, 1, 2
   DosErrorInvalidDrive = 15,
   DosErrorNotSameDevice = 17,
   DosErrorNoMoreFiles = 18,
@@ -118,14 +121,13 @@ inline uint8_t FindAttribute(const FindData& area) {
   return area.bytes[FindAttributeOffset];
 }
 inline uint16_t FindTime(const FindData& area) {
-  return static_cast<uint16_t>(area.bytes[FindTimeOffset] | area.bytes[FindTimeOffset + 1] << 8);
+  return Little16(area.bytes + FindTimeOffset);
 }
 inline uint16_t FindDate(const FindData& area) {
-  return static_cast<uint16_t>(area.bytes[FindDateOffset] | area.bytes[FindDateOffset + 1] << 8);
+  return Little16(area.bytes + FindDateOffset);
 }
 inline uint32_t FindSize(const FindData& area) {
-  const uint8_t* b = area.bytes + FindSizeOffset;
-  return b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24;
+  return Little32(area.bytes + FindSizeOffset);
 }
 inline const char* FindName(const FindData& area) {
   return reinterpret_cast<const char*>(area.bytes + FindNameOffset);
@@ -171,6 +173,34 @@ void Beep();
 // The host's path for name, spelled as the calls above would use it, into
 // path (size bytes); convention 2 (a path that does not fit: 3).
 int16_t DosHostName(const char* name, char* path, int size);
+
+// A file named on the host (the command line's): makes a DOS name stand
+// for hostPath, so that every call above given exactly that name reaches
+// hostPath as it is spelled, of any length, in any directory, whatever its
+// characters, without DOS name rules; the name replaces the one before.
+// name (size bytes) receives it, in upper case: the whole path's DOS form
+// when it has one that fits, else its leaf's, else the leaf with '_' for
+// each character without a DOS form, cut to fit. Null or empty hostPath:
+// no name stands for a host path. Convention 2 (a path longer than the
+// host takes: 3).
+int16_t DosNameHostPath(const char* hostPath, char* name, int size);
+
+// A list of a directory's entries for the user to choose from, as a name
+// field can name and open them, each handed to routine (context passed on)
+// with its DOS name (in the layer's upper case) and whether it is a folder.
+// Folders and regular files (symlinks followed) whatever the form of their
+// names; not ".", "..", hidden names (a leading dot), names without a DOS
+// form, nor names a DOS name cannot reach (a drive's ':', a wildcard, a
+// separator, a control character, a trailing dot or blank; of names that
+// differ only in case, all but the one an upper-case name opens). directory
+// is a DOS name ("" the current directory). Convention 2: 8 when the names
+// cannot all be held; a routine that returns false ends the listing, which
+// then gives DosErrorGeneralFailure.
+using DosListRoutine = bool (*)(const char* name, bool folder, void* context);
+int16_t DosListDirectory(const char* directory, DosListRoutine routine, void* context);
+
+// True when the DOS name directory (a folder) has a parent: the root has none.
+bool DosHasParentDirectory(const char* directory);
 
 // --- Host seams -------------------------------------------------------------
 
@@ -281,6 +311,6 @@ void SetDosFaultHook(const DosFaultHook* hook);
 
 // Forgets the remembered spellings and permission bits and ends every open
 // search; for tests. Seams and LastDosError stay as they are.
-void ResetDosState();
+void ResetDosForTests();
 
 }  // namespace orvane

@@ -191,7 +191,7 @@ void BuildDosCountryBlock(const DosLocaleTexts& texts, uint8_t* block) {
   bool twelveHour;
   char timeSeparator;
   ReadTimeFormat(texts.timeFormat, &twelveHour, &timeSeparator);
-  PutLittle(block + CountryDateFormatOffset, static_cast<uint32_t>(dateFormat), 2);
+  PutLittle16(block + CountryDateFormatOffset, static_cast<uint16_t>(dateFormat));
 
   // A symbol outside ASCII (the euro sign in UTF-8) has no byte in the
   // program's character set; the international code stands in for it.

@@ -43,16 +43,14 @@ void WriteSearchState(FindData* area, int slot, uint32_t generation) {
   area->bytes[0] = SearchMark[0];
   area->bytes[1] = SearchMark[1];
   area->bytes[2] = static_cast<uint8_t>(slot);
-  for (int i = 0; i < 4; ++i) area->bytes[3 + i] = static_cast<uint8_t>(generation >> (8 * i));
+  PutLittle32(area->bytes + 3, generation);
 }
 
 int LiveSlotOf(const FindData* area) {
   if (area->bytes[0] != SearchMark[0] || area->bytes[1] != SearchMark[1]) return -1;
   int slot = area->bytes[2];
   if (slot >= SearchLimit || finds.searches[slot].directory == nullptr) return -1;
-  uint32_t generation = 0;
-  for (int i = 0; i < 4; ++i) generation |= static_cast<uint32_t>(area->bytes[3 + i]) << (8 * i);
-  return finds.searches[slot].generation == generation ? slot : -1;
+  return finds.searches[slot].generation == Little32(area->bytes + 3) ? slot : -1;
 }
 
 void EndSearch(int slot) {
@@ -145,9 +143,10 @@ void PutDosTimestamp(FindData* area, time_t when) {
     year = 2107;
   }
   int second = local.tm_sec > 59 ? 59 : local.tm_sec;
-  PutLittle(area->bytes + FindTimeOffset, local.tm_hour << 11 | local.tm_min << 5 | second / 2, 2);
-  PutLittle(area->bytes + FindDateOffset,
-            (year - 1980) << 9 | (local.tm_mon + 1) << 5 | local.tm_mday, 2);
+  PutLittle16(area->bytes + FindTimeOffset,
+              static_cast<uint16_t>(local.tm_hour << 11 | local.tm_min << 5 | second / 2));
+  PutLittle16(area->bytes + FindDateOffset,
+              static_cast<uint16_t>((year - 1980) << 9 | (local.tm_mon + 1) << 5 | local.tm_mday));
 }
 
 void FillFound(FindData* area, const char* name, const struct stat& info) {
@@ -155,7 +154,8 @@ void FillFound(FindData* area, const char* name, const struct stat& info) {
       DosAttributeArchive | (IsDosReadOnly(info) ? DosAttributeReadOnly : 0);
   PutDosTimestamp(area, info.st_mtime);
   uint64_t size = static_cast<uint64_t>(info.st_size);
-  PutLittle(area->bytes + FindSizeOffset, size > 0xFFFFFFFFu ? 0xFFFFFFFFu : size, 4);
+  PutLittle32(area->bytes + FindSizeOffset,
+              size > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(size));
   uint8_t* out = area->bytes + FindNameOffset;
   std::memset(out, 0, sizeof area->bytes - FindNameOffset);
   for (int i = 0; i < 12 && name[i] != '\0'; ++i) out[i] = static_cast<uint8_t>(DosUpper(name[i]));

@@ -116,6 +116,13 @@ bool SpellLeafIn(const char* directory, const char* leaf, char* spelled);
 // so a failing commit is not reported as a failed call.
 void CommitDirectory(const HostName& host);
 
+// --- The host path a DOS name stands for (dos_host_name.cpp) -------------------
+
+// Fills host with the host path that name stands for (DosNameHostPath), as
+// it is spelled; false when name stands for none.
+bool ResolveNamedHostPath(const char* name, HostName* host);
+void ForgetNamedHostPath();
+
 // --- Handles (dos_handles.cpp) ---------------------------------------------------
 
 // DosOpen of a data file inside a host directory (ResolveDosNameIn), only
@@ -124,13 +131,7 @@ int16_t DosOpenIn(const char* directory, const char* name, const char* shown, in
 
 // --- Searches (dos_find.cpp) --------------------------------------------------
 
-// Ends every open search, for ResetDosState.
+// Ends every open search, for ResetDosForTests.
 void EndDosSearches();
-
-// --- Bytes --------------------------------------------------------------------
-
-inline void PutLittle(uint8_t* at, uint32_t value, int size) {
-  for (int i = 0; i < size; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
-}
 
 }  // namespace orvane

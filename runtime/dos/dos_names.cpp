@@ -272,6 +272,7 @@ int ResolveDosComponents(const char* name, HostName* host) {
 }
 
 int ResolveDosName(const char* name, HostName* host) {
+  if (ResolveNamedHostPath(name, host)) return 0;
   if (int code = CheckDosName(name)) return code;
   return ResolveDosComponents(name, host);
 }
@@ -413,8 +414,9 @@ void CommitDirectory(const HostName& host) {
 }
 
 // The layer's memory of this run: the names it saw and the searches open.
-void ResetDosState() {
+void ResetDosForTests() {
   EndDosSearches();
+  ForgetNamedHostPath();
   for (NameMemory*& entry : remembered.names) {
     FreeMemory(entry);
     entry = nullptr;

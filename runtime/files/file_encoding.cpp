@@ -16,6 +16,7 @@ constexpr int kMarkLength = 3;
 
 struct EncodingState {
   FileEncoding setting = FileEncoding::Cp437;
+  LineEnd newLineEnd = LineEnd::Lf;
   TextEncoding text;
 };
 EncodingState encoding;
@@ -73,6 +74,34 @@ bool ChooseHostFileEncoding(const char** value) {
   return true;
 }
 
+bool ChooseLineEnds(const char* value, LineEnd* setting) {
+  if (value == nullptr) {
+    *setting = LineEnd::Lf;
+  } else if (strcasecmp(value, "lf") == 0) {
+    *setting = LineEnd::Lf;
+  } else if (strcasecmp(value, "crlf") == 0) {
+    *setting = LineEnd::CrLf;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool ChooseHostLineEnds(const char** value) {
+  *value = std::getenv(LineEndsVariable);
+  LineEnd setting = LineEnd::Lf;
+  if (!ChooseLineEnds(*value, &setting)) return false;
+  SetNewLineEnd(setting);
+  return true;
+}
+
+void SetNewLineEnd(LineEnd setting) {
+  encoding.newLineEnd = setting;
+}
+LineEnd NewLineEndSetting() {
+  return encoding.newLineEnd;
+}
+
 void SetFileEncoding(FileEncoding setting) {
   encoding.setting = setting;
 }
@@ -81,7 +110,8 @@ FileEncoding FileEncodingSetting() {
 }
 
 TextEncoding NewTextEncoding() {
-  return {encoding.setting == FileEncoding::Utf8 ? TextForm::Utf8 : TextForm::Cp437, false};
+  return {encoding.setting == FileEncoding::Utf8 ? TextForm::Utf8 : TextForm::Cp437, false,
+          encoding.newLineEnd};
 }
 
 void SetTextEncoding(TextEncoding text) {
@@ -92,13 +122,14 @@ TextEncoding CurrentTextEncoding() {
 }
 
 int DecodeText(const char* bytes, int count, char* text, int capacity, TextEncoding* form) {
-  *form = TextEncoding{TextForm::Cp437, false};
+  *form = TextEncoding{TextForm::Cp437, false, encoding.newLineEnd};
   int start = 0;
   if (encoding.setting == FileEncoding::Utf8) {
     const bool mark = StartsWithMark(bytes, count);
     const int after = mark ? kMarkLength : 0;
     if (AllCp437Characters(bytes + after, count - after)) {
-      *form = TextEncoding{TextForm::Utf8, mark};
+      form->form = TextForm::Utf8;
+      form->byteOrderMark = mark;
       start = after;
     } else {
       form->form = TextForm::Bytes;
@@ -106,16 +137,25 @@ int DecodeText(const char* bytes, int count, char* text, int capacity, TextEncod
   }
   const bool decode = form->form == TextForm::Utf8;
   int characters = 0;
+  int lfEnds = 0;
+  int crLfEnds = 0;
   for (int at = start; at < count;) {
     uint8_t byte = static_cast<uint8_t>(bytes[at]);
     int length = decode && byte >= 0x80 ? Utf8ToCp437(bytes + at, count - at, &byte) : 1;
     at += length;
     // A CR is dropped when an LF follows it (both are ASCII, one byte).
-    if (byte == '\r' && at < count && bytes[at] == '\n') continue;
+    if (byte == '\r' && at < count && bytes[at] == '\n') {
+      ++crLfEnds;
+      ++at;
+      byte = '\n';
+    } else if (byte == '\n') {
+      ++lfEnds;
+    }
     if (characters < capacity - 1) text[characters] = static_cast<char>(byte);
     ++characters;
   }
   if (capacity > 0) text[characters < capacity - 1 ? characters : capacity - 1] = '\0';
+  if (lfEnds + crLfEnds > 0) form->lineEnd = crLfEnds >= lfEnds ? LineEnd::CrLf : LineEnd::Lf;
   return characters;
 }
 
@@ -127,12 +167,13 @@ int EncodeText(const char* text, int count, TextEncoding form, char* out, int ca
     }
   };
   const bool utf8 = form.form == TextForm::Utf8;
+  const bool crLf = form.lineEnd == LineEnd::CrLf;
   if (utf8 && form.byteOrderMark) put(kByteOrderMark, kMarkLength);
   for (int i = 0; i < count; ++i) {
     auto byte = static_cast<uint8_t>(text[i]);
     char bytes[3];
     if (byte == '\n') {
-      put("\r\n", 2);
+      put(crLf ? "\r\n" : "\n", crLf ? 2 : 1);
     } else if (byte == '\r') {
       put(" ", 1);
     } else if (utf8) {
@@ -145,7 +186,7 @@ int EncodeText(const char* text, int count, TextEncoding form, char* out, int ca
   return size;
 }
 
-void ResetFileEncodingState() {
+void ResetFileEncodingForTests() {
   encoding = EncodingState{};
 }
 

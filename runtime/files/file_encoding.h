@@ -30,6 +30,28 @@ bool ChooseHostFileEncoding(const char** value);
 void SetFileEncoding(FileEncoding setting);
 FileEncoding FileEncodingSetting();
 
+// The line end a file is written with. The text holds LF either way.
+enum class LineEnd : uint8_t {
+  Lf,    // the ends of files made on Linux
+  CrLf,  // the ends of files made on DOS
+};
+
+// The host variable that sets the line end of a new text: "lf" or "crlf",
+// any case.
+constexpr const char* LineEndsVariable = "ORVANE_LINE_ENDS";
+
+// The line end of new texts from the variable's value (null when unset:
+// LF). False, the setting untouched, for any other value, the empty one too.
+bool ChooseLineEnds(const char* value, LineEnd* setting);
+
+// Chooses the line end of new texts from the host's environment and makes
+// it the current one. False for a value that names none; *value is then
+// that value.
+bool ChooseHostLineEnds(const char** value);
+
+void SetNewLineEnd(LineEnd setting);
+LineEnd NewLineEndSetting();
+
 // How one text is written to its file.
 enum class TextForm : uint8_t {
   Cp437,  // byte for byte (the cp437 setting)
@@ -42,9 +64,11 @@ enum class TextForm : uint8_t {
 struct TextEncoding {
   TextForm form = TextForm::Cp437;
   bool byteOrderMark = false;  // Utf8: the file begins with one, kept on saving
+  LineEnd lineEnd = LineEnd::Lf;
 };
 
-// A new text under the current setting: UTF-8 without a mark in utf-8.
+// A new text under the current settings: UTF-8 without a mark in utf-8,
+// the line end of new texts.
 TextEncoding NewTextEncoding();
 
 // The text being edited: its form is set when it is read or started, and
@@ -64,18 +88,19 @@ constexpr int MostFileBytes(int characters) {
 // CR kept. Writes at most capacity - 1 characters and a zero at text (none
 // with capacity 0, text may then be null); gives the characters of the
 // whole file (more than capacity - 1: it does not fit) and, in *encoding,
-// the form to write it back in.
+// the form to write it back in: its line end is the one most of the file's
+// lines end with (CR LF on a tie), that of new texts when none ends.
 int DecodeText(const char* bytes, int count, char* text, int capacity, TextEncoding* encoding);
 
 // Turns count characters of a text into the bytes of its file in the given
-// form: the byte-order mark first when it has one, each LF as CR LF, a CR
-// (the edit buffer's soft break) as a blank. Writes at most capacity bytes
+// form: the byte-order mark first when it has one, each LF as the form's
+// line end, a CR (the edit buffer's soft break) as a blank. Writes at most capacity bytes
 // at out (none with capacity 0) and gives the bytes of the whole. Allocates
 // nothing and calls no library, so a signal handler may use it; a text in
 // two pieces is the second piece without the mark.
 int EncodeText(const char* text, int count, TextEncoding encoding, char* out, int capacity);
 
-// For tests: the cp437 setting, and a text in that form.
-void ResetFileEncodingState();
+// For tests: the cp437 setting, LF for new texts, and a text in that form.
+void ResetFileEncodingForTests();
 
 }  // namespace orvane

@@ -26,7 +26,11 @@ constexpr const char* kSuffix = ".save";
 constexpr int kMostNumbers = 999;  // .save.1 to .save.999 after .save itself
 constexpr int kPlaceCount = 3;     // the target's directory, the current one, $HOME
 constexpr int kLineSize = 256;
-constexpr int kMostFileBytesPerCharacter = 4;
+// The most bytes one character of the text takes in the file: three for a
+// CP437 character in UTF-8, two for a CR LF line end.
+constexpr int kMostFileBytesPerCharacter = 3;
+constexpr int kChunkSize = 4096;
+constexpr int kPieceCharacters = kChunkSize / kMostFileBytesPerCharacter;
 
 constexpr const char* kFixedLines[2] = {
     "Your unsaved text was written to %s",
@@ -44,7 +48,7 @@ struct RescueState {
   volatile sig_atomic_t progress;
   char path[PATH_MAX];  // the rescue file, once written
   char line[kLineSize + PATH_MAX + 2];
-  uint8_t chunk[4096];  // file bytes on their way out
+  uint8_t chunk[kChunkSize];  // file bytes on their way out
 
   RescueState() { Reset(); }
   void Reset() {
@@ -98,35 +102,6 @@ void DirectoryOf(const char* hostPath, const char* current, char* directory) {
 
 // --- The file's bytes --------------------------------------------------------
 
-// The bytes one character of the text takes in the file, as the text's
-// encoding spells it (the byte-order mark is written once, before the text).
-int EncodeFileCharacter(uint8_t character, uint8_t* out) {
-  TextEncoding encoding = CurrentTextEncoding();
-  encoding.byteOrderMark = false;
-  const char c = static_cast<char>(character);
-  return EncodeText(&c, 1, encoding, reinterpret_cast<char*>(out), kMostFileBytesPerCharacter);
-}
-
-// Turns the text's bytes from text[*done] on into the file's, as a save
-// writes them: a soft break is the blank it stands for, a line end CR LF,
-// each other character as the file's encoding has it. Stops when out's room
-// could not take another character; gives the bytes put in out.
-int TextToFileBytes(const uint8_t* text, int count, int* done, uint8_t* out, int room) {
-  int used = 0;
-  while (*done < count && used + kMostFileBytesPerCharacter <= room) {
-    uint8_t c = text[(*done)++];
-    if (c == '\r') {
-      out[used++] = ' ';
-    } else if (c == '\n') {
-      out[used++] = '\r';
-      out[used++] = '\n';
-    } else {
-      used += EncodeFileCharacter(c, out + used);
-    }
-  }
-  return used;
-}
-
 bool WriteAll(int fd, const uint8_t* bytes, int count) {
   while (count > 0) {
     ssize_t put = write(fd, bytes, static_cast<std::size_t>(count));
@@ -138,16 +113,24 @@ bool WriteAll(int fd, const uint8_t* bytes, int count) {
   return true;
 }
 
+// Writes the text as a save would, through the save's own conversion, in
+// pieces that fit the chunk: the mark first (a text without characters
+// still has it), then each piece without it.
 bool WriteText(int fd, const RescueText& text) {
-  // A text without characters still has its mark, as a save writes it.
-  int mark = EncodeText(nullptr, 0, CurrentTextEncoding(), reinterpret_cast<char*>(rescue.chunk),
-                        static_cast<int>(sizeof rescue.chunk));
+  TextEncoding encoding = CurrentTextEncoding();
+  auto* out = reinterpret_cast<char*>(rescue.chunk);
+  const int room = static_cast<int>(sizeof rescue.chunk);
+  int mark = EncodeText(nullptr, 0, encoding, out, room);
   if (!WriteAll(fd, rescue.chunk, mark)) return false;
+  encoding.byteOrderMark = false;
   for (int r = 0; r < 2; ++r) {
+    const auto* run = reinterpret_cast<const char*>(text.runs[r]);
     for (int done = 0; done < text.lengths[r];) {
-      int n = TextToFileBytes(text.runs[r], text.lengths[r], &done, rescue.chunk,
-                              static_cast<int>(sizeof rescue.chunk));
+      int count =
+          text.lengths[r] - done < kPieceCharacters ? text.lengths[r] - done : kPieceCharacters;
+      int n = EncodeText(run + done, count, encoding, out, room);
       if (!WriteAll(fd, rescue.chunk, n)) return false;
+      done += count;
     }
   }
   return true;
@@ -319,7 +302,7 @@ const char* RescueFilePath() {
   return rescue.progress == Written ? rescue.path : nullptr;
 }
 
-void ResetRescueState() {
+void ResetRescueForTests() {
   rescue.Reset();
 }
 

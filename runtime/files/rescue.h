@@ -60,6 +60,6 @@ const char* RescueLine();
 const char* RescueFilePath();
 
 // For tests: no source, a new text, the fixed lines, nothing rescued.
-void ResetRescueState();
+void ResetRescueForTests();
 
 }  // namespace orvane

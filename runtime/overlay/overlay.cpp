@@ -16,10 +16,10 @@ namespace {
 // paced by the clock on a terminal, so its steps need no calibration.
 constexpr int16_t kDelayPreset = 8;
 
-struct OverlayState {
+struct OverlayInput {
   const InputSource* source = nullptr;
 };
-OverlayState overlay;
+OverlayInput overlay;
 
 bool NoColorRequested() {
   const char* value = std::getenv("NO_COLOR");

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "runtime/core/bytes.h"
 #include "runtime/core/memory.h"
 #include "runtime/dos/dos.h"
 #include "runtime/library_file/library_header.h"
@@ -22,7 +23,7 @@ constexpr int16_t kNotAnOverlay = -3;
 // DosRead cuts a count above 0x7FFF, so longer blocks are read in pieces.
 constexpr uint32_t kReadPiece = 0x4000;
 
-struct OverlayState {
+struct LoadedOverlay {
   bool loaded = false;
   uint8_t* tableA = nullptr;  // count byte and sets
   uint8_t* tableB = nullptr;
@@ -36,18 +37,14 @@ struct OverlayState {
   uint8_t* code = nullptr;       // the block's first paragraph boundary
   uint16_t codeSize = 0;
 };
-OverlayState overlay;
+LoadedOverlay overlay;
 
 void Discard() {
   FreeMemory(overlay.tableA);
   FreeMemory(overlay.tableB);
   FreeMemory(overlay.labelPool);
   FreeMemory(overlay.codeBlock);
-  overlay = OverlayState{};
-}
-
-uint16_t Word(const uint8_t* bytes) {
-  return static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
+  overlay = LoadedOverlay{};
 }
 
 bool Seek(int16_t handle, int32_t position) {
@@ -111,7 +108,7 @@ int16_t ReadOverlay(int16_t handle) {
   uint8_t offsets[OverlayOffsetHeaderSize];
   if (!ReadAt(handle, base, offsets, sizeof offsets)) return kNotReadWhole;
   uint16_t h[8];
-  for (int i = 0; i < 8; ++i) h[i] = Word(offsets + 2 * i);
+  for (int i = 0; i < 8; ++i) h[i] = Little16(offsets + 2 * i);
 
   if (!Seek(handle, base + h[0])) return kNotReadWhole;
   if (int16_t r = ReadTable(handle, &overlay.tableA); r != 0) return r;
@@ -141,7 +138,7 @@ int16_t ReadOverlay(int16_t handle) {
   overlay.codeSize = h[7];
   auto segment = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(overlay.code) >> 4);
   for (int slot = 0; slot < OverlayEntryCount; ++slot) {
-    overlay.entries[slot] = {Word(entries + OverlayEntrySize * slot), segment};
+    overlay.entries[slot] = {Little16(entries + OverlayEntrySize * slot), segment};
   }
   if (!ReadAt(handle, base + h[6], overlay.code, h[7])) return kNotReadWhole;
   return 0;

@@ -12,24 +12,14 @@
 
 #include <cstdint>
 
+#include "runtime/screen/overlay_format.h"
+
 namespace orvane {
 
 constexpr const char* OverlayFileName = "$RUN.OVL";
 constexpr int SystemStringsSize = 45;  // the buffer the system strings fill
 constexpr int OverlayPrefixSize = 6;   // a prefix of up to 5 characters and its NUL
 constexpr int OverlayNameSize = 14;    // prefix, "$RUN.OVL" and the NUL
-constexpr int OverlayOffsetHeaderSize = 16;
-constexpr int OverlaySetSize = 6;    // attribute bytes of one set, by index 0 to 5
-constexpr int OverlayMaxSets = 127;  // per table
-constexpr int OverlayKeyCount = 60;
-// An entry: the pass-through flag, the length, up to 6 bytes of the sequence.
-constexpr int OverlayKeyEntrySize = 8;
-constexpr int OverlayKeyTableSize = OverlayKeyCount * OverlayKeyEntrySize;
-constexpr int OverlayLineCharCount = 45;
-constexpr int OverlayMaxKeyLabels = 34;
-constexpr int OverlayEntryCount = 23;
-constexpr int OverlayEntrySize = 4;  // offset word, segment word
-
 // Finds, checks and reads the overlay. 0: loaded (at once when it already
 // is); -1: found but not read whole (a short read, a seek that missed, no
 // memory, a failed close); -2: not found; -3: not a run-time overlay of

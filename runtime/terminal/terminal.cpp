@@ -553,7 +553,7 @@ bool StartWriterForTerminal(const char* type, bool utf8, bool colour,
   return true;
 }
 
-void ResetTerminalState() {
+void ResetTerminalForTests() {
   EndTerminal();
   SetTerminalDevice(STDIN_FILENO, STDOUT_FILENO);
 }

@@ -92,6 +92,6 @@ bool StartWriterForTerminal(const char* type, bool utf8, bool colour,
 // restored, the signal handlers put back, held text printed) and goes back
 // to standard input and output. The input side and the guard start afresh
 // with the next StartTerminal.
-void ResetTerminalState();
+void ResetTerminalForTests();
 
 }  // namespace orvane

@@ -62,8 +62,8 @@ class EncodingTest : public FileTest {
 };
 
 // Each file is read, then saved again unchanged over itself: a file read as
-// characters comes back as it was but for CR LF line ends, and so does one
-// read byte for byte, which alone shows the note.
+// characters comes back as it was, line ends and all, and so does one read
+// byte for byte, which alone shows the note.
 TEST_F(EncodingTest, EachSettingReadsTheBytesAndSavesThemBack) {
   const FileEncoding utf8 = FileEncoding::Utf8;
   const FileEncoding cp437 = FileEncoding::Cp437;
@@ -79,8 +79,12 @@ TEST_F(EncodingTest, EachSettingReadsTheBytesAndSavesThemBack) {
   } cases[] = {
       {"CP437 forms", utf8, "caf\xC3\xA9 na\xC3\xAFve\r\n\xE2\x94\x80\xE2\x95\x90 \xC2\xA0\xCF\x83",
        "caf\x82 na\x8Bve\n\xC4\xCD \xFF\xE5", TextForm::Utf8, false, ""},
-      {"bare LF ends", utf8, "\xC3\xA9t\xC3\xA9\nend", "\x82t\x82\nend", TextForm::Utf8, false,
-       "\xC3\xA9t\xC3\xA9\r\nend"},
+      {"bare LF ends", utf8, "\xC3\xA9t\xC3\xA9\nend", "\x82t\x82\nend", TextForm::Utf8, false, ""},
+      {"more LF ends than CR LF", utf8, "a\nb\nc\r\n", "a\nb\nc\n", TextForm::Utf8, false,
+       "a\nb\nc\n"},
+      {"as many of each", cp437, "a\nb\r\n", "a\nb\n", TextForm::Cp437, false, "a\r\nb\r\n"},
+      {"bytes with more CR LF ends", utf8, "\xE9\r\n\xE9\r\n\xE9\n", "\xE9\n\xE9\n\xE9\n",
+       TextForm::Bytes, false, "\xE9\r\n\xE9\r\n\xE9\r\n"},
       {"a lone CR is a soft break", utf8, "soft\rbreak\r\n", "soft\rbreak\n", TextForm::Utf8, false,
        "soft break\r\n"},
       {"byte-order mark", utf8, mark + "caf\xC3\xA9\r\n", "caf\x82\n", TextForm::Utf8, true, ""},
@@ -130,10 +134,11 @@ TEST_F(EncodingTest, EachSettingReadsTheBytesAndSavesThemBack) {
 
 // What the user types is a CP437 byte in the buffer: saved as UTF-8 in a
 // new text under utf-8 or a UTF-8 file, as that byte under cp437 and in a
-// text read byte for byte.
+// text read byte for byte; a new text's line ends are LF, a file's its own.
 TEST_F(EncodingTest, TypedCharactersAreSavedInTheTextsForm) {
-  const std::string utf8 = "caf\xC3\xA9\r\n\xE2\x94\x80";
-  const std::string bytes = "caf\x82\r\n\xC4";
+  const std::string utf8 = "caf\xC3\xA9\n\xE2\x94\x80";
+  const std::string bytes = "caf\x82\n\xC4";
+  const std::string bytesCrLf = "caf\x82\r\n\xC4";
   struct Case {
     const char* what;
     FileEncoding setting;
@@ -149,6 +154,11 @@ TEST_F(EncodingTest, TypedCharactersAreSavedInTheTextsForm) {
        {TextForm::Utf8, true},
        "\xEF\xBB\xBF" + utf8},
       {"a file read byte for byte", FileEncoding::Utf8, false, {TextForm::Bytes, false}, bytes},
+      {"a file of CR LF lines read byte for byte",
+       FileEncoding::Utf8,
+       false,
+       {TextForm::Bytes, false, LineEnd::CrLf},
+       bytesCrLf},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -215,11 +225,13 @@ TEST_F(EncodingTest, TheLimitCountsTheTextsCharacters) {
   EXPECT_EQ(Reports(), std::vector<Report>{});
 }
 
-// The issue's own case: a text of LF lines, saved with CR LF, is more bytes
-// than the buffer but reads again as the same text.
+// A text of LF lines, saved with CR LF, is more bytes than the buffer but
+// reads again as the same text.
 TEST_F(EncodingTest, ATextSavedWithCrLfReadsAgain) {
   std::string text;
   while (text.size() + 11 <= 7700) text += "0123456789\n";
+  SetNewLineEnd(LineEnd::CrLf);
+  SetTextEncoding(NewTextEncoding());
   SetText(text);
   EXPECT_EQ(Save("lines.txt[Ret]"), 0);
   ASSERT_GT(fs::file_size("lines.txt"), static_cast<std::uintmax_t>(TextBufferSize));
@@ -253,7 +265,7 @@ TEST_F(EncodingTest, NamesAreUtf8OnTheHost) {
   SetText("r\x82sum\x82\n");
   name_[0] = '\0';
   EXPECT_EQ(Save("r\x82sum\x82.txt[Ret]"), 0);
-  EXPECT_EQ(Contents("r\xC3\xA9sum\xC3\xA9.txt"), "r\xC3\xA9sum\xC3\xA9\r\n");
+  EXPECT_EQ(Contents("r\xC3\xA9sum\xC3\xA9.txt"), "r\xC3\xA9sum\xC3\xA9\n");
   name_[0] = '\0';
   EXPECT_EQ(Save("\x90t\x82.txt[Ret]"), 0);
   EXPECT_EQ(Names(), (std::vector<std::string>{"caf\xC3\xA9.txt", "r\xC3\xA9sum\xC3\xA9.txt",
@@ -261,9 +273,9 @@ TEST_F(EncodingTest, NamesAreUtf8OnTheHost) {
   EXPECT_EQ(Reports(), std::vector<Report>{});
 }
 
-// The picker lists a UTF-8 8.3 name by its CP437 characters in upper case
-// (8.3 in characters, not bytes), and the name chosen reads that file;
-// names without a DOS form stay out.
+// The picker lists a UTF-8 name by its CP437 characters in upper case,
+// however long, and the name chosen reads that file; names without a DOS
+// form stay out.
 TEST_F(EncodingTest, ThePickerListsUtf8Names) {
   SetFileEncoding(FileEncoding::Utf8);
   Write("caf\xC3\xA9.txt", "caf\xC3\xA9");
@@ -271,18 +283,28 @@ TEST_F(EncodingTest, ThePickerListsUtf8Names) {
   Write("caf\xE9.lat", "Latin-1 name");
   Write("\xE2\x82\xAC.txt", "the euro");
   Write("na\xC3\xAFvet\xC3\xA9s.txt", "eight characters, ten bytes");
+  Write("r\xC3\xA9sum\xC3\xA9 of the year.txt", "long, with blanks and accents");
+  fs::create_directory("\xC3\xA9t\xC3\xA9");
   InstallFileList(PickExistingFile);
   name_[0] = '\0';
-  EXPECT_EQ(Load("[Ins][F1][Ret]|[Ret]"), 0);
-  ResetLoadFileState();
+  EXPECT_EQ(Load("[Ins][F1][Down][Down][Ret]|[Ret]"), 0);
   EXPECT_STREQ(name_, "CAF\x90.TXT");
   EXPECT_EQ(Text(), "caf\x82");
   ASSERT_EQ(world.sights.size(), 1u);
-  EXPECT_TRUE(world.sights[0].Shows("CAF\x90.TXT"));
-  EXPECT_TRUE(world.sights[0].Shows("NA\x8BVET\x90S.TXT"));
-  EXPECT_TRUE(world.sights[0].Shows("ZETA.TXT"));
-  EXPECT_FALSE(world.sights[0].Shows(".LAT"));
-  EXPECT_FALSE(world.sights[0].Shows("\xAC.TXT"));  // the euro's last byte
+  const Sight& s = world.sights[0];
+  EXPECT_TRUE(s.Shows("\x90T\x90/"));
+  EXPECT_TRUE(s.Shows("CAF\x90.TXT"));
+  EXPECT_TRUE(s.Shows("NA\x8BVET\x90S.TXT"));
+  EXPECT_TRUE(s.Shows("R\x90SUM\x90 OF THE YEAR.TXT"));
+  EXPECT_TRUE(s.Shows("ZETA.TXT"));
+  EXPECT_FALSE(s.Shows(".LAT"));
+  EXPECT_FALSE(s.Shows("\xAC.TXT"));  // the euro's last byte
+
+  name_[0] = '\0';
+  EXPECT_EQ(Load("[Ins][Bottom][Up][Ret]|[Ret]"), 0);
+  ResetLoadFileForTests();
+  EXPECT_STREQ(name_, "R\x90SUM\x90 OF THE YEAR.TXT");
+  EXPECT_EQ(Text(), "long, with blanks and accents");
 }
 
 // As in DOS, a trailing dot means no extension: NOTE. is the file note,
@@ -296,7 +318,7 @@ TEST_F(EncodingTest, ATrailingDotNamesTheFileWithoutExtension) {
     SetText("new\n");
     std::strcpy(name_, "");
     EXPECT_EQ(Save("note.[Ret]|y[Ret]"), 0);
-    EXPECT_EQ(Contents("note"), "new\r\n");
+    EXPECT_EQ(Contents("note"), "new\n");  // a new text's line end
     EXPECT_EQ(Names(), std::vector<std::string>{"note"});
     name_[0] = '\0';
     EXPECT_EQ(Load("NOTE.[Ret]"), 0);

@@ -10,8 +10,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -25,6 +23,7 @@
 #include "runtime/core/memory.h"
 #include "runtime/dos/dos.h"
 #include "support/data_files.h"
+#include "support/files.h"
 #include "support/report_recorder.h"
 #include "support/temp_dir.h"
 
@@ -73,7 +72,7 @@ class FileTest : public FieldTest {
     home_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_);
     // The names the layer saw while the files above opened are forgotten.
-    ResetDosState();
+    ResetDosForTests();
   }
   void TearDown() override {
     ClearDosFaults();
@@ -98,13 +97,10 @@ class FileTest : public FieldTest {
 
   // The bytes of a file, "<none>" when it cannot be read as a file.
   static std::string Contents(const std::filesystem::path& path) {
-    if (!std::filesystem::is_regular_file(path)) return "<none>";
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return std::filesystem::is_regular_file(path) ? FileBytes(path) : "<none>";
   }
   static void Write(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary)
-        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    WriteFileBytes(path, bytes);
   }
   // The host permission bits of a file.
   static unsigned Mode(const std::filesystem::path& path) {

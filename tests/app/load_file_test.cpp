@@ -36,34 +36,6 @@ class LoadTest : public FileTest {
   char name_[FileNameLength + 1];
 };
 
-TEST(Conversions, CrLfToLfDropsOnlyTheCrOfAPairAndLfToCrLfDoublesEveryLf) {
-  struct Case {
-    const char* file;  // as on the disk
-    const char* text;  // as in the editor
-    const char* back;  // the text saved again
-  } cases[] = {
-      {"", "", ""},
-      {"one\r\ntwo\r\n", "one\ntwo\n", "one\r\ntwo\r\n"},
-      {"bare\nends\n", "bare\nends\n", "bare\r\nends\r\n"},
-      {"lone\rcr\r", "lone\rcr\r", "lone\rcr\r"},
-      {"\r\r\n\n", "\r\n\n", "\r\r\n\r\n"},
-      {"\n\r", "\n\r", "\r\n\r"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.file);
-    char text[32];
-    char back[64];
-    std::memset(text, '#', sizeof text);
-    std::memset(back, '#', sizeof back);
-    CrLfToLf(text, c.file);
-    EXPECT_STREQ(text, c.text);
-    EXPECT_EQ(text[std::strlen(c.text) + 1], '#');  // nothing past the zero byte
-    LfToCrLf(back, text);
-    EXPECT_STREQ(back, c.back);
-    EXPECT_EQ(back[std::strlen(c.back) + 1], '#');
-  }
-}
-
 // Whatever the bytes, the buffer holds them with CR LF turned into LF, up to
 // a zero byte; the limit is the buffer less its terminating zero.
 TEST_F(LoadTest, TheTextHoldsTheFileWithLfLineEnds) {

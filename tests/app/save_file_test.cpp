@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "messages/numbers.h"
+#include "runtime/files/file_encoding.h"
 #include "save_fixture.h"
 
 namespace orvane::test::files {
@@ -28,9 +29,10 @@ TEST_F(SaveTest, NothingIsSavedUnlessTheChangesWereKept) {
   }
 }
 
-// A new name: CR LF line ends on the disk, the temporary file gone, the
-// prompt on its row with its help, a typed blank an underscore.
-TEST_F(SaveTest, ANewFileGetsTheTextWithCrLfLineEnds) {
+// A new name: LF line ends on the disk (CR LF with ORVANE_LINE_ENDS=crlf,
+// below), the temporary file gone, the prompt on its row with its help, a
+// typed blank an underscore.
+TEST_F(SaveTest, ANewFileGetsTheTextWithLfLineEnds) {
   EXPECT_EQ(Save("my notes.txt|[F1][Ret]"), 0);
   EXPECT_EQ(Contents("my_notes.txt"), kOnDisk);
   EXPECT_EQ(Contents("edit.$$$"), "<none>");
@@ -41,6 +43,33 @@ TEST_F(SaveTest, ANewFileGetsTheTextWithCrLfLineEnds) {
   EXPECT_EQ(world.sights[0].topic, TopicSaveFile);
   EXPECT_EQ(world.sights[0].rows[10].substr(20, 28), " Save File To: MY_NOTES.TXT ");
   EXPECT_EQ(CurrentHelpContext(), NoHelpTopic);
+}
+
+// ORVANE_LINE_ENDS=crlf gives new texts CR LF ends; a text read from a file
+// keeps the file's, whatever the setting.
+TEST_F(SaveTest, TheSettingGivesNewTextsCrLfEnds) {
+  struct Case {
+    LineEnd setting;
+    bool newText;
+    LineEnd read;
+    const char* saved;
+  } cases[] = {
+      {LineEnd::CrLf, true, LineEnd::Lf, "first line\r\nsecond line\r\n"},
+      {LineEnd::Lf, true, LineEnd::Lf, "first line\nsecond line\n"},
+      {LineEnd::CrLf, false, LineEnd::Lf, "first line\nsecond line\n"},
+      {LineEnd::Lf, false, LineEnd::CrLf, "first line\r\nsecond line\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.saved);
+    std::filesystem::remove(dir_ / "new.txt");
+    SetNewLineEnd(c.setting);
+    TextEncoding read;
+    read.lineEnd = c.read;
+    SetTextEncoding(c.newText ? NewTextEncoding() : read);
+    name_[0] = '\0';
+    EXPECT_EQ(Save("new.txt[Ret]"), 0);
+    EXPECT_EQ(Contents("new.txt"), c.saved);
+  }
 }
 
 // The overwrite question, its help, and each answer: yes replaces the file
@@ -159,7 +188,7 @@ TEST_F(SaveTest, FailuresOnTheDiskLeaveAWholeCopy) {
           std::filesystem::perm_options::add | std::filesystem::perm_options::nofollow);
       std::filesystem::remove_all(entry.path());
     }
-    ResetDosState();
+    ResetDosForTests();
     Write("old.txt", kOld);
     c.arrange();
     name_[0] = '\0';
@@ -210,7 +239,7 @@ TEST_F(SaveTest, NoMemoryForTheConvertedText) {
   BindHotKey(KeyEdit, [] { FailAllocationsAfter(0); });
   EXPECT_EQ(SaveFile(kKept, text_.data(), name_), -1);
   AllowAllocations();
-  EXPECT_EQ(Reports(), (std::vector<Report>{{'E', ErrorNoMemory, 0, 2, {"26"}}}));
+  EXPECT_EQ(Reports(), (std::vector<Report>{{'E', ErrorNoMemory, 0, 2, {"24"}}}));
   EXPECT_EQ(Contents("new.txt"), "<none>");
   EXPECT_EQ(Text(), kText);
 }

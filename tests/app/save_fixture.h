@@ -13,8 +13,9 @@
 namespace orvane::test::files {
 
 inline constexpr const char* kText = "first line\nsecond line\n";
-inline constexpr const char* kOnDisk = "first line\r\nsecond line\r\n";
-inline constexpr int kOnDiskLength = 25;
+// A new text's LF line ends.
+inline constexpr const char* kOnDisk = "first line\nsecond line\n";
+inline constexpr int kOnDiskLength = 23;
 inline constexpr const char* kOld = "the old text\r\n";
 inline constexpr int16_t kKept = 0x01;  // the key loop's result for a changed text kept
 

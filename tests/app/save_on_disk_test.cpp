@@ -81,7 +81,7 @@ class SaveOnDiskTest : public SaveTest {
     world = FileWorld{};
     Reports().clear();
     EmptyDirectory(dir_);
-    ResetDosState();
+    ResetDosForTests();
     ForgetFileRead();
     fs::create_directory("other");
     std::strcpy(text_.data(), kText);
@@ -503,7 +503,8 @@ TEST_F(SaveOnDiskTest, TheOverwriteQuestionSaysWhenTheFileReadHasChanged) {
     ASSERT_EQ(world.sights.size(), 1u);
     EXPECT_EQ(world.sights[0].topic, TopicOverwrite);
     EXPECT_TRUE(world.sights[0].Shows(c.changed ? kChangedQuestion : "Overwrite existing file?"));
-    EXPECT_EQ(Contents(c.file), kOnDisk);
+    // The text read from old.txt keeps that file's CR LF ends.
+    EXPECT_EQ(Contents(c.file), "first line\r\nsecond line\r\n");
     EXPECT_EQ(Reports(), std::vector<Report>{});
   }
 }

@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -25,6 +24,7 @@
 #include "runtime/dos/dos.h"
 #include "runtime/overlay/overlay.h"
 #include "support/data_files.h"
+#include "support/files.h"
 #include "support/report_recorder.h"
 #include "support/scripted_input.h"
 #include "support/temp_dir.h"
@@ -75,9 +75,7 @@ class BoxFixture : public orvane::test::WindowFixture {
 
     ASSERT_FALSE(dir_.Path().empty());
     std::vector<uint8_t> library = MessageLibrary({{0x800D, kNoteText}, {0x801B, kContinueText}});
-    std::ofstream(dir_ / "SYS$MSG.DAT", std::ios::binary)
-        .write(reinterpret_cast<const char*>(library.data()),
-               static_cast<std::streamsize>(library.size()));
+    ASSERT_TRUE(WriteFileBytes(dir_ / "SYS$MSG.DAT", library));
     // The library is looked for in the current directory first.
     old_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_);

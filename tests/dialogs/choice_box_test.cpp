@@ -290,7 +290,7 @@ TEST_F(ChoiceBoxTest, FailuresReportAndLeaveEverythingAsItWas) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     FreeItems();
-    ResetItemListState();
+    ResetItemListForTests();
     InitWindows();
     BuildFrameSets(lineChars_.data());
     Reports().clear();

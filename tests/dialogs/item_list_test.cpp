@@ -241,7 +241,7 @@ TEST_F(ItemListTest, SlotsZeroToTen) {
   };
   const Case cases[] = {{0, 1}, {10, 1}, {-1, 0}, {11, 0}, {0x7FFF, 0}};
   for (const Case& c : cases) {
-    ResetItemListState();
+    ResetItemListForTests();
     ASSERT_TRUE(AddItems({"stored"}));
     ItemListRecord stored;
     GetItemList(&stored);

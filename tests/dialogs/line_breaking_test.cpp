@@ -3,14 +3,13 @@
 // WriteLines writes them.
 #include "dialogs/line_breaking.h"
 
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "box_fixture.h"
 #include "dialogs/window_text.h"
+#include "support/files.h"
 #include "tools/datafiles/help_file.h"
 #include "tools/datafiles/text_layout.h"
 
@@ -70,11 +69,6 @@ TEST(LineBreaking, MeasuresWidestLineCountAndCuts) {
   }
 }
 
-std::vector<uint8_t> BuiltFile(const std::string& name) {
-  std::ifstream in(std::string(ORVANE_BUILD_DIR "/") + name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 using HelpPagesTest = BoxFixture;
 
 TEST_F(HelpPagesTest, WriteLinesShowsThePagesAsTheToolLaidThemOut) {
@@ -82,7 +76,9 @@ TEST_F(HelpPagesTest, WriteLinesShowsThePagesAsTheToolLaidThemOut) {
   for (const char* name : {"EDITHLP.HLP", "sys$help.dat"}) {
     datafiles::HelpFile file;
     datafiles::Diagnostic error;
-    ASSERT_TRUE(datafiles::ReadHelp(BuiltFile(name), file, error)) << name << ": " << error.reason;
+    ASSERT_TRUE(
+        datafiles::ReadHelp(FileByteVector(std::string(ORVANE_BUILD_DIR "/") + name), file, error))
+        << name << ": " << error.reason;
     for (const auto& [topic, topicPages] : file.topics) {
       for (const datafiles::HelpPage& page : topicPages) {
         SCOPED_TRACE(std::string(name) + " topic " + std::to_string(topic));

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/files.h"
 #include "support/pty_screen.h"
 #include "support/temp_dir.h"
 #include "support/terminal_checks.h"
@@ -47,10 +48,30 @@ class EditorFixture : public ::testing::Test {
     return pty_.WaitUntil([&] { return MenuShown(); });
   }
 
+  // A screen row inside the edit window's frame, trailing blanks dropped;
+  // "<no frame>" when the row has none.
+  std::string FramedRow(int row) const {
+    const std::string frame = "║";
+    std::string text = pty_.RowText(row);
+    if (text.size() < 2 * frame.size() || text.find(frame) != 0) return "<no frame>";
+    text = text.substr(frame.size(), text.size() - 2 * frame.size());
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+  }
+  // The text area's row r (0 the first, below the title and its rule).
+  std::string TextRow(int r) const { return FramedRow(pty_.RowOf(kEditTitle) + 2 + r); }
+
   // The program ended with exit code 0 and the terminal as it was.
   void ExpectCleanExit() {
     ASSERT_TRUE(ExitedWith(pty_.WaitExit(), 0)) << Screen();
     EXPECT_TRUE(TerminalRestored(pty_));
+  }
+  // The quit key, its question answered yes, and a clean exit.
+  void QuitAndExpectCleanExit() {
+    pty_.Type(Xterm("Alt-X"));
+    ASSERT_TRUE(Await("Do you want to quit Edit?")) << Screen();
+    pty_.Type("Y" + Xterm("Enter"));
+    ExpectCleanExit();
   }
 
   TempDir dir_{"editor"};

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <string>
 
@@ -22,7 +21,6 @@ const std::string kEnter = Xterm("Enter");
 const std::string kDown = Xterm("Down");
 const std::string kInsert = Xterm("Ins");
 const std::string kF1 = Xterm("F1");
-const std::string kAltX = Xterm("Alt-X");
 
 // Wraps in a 78-column text area.
 const std::string kParagraph =
@@ -32,29 +30,16 @@ const std::string kParagraph =
 class Editor : public EditorFixture {
  protected:
   void Start() {
-    ASSERT_TRUE(Launch(pty_, {"LC_ALL=C.UTF-8"}, {ORVANE_PROGRAM, "ignored", "arguments"}));
+    // Without an argument the program starts at the main menu.
+    ASSERT_TRUE(Launch(pty_, {"LC_ALL=C.UTF-8"}));
     ASSERT_TRUE(Await(kMenuTitle));
   }
 
   int RowOf(const std::string& text) const { return pty_.RowOf(text); }
-  // A row of the edit window's text area: inside the frame, trailing blanks
-  // dropped.
-  std::string TextArea(int row) const {
-    const std::string frame = "║";
-    std::string text = pty_.RowText(row);
-    if (text.size() < 2 * frame.size() || text.find(frame) != 0) return "<no frame>";
-    text = text.substr(frame.size(), text.size() - 2 * frame.size());
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-  }
   bool AwaitGone(const std::string& text) { return pty_.AwaitGone(text); }
-  std::string FileText(const std::string& name) const {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
 };
 
-TEST_F(Editor, NewTextIsWrappedSavedWithCrLfReadBackAndSavedOverItself) {
+TEST_F(Editor, NewTextIsWrappedSavedWithLfReadBackAndSavedOverItself) {
   Start();
   ASSERT_TRUE(AwaitMenu()) << Screen();
   pty_.Type(kEnter);  // the bar starts on "Create New File"
@@ -65,9 +50,9 @@ TEST_F(Editor, NewTextIsWrappedSavedWithCrLfReadBackAndSavedOverItself) {
   auto wrapped = [&] {
     const std::size_t at = kParagraph.find(" itself");
     int first = RowOf("Every line of this paragraph");
-    return first >= 0 && TextArea(first) == kParagraph.substr(0, at) &&
-           TextArea(first + 1) == kParagraph.substr(at + 1) &&
-           TextArea(first + 2) == "Second paragraph.";
+    return first >= 0 && FramedRow(first) == kParagraph.substr(0, at) &&
+           FramedRow(first + 1) == kParagraph.substr(at + 1) &&
+           FramedRow(first + 2) == "Second paragraph.";
   };
   ASSERT_TRUE(pty_.WaitUntil(wrapped)) << Screen();
 
@@ -77,8 +62,9 @@ TEST_F(Editor, NewTextIsWrappedSavedWithCrLfReadBackAndSavedOverItself) {
   ASSERT_TRUE(Await("Save File To:")) << Screen();
   pty_.Type("NOTE.TXT" + kEnter);
   ASSERT_TRUE(AwaitMenu()) << Screen();
-  // A new file takes the name in the host's lower case.
-  EXPECT_EQ(FileText("note.txt"), kParagraph + "\r\nSecond paragraph.");
+  // A new file takes the name in the host's lower case, and a new text LF
+  // line ends.
+  EXPECT_EQ(FileBytes(dir_ / "note.txt"), kParagraph + "\nSecond paragraph.");
   EXPECT_FALSE(fs::exists(dir_ / "EDIT.$$$"));
 
   // Edit Existing File: the name comes from the list of the files here.
@@ -87,7 +73,7 @@ TEST_F(Editor, NewTextIsWrappedSavedWithCrLfReadBackAndSavedOverItself) {
   pty_.Type(kInsert);
   ASSERT_TRUE(Await("Existing Files")) << Screen();
   ASSERT_TRUE(Await("NOTE.TXT")) << Screen();
-  pty_.Type(kEnter);
+  pty_.Type(kDown + kEnter);  // below the ../ that leads up
   ASSERT_TRUE(AwaitGone("Existing Files")) << Screen();
   pty_.Type(kEnter);
   ASSERT_TRUE(Await(kEditTitle)) << Screen();
@@ -101,11 +87,11 @@ TEST_F(Editor, NewTextIsWrappedSavedWithCrLfReadBackAndSavedOverItself) {
   pty_.Type("Y" + kEnter);
   ASSERT_TRUE(Await("Save File To:")) << Screen();
   ASSERT_TRUE(Await("NOTE.TXT")) << Screen();
-  pty_.Type(kEnter);
+  pty_.Type(kDown + kEnter);  // below the ../ that leads up
   ASSERT_TRUE(Await("Overwrite existing file?")) << Screen();
   pty_.Type("Y" + kEnter);
   ASSERT_TRUE(AwaitMenu()) << Screen();
-  EXPECT_EQ(FileText("note.txt"), "More. " + kParagraph + "\r\nSecond paragraph.");
+  EXPECT_EQ(FileBytes(dir_ / "note.txt"), "More. " + kParagraph + "\nSecond paragraph.");
 
   // Leaving the menu asks; No keeps the menu as it was, Yes ends.
   pty_.Type(kEsc);
@@ -135,10 +121,7 @@ TEST_F(Editor, CancelledReadAndUnchangedTextGoStraightBackToTheMenu) {
   ASSERT_TRUE(AwaitMenu()) << Screen();
   EXPECT_FALSE(Shows("Keep the changes"));
   EXPECT_FALSE(Shows("Save File To:"));
-  pty_.Type(kAltX);
-  ASSERT_TRUE(Await("Do you want to quit Edit?")) << Screen();
-  pty_.Type("Y" + kEnter);
-  ExpectCleanExit();
+  QuitAndExpectCleanExit();
   EXPECT_TRUE(fs::is_empty(dir_));
 }
 
@@ -151,16 +134,13 @@ TEST_F(Editor, HelpKeyShowsHelpAndReturnsAndQuitKeyEndsFromTheEditWindow) {
   ASSERT_TRUE(Await(kEditTitle)) << Screen();
   pty_.Type("Unsaved words.");
   ASSERT_TRUE(Await("Unsaved words.")) << Screen();
-  pty_.WaitIdle();
+  ASSERT_TRUE(pty_.AwaitIdle()) << Screen();
   const std::string before = Screen();
   pty_.Type(kF1);
   ASSERT_TRUE(Await("The edit window (page 1 of 4): moving")) << Screen();
   pty_.Type(kEsc);
   ASSERT_TRUE(pty_.WaitUntil([&] { return Screen() == before; })) << Screen();
-  pty_.Type(kAltX);
-  ASSERT_TRUE(Await("Do you want to quit Edit?")) << Screen();
-  pty_.Type("Y" + kEnter);
-  ExpectCleanExit();
+  QuitAndExpectCleanExit();
   EXPECT_TRUE(fs::is_empty(dir_));
 }
 
@@ -178,10 +158,7 @@ TEST_F(Editor, MenuHelpListsTheChoicesInTheMenusOrder) {
   EXPECT_EQ(edit, create + 1) << Screen();
   pty_.Type(kEsc);
   ASSERT_TRUE(AwaitGone("read a text file and edit it")) << Screen();
-  pty_.Type(kAltX);
-  ASSERT_TRUE(Await("Do you want to quit Edit?")) << Screen();
-  pty_.Type(std::string("Y") + kEnter);
-  ExpectCleanExit();
+  QuitAndExpectCleanExit();
 }
 
 }  // namespace

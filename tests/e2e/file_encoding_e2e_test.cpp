@@ -6,8 +6,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "editor_fixture.h"
@@ -19,7 +17,6 @@ const std::string kEsc = Xterm("Esc");
 const std::string kEnter = Xterm("Enter");
 const std::string kDown = Xterm("Down");
 const std::string kInsert = Xterm("Ins");
-const std::string kAltX = Xterm("Alt-X");
 const std::string kEAcute = "\xC3\xA9";
 
 class FileEncoding : public EditorFixture {
@@ -27,14 +24,6 @@ class FileEncoding : public EditorFixture {
   void Start(std::initializer_list<std::string> settings = {"LC_ALL=C.UTF-8"}) {
     ASSERT_TRUE(Launch(pty_, settings));
     ASSERT_TRUE(AwaitMenu()) << Screen();
-  }
-  void Write(const std::string& name, const std::string& bytes) {
-    std::ofstream(dir_ / name, std::ios::binary)
-        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  }
-  std::string FileText(const std::string& name) const {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
   // Edit Existing File, then name typed at the Read File prompt.
   void Open(const std::string& name) {
@@ -53,12 +42,6 @@ class FileEncoding : public EditorFixture {
     pty_.Type("Y" + kEnter);
     ASSERT_TRUE(AwaitMenu()) << Screen();
   }
-  void Quit() {
-    pty_.Type(kAltX);
-    ASSERT_TRUE(Await("Do you want to quit Edit?")) << Screen();
-    pty_.Type("Y" + kEnter);
-    ExpectCleanExit();
-  }
   int Bells() const {
     const std::string& out = pty_.Output();
     return static_cast<int>(std::count(out.begin(), out.end(), '\a'));
@@ -66,7 +49,8 @@ class FileEncoding : public EditorFixture {
 };
 
 TEST_F(FileEncoding, AUtf8FileIsEditedAndSavedAsUtf8) {
-  Write("words.txt", "caf\xC3\xA9 na\xC3\xAFve\r\n\xE2\x94\x80\xE2\x94\xBC\xE2\x94\x80\r\n");
+  WriteFileBytes(dir_ / "words.txt",
+                 "caf\xC3\xA9 na\xC3\xAFve\r\n\xE2\x94\x80\xE2\x94\xBC\xE2\x94\x80\r\n");
   Start();
   Open("words.txt");
   ASSERT_TRUE(Await(kEditTitle)) << Screen();
@@ -77,15 +61,15 @@ TEST_F(FileEncoding, AUtf8FileIsEditedAndSavedAsUtf8) {
   ASSERT_TRUE(Await("\xC3\xA9t\xC3\xA9 caf\xC3\xA9 na\xC3\xAFve")) << Screen();
   SaveOver();
   EXPECT_EQ(
-      FileText("words.txt"),
+      FileBytes(dir_ / "words.txt"),
       "\xC3\xA9t\xC3\xA9 caf\xC3\xA9 na\xC3\xAFve\r\n\xE2\x94\x80\xE2\x94\xBC\xE2\x94\x80\r\n");
-  Quit();
+  QuitAndExpectCleanExit();
 }
 
 // é typed in the Read File prompt finds café.txt; the picker lists it as
 // CAFÉ.TXT and the name picked reads it too.
 TEST_F(FileEncoding, CafeTxtOpensByNameAndFromThePicker) {
-  Write("caf\xC3\xA9.txt", "from the caf\xC3\xA9\r\n");
+  WriteFileBytes(dir_ / "caf\xC3\xA9.txt", "from the caf\xC3\xA9\r\n");
   Start();
   Open("caf\xC3\xA9.txt");
   ASSERT_TRUE(Await(kEditTitle)) << Screen();
@@ -98,7 +82,7 @@ TEST_F(FileEncoding, CafeTxtOpensByNameAndFromThePicker) {
   pty_.Type(kInsert);
   ASSERT_TRUE(Await("Existing Files")) << Screen();
   ASSERT_TRUE(Await("CAF\xC3\x89.TXT")) << Screen();
-  pty_.Type(kEnter);
+  pty_.Type(kDown + kEnter);  // below the ../ that leads up
   ASSERT_TRUE(pty_.AwaitGone("Existing Files")) << Screen();
   ASSERT_TRUE(Await("Read File: CAF\xC3\x89.TXT")) << Screen();
   pty_.Type(kEnter);
@@ -106,37 +90,37 @@ TEST_F(FileEncoding, CafeTxtOpensByNameAndFromThePicker) {
   ASSERT_TRUE(Await("from the caf\xC3\xA9")) << Screen();
   pty_.Type(kEsc);
   ASSERT_TRUE(AwaitMenu()) << Screen();
-  Quit();
-  EXPECT_EQ(FileText("caf\xC3\xA9.txt"), "from the caf\xC3\xA9\r\n");
+  QuitAndExpectCleanExit();
+  EXPECT_EQ(FileBytes(dir_ / "caf\xC3\xA9.txt"), "from the caf\xC3\xA9\r\n");
 }
 
 // A Latin-1 file is not UTF-8: the user is told, sees its bytes as CP437,
 // and a typed é is refused with a bell, so that the file saved is bytes
 // alone.
 TEST_F(FileEncoding, AFileThatIsNotUtf8IsShownAndSavedByteForByte) {
-  Write("latin.txt", "caf\xE9\r\n");
+  WriteFileBytes(dir_ / "latin.txt", "caf\xE9\r\n");
   Start();
   Open("latin.txt");
   ASSERT_TRUE(Await("byte for byte")) << Screen();
   pty_.Type(kEsc);
   ASSERT_TRUE(Await(kEditTitle)) << Screen();
   ASSERT_TRUE(Await("caf\xCE\x98")) << Screen();  // 0xE9 is theta in CP437
-  pty_.WaitIdle();
+  ASSERT_TRUE(pty_.AwaitIdle()) << Screen();
   const int before = Bells();
   pty_.Type(kEAcute);
-  pty_.WaitIdle();
+  ASSERT_TRUE(pty_.AwaitIdle()) << Screen();
   EXPECT_EQ(Bells(), before + 1);
   pty_.Type("x");
   ASSERT_TRUE(Await("xcaf\xCE\x98")) << Screen();
   SaveOver();
-  EXPECT_EQ(FileText("latin.txt"), "xcaf\xE9\r\n");
-  Quit();
+  EXPECT_EQ(FileBytes(dir_ / "latin.txt"), "xcaf\xE9\r\n");
+  QuitAndExpectCleanExit();
 }
 
 // ORVANE_FILE_ENCODING=cp437 overrides the UTF-8 locale: a file's bytes are
 // its CP437 characters, and a typed é is the byte 0x82, without any note.
 TEST_F(FileEncoding, TheCp437SettingKeepsTheBytes) {
-  Write("words.txt", "caf\xC3\xA9\r\n");
+  WriteFileBytes(dir_ / "words.txt", "caf\xC3\xA9\r\n");
   Start({"LC_ALL=C.UTF-8", "ORVANE_FILE_ENCODING=cp437"});
   Open("words.txt");
   ASSERT_TRUE(Await(kEditTitle)) << Screen();
@@ -148,10 +132,10 @@ TEST_F(FileEncoding, TheCp437SettingKeepsTheBytes) {
             "caf\xE2\x94\x9C"))
       << Screen();
   SaveOver();
-  EXPECT_EQ(FileText("words.txt"),
+  EXPECT_EQ(FileBytes(dir_ / "words.txt"),
             "\x82"
             "caf\xC3\xA9\r\n");
-  Quit();
+  QuitAndExpectCleanExit();
 }
 
 }  // namespace

@@ -10,13 +10,12 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "editor_fixture.h"
+#include "support/files.h"
 #include "support/unwritable_directory.h"
 
 namespace orvane::test {
@@ -41,15 +40,6 @@ const std::string kNotWrittenLine = "Your unsaved text could not be written to a
 // The xterm's way back from the alternate screen: what follows it is on
 // the normal screen.
 const std::string kLeaveAlternateScreen = "\x1b[?1049l";
-
-std::string FileText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteFile(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
 
 std::vector<std::string> Names(const fs::path& dir) {
   std::vector<std::string> names;
@@ -103,8 +93,10 @@ struct ProgramRun {
   // Types the paragraph and a second line at the start of the text.
   ::testing::AssertionResult TypeText() {
     pty.Type(kTyped + kEnter + kSecondLine);
-    if (!pty.AwaitText(kSecondLine)) return ::testing::AssertionFailure() << pty.ScreenText();
-    pty.WaitIdle();
+    // Every key taken and the program back in its wait, where the ways to
+    // end find it.
+    if (!pty.AwaitText(kSecondLine) || !pty.AwaitIdle())
+      return ::testing::AssertionFailure() << pty.ScreenText();
     return ::testing::AssertionSuccess();
   }
   // Esc, and the keep question it asks.
@@ -116,9 +108,10 @@ struct ProgramRun {
   }
 };
 
-// The text typed, as the save routine writes it, in front of what was read.
+// The text typed, as the save routine writes it, in front of what was read:
+// with the read file's CR LF, or a new text's LF.
 std::string RescuedBytes(bool loaded) {
-  return kTyped + "\r\n" + kSecondLine + (loaded ? kFileText : "");
+  return kTyped + (loaded ? "\r\n" : "\n") + kSecondLine + (loaded ? kFileText : "");
 }
 
 enum class End { Signal, HangUp, CutLibrary };
@@ -148,7 +141,7 @@ TEST(Rescue, EachWayToEndWritesTheUnsavedTextToARescueFile) {
       ProgramRun run;
       const fs::path library = run.dir / "SYS$MSG.DAT";
       if (way.end == End::CutLibrary) fs::copy_file(ORVANE_BUILD_DIR "/SYS$MSG.DAT", library);
-      if (loaded) WriteFile(run.dir / kFileName, kFileText);
+      if (loaded) WriteFileBytes(run.dir / kFileName, kFileText);
       ASSERT_TRUE(run.Start());
       ASSERT_TRUE(run.OpenText(loaded ? "NOTES.TXT" : ""));
       ASSERT_TRUE(run.TypeText());
@@ -175,10 +168,10 @@ TEST(Rescue, EachWayToEndWritesTheUnsavedTextToARescueFile) {
 
       const std::string name = loaded ? kFileName + ".save" : "orvane.save";
       const fs::path rescued = fs::canonical(run.dir.Path()) / name;
-      EXPECT_EQ(FileText(rescued), RescuedBytes(loaded));
+      EXPECT_EQ(FileBytes(rescued), RescuedBytes(loaded));
       EXPECT_TRUE(Private(rescued));
       if (loaded) {
-        EXPECT_EQ(FileText(run.dir / kFileName), kFileText);
+        EXPECT_EQ(FileBytes(run.dir / kFileName), kFileText);
       }
       if (way.end == End::HangUp) continue;  // nobody to tell
       EXPECT_TRUE(TerminalRestored(run.pty));
@@ -196,6 +189,7 @@ TEST(Rescue, TheTextKeepsItsFilesEncoding) {
     const char* what;
     std::string file, typed, rescued;
     bool shownAsBytes;  // the note comes first
+    std::string shown;  // the text's first line once typed at
   } cases[] = {
       {"UTF-8 with a mark",
        "\xEF\xBB\xBF"
@@ -204,13 +198,16 @@ TEST(Rescue, TheTextKeepsItsFilesEncoding) {
        "\xEF\xBB\xBF"
        "\xC3\xA9"
        "caf\xC3\xA9\r\n",
-       false},
-      {"Latin-1, byte for byte", "caf\xE9\r\n", "x", "xcaf\xE9\r\n", true},
+       false,
+       "\xC3\xA9"
+       "caf\xC3\xA9"},
+      {"Latin-1, byte for byte", "caf\xE9\r\n", "x", "xcaf\xE9\r\n", true,
+       "xcaf\xCE\x98"},  // 0xE9 is theta in CP437
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     ProgramRun run;
-    WriteFile(run.dir / kFileName, c.file);
+    WriteFileBytes(run.dir / kFileName, c.file);
     ASSERT_TRUE(run.Start());
     run.pty.Type(kDown + kEnter);
     ASSERT_TRUE(run.pty.AwaitText("Read File:"));
@@ -218,33 +215,34 @@ TEST(Rescue, TheTextKeepsItsFilesEncoding) {
     if (c.shownAsBytes) {
       ASSERT_TRUE(run.pty.AwaitText("byte for byte")) << run.pty.ScreenText();
       run.pty.Type(kEsc);
+      // The note gone: the Esc was taken alone, not with the key typed next.
+      ASSERT_TRUE(run.pty.AwaitGone("byte for byte")) << run.pty.ScreenText();
     }
     ASSERT_TRUE(run.pty.AwaitText(kEditTitle)) << run.pty.ScreenText();
-    run.pty.WaitIdle();
     run.pty.Type(c.typed);
-    run.pty.WaitIdle();
+    ASSERT_TRUE(run.pty.AwaitText(c.shown)) << run.pty.ScreenText();
     run.pty.Signal(SIGTERM);
     ASSERT_NE(run.pty.WaitExit(), -1);
-    EXPECT_EQ(FileText(run.dir / (kFileName + ".save")), c.rescued);
-    EXPECT_EQ(FileText(run.dir / kFileName), c.file);
+    EXPECT_EQ(FileBytes(run.dir / (kFileName + ".save")), c.rescued);
+    EXPECT_EQ(FileBytes(run.dir / kFileName), c.file);
   }
 }
 
 // Rescue files already there stay as they are: the next number is taken.
 TEST(Rescue, ExistingRescueFilesAreKept) {
   ProgramRun run;
-  WriteFile(run.dir / "orvane.save", "first");
-  WriteFile(run.dir / "orvane.save.1", "second");
+  WriteFileBytes(run.dir / "orvane.save", "first");
+  WriteFileBytes(run.dir / "orvane.save.1", "second");
   symlink("nowhere", (run.dir / "orvane.save.2").c_str());
   ASSERT_TRUE(run.Start());
   ASSERT_TRUE(run.OpenText());
   ASSERT_TRUE(run.TypeText());
   run.pty.Signal(SIGTERM);
   ASSERT_NE(run.pty.WaitExit(), -1);
-  EXPECT_EQ(FileText(run.dir / "orvane.save"), "first");
-  EXPECT_EQ(FileText(run.dir / "orvane.save.1"), "second");
+  EXPECT_EQ(FileBytes(run.dir / "orvane.save"), "first");
+  EXPECT_EQ(FileBytes(run.dir / "orvane.save.1"), "second");
   EXPECT_FALSE(fs::exists(run.dir / "nowhere"));
-  EXPECT_EQ(FileText(run.dir / "orvane.save.3"), RescuedBytes(false));
+  EXPECT_EQ(FileBytes(run.dir / "orvane.save.3"), RescuedBytes(false));
   EXPECT_TRUE(Private(run.dir / "orvane.save.3"));
 }
 
@@ -266,7 +264,7 @@ TEST(Rescue, TextWithoutUnsavedChangesWritesNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ProgramRun run;
-    WriteFile(run.dir / kFileName, kFileText);
+    WriteFileBytes(run.dir / kFileName, kFileText);
     ASSERT_TRUE(run.Start());
     ASSERT_TRUE(run.OpenText(c.file));
     if (c.type) {
@@ -279,7 +277,8 @@ TEST(Rescue, TextWithoutUnsavedChangesWritesNothing) {
         return run.pty.Shows(c.wait) && !run.pty.Shows(kEditTitle);
       })) << run.pty.ScreenText();
     }
-    run.pty.WaitIdle();
+    // Back in the wait for a key, the answer's work (a save) done.
+    ASSERT_TRUE(run.pty.AwaitIdle()) << run.pty.ScreenText();
     run.pty.Signal(SIGTERM);
     const int status = run.pty.WaitExit();
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
@@ -294,18 +293,18 @@ TEST(Rescue, TextWithoutUnsavedChangesWritesNothing) {
 // Changes kept but not yet saved: the Save File prompt is open.
 TEST(Rescue, KeptChangesAreRescuedWhileTheSavePromptIsOpen) {
   ProgramRun run;
-  WriteFile(run.dir / kFileName, kFileText);
+  WriteFileBytes(run.dir / kFileName, kFileText);
   ASSERT_TRUE(run.Start());
   ASSERT_TRUE(run.OpenText("NOTES.TXT"));
   ASSERT_TRUE(run.TypeText());
   ASSERT_TRUE(run.LeaveEditWindow());
   run.pty.Type("Y" + kEnter);
   ASSERT_TRUE(run.pty.AwaitText("Save File To:")) << run.pty.ScreenText();
-  run.pty.WaitIdle();
+  ASSERT_TRUE(run.pty.AwaitIdle()) << run.pty.ScreenText();
   run.pty.Signal(SIGHUP);
   ASSERT_NE(run.pty.WaitExit(), -1);
-  EXPECT_EQ(FileText(run.dir / (kFileName + ".save")), RescuedBytes(true));
-  EXPECT_EQ(FileText(run.dir / kFileName), kFileText);
+  EXPECT_EQ(FileBytes(run.dir / (kFileName + ".save")), RescuedBytes(true));
+  EXPECT_EQ(FileBytes(run.dir / kFileName), kFileText);
 }
 
 // The target's directory that cannot be written gives way to the current
@@ -327,7 +326,7 @@ TEST(Rescue, DirectoriesThatCannotBeWrittenArePassedOver) {
     TempDir home("home");
     const fs::path sub = run.dir / "sub";
     fs::create_directory(sub);
-    WriteFile(sub / kFileName, kFileText);
+    WriteFileBytes(sub / kFileName, kFileText);
     const fs::path places[] = {fs::canonical(sub), fs::canonical(run.dir.Path()),
                                fs::canonical(home.Path())};
     ASSERT_TRUE(run.Start({"HOME=" + places[2].string()}));
@@ -346,7 +345,7 @@ TEST(Rescue, DirectoriesThatCannotBeWrittenArePassedOver) {
       const fs::path rescued = places[i] / (kFileName + ".save");
       EXPECT_EQ(fs::exists(rescued), i == c.landsIn) << rescued;
       if (i != c.landsIn) continue;
-      EXPECT_EQ(FileText(rescued), RescuedBytes(true));
+      EXPECT_EQ(FileBytes(rescued), RescuedBytes(true));
       EXPECT_TRUE(Private(rescued));
       EXPECT_NE(AfterRestore(run.pty).find(kWrittenLine + rescued.string() + "\r"),
                 std::string::npos)

@@ -81,13 +81,16 @@ class Terminal : public EditorFixture {
     pty_.Resize(rows, columns);
     ASSERT_TRUE(pty_.WaitUntil([&] { return pty_.Output().find(text, sent) != std::string::npos; }))
         << "no repaint at " << rows << "x" << columns;
-    pty_.WaitIdle();
+    std::vector<std::u32string> expected;
+    for (int r = 0; r < rows; ++r) {
+      expected.push_back(r < 25 ? before[r].substr(0, columns) : std::u32string());
+      expected.back().resize(columns, U' ');
+    }
+    pty_.WaitUntil([&] { return Chars() == expected; });
     std::vector<std::u32string> now = Chars();
     for (int r = 0; r < rows; ++r) {
-      std::u32string expected = r < 25 ? before[r].substr(0, columns) : std::u32string();
-      expected.resize(columns, U' ');
-      ASSERT_EQ(now[r], expected) << "row " << r << " at " << rows << "x" << columns << "\n"
-                                  << Screen();
+      ASSERT_EQ(now[r], expected[r]) << "row " << r << " at " << rows << "x" << columns << "\n"
+                                     << Screen();
     }
   }
   // Below the smallest size the terminal shows one line saying so.
@@ -124,7 +127,7 @@ TEST_F(Terminal, CLocaleDrawsFramesThroughTheLineDrawingSet) {
 // to the old size shows the screen as it was, and the program goes on.
 TEST_F(Terminal, ResizeRepaintsTheWholeScreenAndTheProgramGoesOn) {
   Start();
-  pty_.WaitIdle();
+  ASSERT_TRUE(pty_.AwaitIdle()) << Screen();
   const std::vector<std::u32string> menu = Chars();
   ResizeAndExpectTooSmall(20, 60);
   ResizeAndExpectRepaint(menu, 25, 80, "Create New File");
@@ -134,7 +137,7 @@ TEST_F(Terminal, ResizeRepaintsTheWholeScreenAndTheProgramGoesOn) {
   OpenEditWindow();
   pty_.Type("Some words.");
   ASSERT_TRUE(Await("Some words.")) << Screen();
-  pty_.WaitIdle();
+  ASSERT_TRUE(pty_.AwaitIdle()) << Screen();
   const std::vector<std::u32string> edit = Chars();
   ResizeAndExpectTooSmall(25, 70);
   ResizeAndExpectRepaint(edit, 25, 80, "Some words.");
@@ -173,7 +176,7 @@ TEST_F(Terminal, NoColorShowsTheMonochromeTable) {
     ASSERT_TRUE(pty.WaitUntil([&] {
       return pty.RowText(9).find("Create New File") != std::string::npos;
     })) << pty.Output();
-    pty.WaitIdle();
+    ASSERT_TRUE(pty.AwaitIdle()) << pty.ScreenText();
     bool coloured = false, reverse = false;
     for (int r = 0; r < pty.Rows(); ++r) {
       for (int c = 0; c < pty.Columns(); ++c) {
@@ -215,7 +218,6 @@ TEST_F(Terminal, TerminalsItCannotUseAreRefusedBeforeTheScreenIsTouched) {
     PtyScreen pty(c.rows, c.columns);
     ASSERT_TRUE(Launch(pty, {"LC_ALL=C.UTF-8"}, {"/bin/bash", "-c", c.shell, ORVANE_PROGRAM}));
     const int status = pty.WaitExit();
-    pty.WaitIdle();
     ASSERT_TRUE(ExitedWith(status, 1));
     EXPECT_NE(pty.Output().find(c.reason), std::string::npos) << pty.Output();
     EXPECT_NE(pty.Output().find("Program Initialization Failure - Execution Terminated."),
@@ -304,13 +306,13 @@ TEST_F(Terminal, TypingIsAnsweredWithLittleOutput) {
   OpenEditWindow();
   pty_.Type("Some words");
   ASSERT_TRUE(pty_.WaitUntil([&] { return TextRow(0) == "Some words"; })) << Screen();
-  pty_.WaitIdle();
+  ASSERT_TRUE(pty_.AwaitIdle()) << Screen();
   for (char c : std::string("-more")) {
     const std::size_t sent = pty_.Output().size();
     const std::string before = TextRow(0);
     pty_.Type(std::string(1, c));
     ASSERT_TRUE(pty_.WaitUntil([&] { return TextRow(0) == before + c; })) << Screen();
-    pty_.WaitIdle();
+    ASSERT_TRUE(pty_.AwaitIdle()) << Screen();
     EXPECT_LE(pty_.Output().size() - sent, 16u) << pty_.Output().substr(sent);
   }
   QuitAndExpectCleanExit();

@@ -81,7 +81,7 @@ class TerminalInput : public EditorFixture {
     OpenEditWindow();
     pty_.Type("Before");
     ASSERT_TRUE(pty_.WaitUntil([&] { return TextRow(0) == "Before"; })) << Screen();
-    pty_.WaitIdle();
+    ASSERT_TRUE(pty_.AwaitIdle()) << Screen();
     const std::string before = Cells();
     const int program = ChildProcess(pty_.Pid());
     ASSERT_GT(program, 0);
@@ -136,7 +136,7 @@ TEST_F(TerminalInput, StrayKeysBetweenTwoCharactersInAPromptLeaveTheTwo) {
   for (const Stray& stray : Strays()) typed += stray.bytes;
   pty_.Type(typed + "B");
   ASSERT_TRUE(Await("AB")) << Screen();
-  pty_.WaitIdle();
+  ASSERT_TRUE(pty_.AwaitIdle()) << Screen();
   const int row = pty_.RowOf("Read File:");
   EXPECT_NE(pty_.RowText(row).find("Read File: AB "), std::string::npos) << Screen();
   pty_.Type(kEsc);

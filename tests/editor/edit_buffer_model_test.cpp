@@ -11,52 +11,13 @@
 #include <vector>
 
 #include "buffer_probe.h"
+#include "edit_operations.h"
 #include "editor/edit_buffer.h"
 #include "runtime/core/memory.h"
 #include "text_model.h"
 
 namespace orvane::test {
 namespace {
-
-enum class Op {
-  Left,
-  Right,
-  Up,
-  Down,
-  PageUp,
-  PageDown,
-  Top,
-  Bottom,
-  LineStart,
-  LineEnd,
-  WordLeft,
-  WordRight,
-  Insert,
-  Delete,
-  Mark,
-  Cut,
-  Paste,
-};
-
-const char* OpName(Op op) {
-  static const char* const names[] = {
-      "MoveLeft",     "MoveRight",     "MoveUp",       "MoveDown",        "MovePageUp",
-      "MovePageDown", "MoveToTop",     "MoveToBottom", "MoveToLineStart", "MoveToLineEnd",
-      "MoveWordLeft", "MoveWordRight", "InsertChar",   "DeleteChar",      "ToggleMark",
-      "CutBlock",     "PasteBlock"};
-  return names[static_cast<int>(op)];
-}
-
-// Relative weights of the primitives in a run.
-constexpr struct {
-  Op op;
-  int weight;
-} kOpWeights[] = {
-    {Op::Left, 6},     {Op::Right, 6},     {Op::Up, 5},      {Op::Down, 5},      {Op::PageUp, 1},
-    {Op::PageDown, 1}, {Op::Top, 1},       {Op::Bottom, 1},  {Op::LineStart, 2}, {Op::LineEnd, 2},
-    {Op::WordLeft, 3}, {Op::WordRight, 3}, {Op::Insert, 30}, {Op::Delete, 10},   {Op::Mark, 3},
-    {Op::Cut, 2},      {Op::Paste, 3},
-};
 
 std::string Visible(const std::string& text) {
   std::string out;
@@ -160,33 +121,33 @@ class ModelRun {
   bool started() const { return buffer_.ok(); }
 
   // Runs one primitive on both; the empty string when they agree.
-  std::string Step(Op op, char ch, bool failAllocation, bool redraw) {
+  std::string Step(EditOp op, char ch, bool failAllocation, bool redraw) {
     EditBuffer before = buffer_.record();
     std::string textBefore = buffer_.Text();
-    const bool cuts = op == Op::Cut || (op == Op::Delete && model_.markActive());
+    const bool cuts = op == EditOp::Cut || (op == EditOp::Delete && model_.markActive());
     if (cuts) {
       if (failAllocation) FailAllocationsAfter(0);
     } else {
       FailAllocationsAfter(1);  // the probe below finds out if the step took it
     }
-    int got = Run(op, ch);
+    int got = RunEditOp(op, static_cast<uint8_t>(ch));
     if (!cuts) {
       void* probe = AllocateMemory(1);
       AllowAllocations();
-      if (probe == nullptr) return std::string(OpName(op)) + " allocated memory";
+      if (probe == nullptr) return std::string(EditOpName(op)) + " allocated memory";
       FreeMemory(probe);
     }
     AllowAllocations();
     int expected = RunModel(op, ch, cuts && failAllocation);
     std::ostringstream out;
     if (got != expected) {
-      out << OpName(op) << " gave " << got << ", the model " << expected << "\n";
+      out << EditOpName(op) << " gave " << got << ", the model " << expected << "\n";
     }
     if (got < 0 && !(before == buffer_.record())) {
-      out << OpName(op) << " failed with " << got << " but changed the record\n";
+      out << EditOpName(op) << " failed with " << got << " but changed the record\n";
     }
     if (got < 0 && textBefore != buffer_.Text()) {
-      out << OpName(op) << " failed with " << got << " but changed the text\n";
+      out << EditOpName(op) << " failed with " << got << " but changed the text\n";
     }
     out << Compare();
     if (redraw && out.str().empty()) Redraw();
@@ -214,83 +175,42 @@ class ModelRun {
   }
 
  private:
-  int Run(Op op, char ch) {
+  int RunModel(EditOp op, char ch, bool failAllocation) {
     switch (op) {
-      case Op::Left:
-        return MoveLeft();
-      case Op::Right:
-        return MoveRight();
-      case Op::Up:
-        return MoveUp();
-      case Op::Down:
-        return MoveDown();
-      case Op::PageUp:
-        return MovePageUp();
-      case Op::PageDown:
-        return MovePageDown();
-      case Op::Top:
-        return MoveToTop();
-      case Op::Bottom:
-        return MoveToBottom();
-      case Op::LineStart:
-        return MoveToLineStart();
-      case Op::LineEnd:
-        return MoveToLineEnd();
-      case Op::WordLeft:
-        return MoveWordLeft();
-      case Op::WordRight:
-        return MoveWordRight();
-      case Op::Insert:
-        return InsertChar(static_cast<uint8_t>(ch));
-      case Op::Delete:
-        return DeleteChar();
-      case Op::Mark:
-        ToggleMark();
-        return 0;
-      case Op::Cut:
-        return CutBlock();
-      case Op::Paste:
-        return PasteBlock();
-    }
-    return 99;
-  }
-
-  int RunModel(Op op, char ch, bool failAllocation) {
-    switch (op) {
-      case Op::Left:
+      case EditOp::Left:
         return model_.MoveLeft();
-      case Op::Right:
+      case EditOp::Right:
         return model_.MoveRight();
-      case Op::Up:
+      case EditOp::Up:
         return model_.MoveUp();
-      case Op::Down:
+      case EditOp::Down:
         return model_.MoveDown();
-      case Op::PageUp:
+      case EditOp::PageUp:
         return model_.MovePageUp();
-      case Op::PageDown:
+      case EditOp::PageDown:
         return model_.MovePageDown();
-      case Op::Top:
+      case EditOp::Top:
         return model_.MoveToTop();
-      case Op::Bottom:
+      case EditOp::Bottom:
         return model_.MoveToBottom();
-      case Op::LineStart:
+      case EditOp::LineStart:
         return model_.MoveToLineStart();
-      case Op::LineEnd:
+      case EditOp::LineEnd:
         return model_.MoveToLineEnd();
-      case Op::WordLeft:
+      case EditOp::WordLeft:
         return model_.MoveWordLeft();
-      case Op::WordRight:
+      case EditOp::WordRight:
         return model_.MoveWordRight();
-      case Op::Insert:
+      case EditOp::Insert:
         return model_.InsertChar(ch);
-      case Op::Delete:
+      case EditOp::Delete:
         return model_.DeleteChar(failAllocation);
-      case Op::Mark:
+      case EditOp::Mark:
         model_.ToggleMark();
         return 0;
-      case Op::Cut:
+      case EditOp::Cut:
         return model_.CutBlock(failAllocation);
-      case Op::Paste:
+      case EditOp::Paste:
         return model_.PasteBlock();
     }
     return 99;
@@ -409,17 +329,6 @@ class ModelRun {
   std::vector<std::string> shown_;
 };
 
-Op RandomOp(std::mt19937& rng) {
-  int total = 0;
-  for (const auto& w : kOpWeights) total += w.weight;
-  int r = static_cast<int>(rng() % total);
-  for (const auto& w : kOpWeights) {
-    if (r < w.weight) return w.op;
-    r -= w.weight;
-  }
-  return Op::Insert;
-}
-
 void RunAgainstModel(const RunConfig& config) {
   SCOPED_TRACE(config.name);
   std::mt19937 rng(config.seed);
@@ -430,12 +339,12 @@ void RunAgainstModel(const RunConfig& config) {
   run.Redraw();
   std::deque<std::string> recent;
   for (int step = 0; step < config.steps; ++step) {
-    const Op op = RandomOp(rng);
+    const EditOp op = PickEditOp(static_cast<int>(rng() % kEditOpWeights));
     const char ch = RandomTypedChar(rng);
     const bool failAllocation = rng() % 8 == 0;
     const bool redraw = rng() % 3 != 0;
-    std::string what = std::string(OpName(op)) +
-                       (op == Op::Insert ? " '" + Visible(std::string(1, ch)) + "'" : "") +
+    std::string what = std::string(EditOpName(op)) +
+                       (op == EditOp::Insert ? " '" + Visible(std::string(1, ch)) + "'" : "") +
                        (failAllocation ? " (no memory)" : "");
     recent.push_back(what);
     if (recent.size() > 12) recent.pop_front();

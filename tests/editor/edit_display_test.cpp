@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "edit_operations.h"
 #include "editor/edit_buffer.h"
 #include "runtime/core/memory.h"
 #include "runtime/screen/screen.h"
@@ -178,39 +179,6 @@ std::string Rows(const std::vector<Cell>& cells, int width) {
 
 // --- Random runs --------------------------------------------------------------------
 
-enum class Op {
-  Left,
-  Right,
-  Up,
-  Down,
-  PageUp,
-  PageDown,
-  Top,
-  Bottom,
-  LineStart,
-  LineEnd,
-  WordLeft,
-  WordRight,
-  Insert,
-  Delete,
-  Mark,
-  Cut,
-  Paste
-};
-constexpr struct {
-  Op op;
-  int weight;
-} kWeights[] = {
-    {Op::Left, 6},     {Op::Right, 6},     {Op::Up, 6},      {Op::Down, 6},      {Op::PageUp, 1},
-    {Op::PageDown, 1}, {Op::Top, 1},       {Op::Bottom, 1},  {Op::LineStart, 2}, {Op::LineEnd, 2},
-    {Op::WordLeft, 2}, {Op::WordRight, 2}, {Op::Insert, 24}, {Op::Delete, 9},    {Op::Mark, 3},
-    {Op::Cut, 2},      {Op::Paste, 2},
-};
-
-bool IsMove(Op op) {
-  return op <= Op::WordRight;
-}
-
 std::string RandomText(std::mt19937& rng, int length, int width) {
   std::string text;
   std::uniform_int_distribution<int> pick(0, 99);
@@ -238,9 +206,7 @@ void RandomRun(const RunCase& run) {
   ASSERT_TRUE(window.ok());
   EditBuffer& b = window.record();
   const int lastRow = window.lastRow();
-  int total = 0;
-  for (const auto& w : kWeights) total += w.weight;
-  std::uniform_int_distribution<int> pick(0, total - 1), batchSize(1, run.maxBatch);
+  std::uniform_int_distribution<int> pick(0, kEditOpWeights - 1), batchSize(1, run.maxBatch);
   std::uniform_int_distribution<int> letter(0, 99);
 
   int mark = -1;  // kept here, not read from the buffer
@@ -252,89 +218,30 @@ void RandomRun(const RunCase& run) {
     const bool markedBefore = b.markActive != 0;
     bool full = false, movesOnly = true, jumped = false;
     int batch = batchSize(rng);
-    Op last = Op::Left;
+    EditOp last = EditOp::Left;
     int edits = 0;
     std::string trace;
     for (int i = 0; i < batch; ++i) {
-      int r = pick(rng);
-      Op op = Op::Left;
-      for (const auto& w : kWeights) {
-        if (r < w.weight) {
-          op = w.op;
-          break;
-        }
-        r -= w.weight;
-      }
+      const EditOp op = PickEditOp(pick(rng));
       last = op;
-      trace += std::to_string(static_cast<int>(op)) + " ";
-      int result = 0;
+      trace += std::string(EditOpName(op)) + " ";
       int cursor = window.Cursor();
-      switch (op) {
-        case Op::Left:
-          result = MoveLeft();
-          break;
-        case Op::Right:
-          result = MoveRight();
-          break;
-        case Op::Up:
-          result = MoveUp();
-          break;
-        case Op::Down:
-          result = MoveDown();
-          break;
-        case Op::PageUp:
-          result = MovePageUp();
-          break;
-        case Op::PageDown:
-          result = MovePageDown();
-          break;
-        case Op::Top:
-          result = MoveToTop();
-          jumped = true;
-          break;
-        case Op::Bottom:
-          result = MoveToBottom();
-          jumped = true;
-          break;
-        case Op::LineStart:
-          result = MoveToLineStart();
-          break;
-        case Op::LineEnd:
-          result = MoveToLineEnd();
-          break;
-        case Op::WordLeft:
-          result = MoveWordLeft();
-          break;
-        case Op::WordRight:
-          result = MoveWordRight();
-          break;
-        case Op::Insert: {
-          int l = letter(rng);
-          result = InsertChar(l < 15 ? ' ' : l < 20 ? '\n' : static_cast<uint8_t>('a' + l % 26));
-          break;
-        }
-        case Op::Delete:
-          result = DeleteChar();
-          break;
-        case Op::Mark:
-          ToggleMark();
-          break;
-        case Op::Cut:
-          result = CutBlock();
-          break;
-        case Op::Paste:
-          result = PasteBlock();
-          break;
+      uint8_t typed = 0;
+      if (op == EditOp::Insert) {
+        int l = letter(rng);
+        typed = l < 15 ? ' ' : l < 20 ? '\n' : static_cast<uint8_t>('a' + l % 26);
       }
-      if (op == Op::Mark) {
+      const int result = RunEditOp(op, typed);
+      if (op == EditOp::Top || op == EditOp::Bottom) jumped = true;
+      if (op == EditOp::Mark) {
         mark = mark < 0 ? cursor : -1;
         full = true;
-      } else if ((op == Op::Top || op == Op::Bottom) && result == 0) {
+      } else if ((op == EditOp::Top || op == EditOp::Bottom) && result == 0) {
         full = true;
       } else if (!IsMove(op) && result == 0) {
         full = true;
         ++edits;
-        if (op == Op::Cut || (op == Op::Delete && mark >= 0)) mark = -1;
+        if (op == EditOp::Cut || (op == EditOp::Delete && mark >= 0)) mark = -1;
       }
       if (!IsMove(op)) movesOnly = false;
     }
@@ -370,8 +277,8 @@ void RandomRun(const RunCase& run) {
     if (movesOnly && !full && !marked && !scrolled) {
       ASSERT_TRUE(written.empty()) << "a move inside the window wrote row " << written[0].row;
     }
-    if (batch == 1 && edits == 1 && (last == Op::Insert || last == Op::Delete) && !markedBefore &&
-        !scrolled && expectedTop == top) {
+    if (batch == 1 && edits == 1 && (last == EditOp::Insert || last == EditOp::Delete) &&
+        !markedBefore && !scrolled && expectedTop == top) {
       // The first position whose character or place changed.
       std::vector<int> oldStarts = LineStarts(before, run.width);
       int changed = cursorBefore;

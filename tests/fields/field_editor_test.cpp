@@ -385,7 +385,7 @@ TEST_F(FieldQuestions, PushesTheQuestionsHelpTopics) {
   EXPECT_EQ(questions[0].topic, TopicRestoreEntry);
   EXPECT_EQ(questions[1].topic, TopicKeepEntry);
   EXPECT_EQ(HelpContextDepth(), 0);
-  ResetHelpFileState();
+  ResetHelpFileForTests();
 }
 
 // --- Keyboard, failures -----------------------------------------------------------

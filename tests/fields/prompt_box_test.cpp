@@ -8,7 +8,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +18,7 @@
 #include "runtime/dos/dos.h"
 #include "runtime/screen/screen.h"
 #include "support/data_files.h"
+#include "support/files.h"
 #include "support/report_recorder.h"
 #include "support/temp_dir.h"
 
@@ -143,9 +143,7 @@ class PromptTest : public FieldTest {
                                                           {kSavePrompt, kSaveText},
                                                           {kTitle, kTitleText},
                                                           {MessageKeepEntryQuestion, "Keep?"}});
-    std::ofstream(dir_ / "SYS$MSG.DAT", std::ios::binary)
-        .write(reinterpret_cast<const char*>(library.data()),
-               static_cast<std::streamsize>(library.size()));
+    ASSERT_TRUE(WriteFileBytes(dir_ / "SYS$MSG.DAT", library));
     UseDataFilesIn(dir_);
     ASSERT_EQ(OpenMessageLibrary(), 0);
     words_.word[0] = 0x1234;

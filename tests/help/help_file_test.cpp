@@ -8,6 +8,7 @@
 
 #include "help_fixture.h"
 #include "messages/numbers.h"
+#include "support/files.h"
 #include "tests/messages/numbers_in_use.h"
 
 namespace orvane::test {
@@ -41,10 +42,6 @@ int HandleOf(const fs::path& path) {
     if (fs::read_symlink(entry.path(), error) == path) return std::stoi(entry.path().filename());
   }
   return -1;
-}
-
-int OpenDescriptors() {
-  return static_cast<int>(std::distance(fs::directory_iterator("/proc/self/fd"), {}));
 }
 
 TEST_F(HelpTest, OpenResultsAndWarnings) {

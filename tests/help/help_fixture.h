@@ -9,15 +9,16 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "help/help_file.h"
 #include "help/help_stack.h"
+#include "runtime/core/bytes.h"
 #include "runtime/core/memory.h"
 #include "runtime/dos/dos.h"
+#include "support/files.h"
 #include "support/module_reset.h"
 #include "support/report_recorder.h"
 #include "support/temp_dir.h"
@@ -42,11 +43,10 @@ struct HelpLayout {
 };
 
 inline void Put16(std::vector<uint8_t>& out, std::size_t at, uint32_t v) {
-  out[at] = static_cast<uint8_t>(v);
-  out[at + 1] = static_cast<uint8_t>(v >> 8);
+  PutLittle16(out.data() + at, static_cast<uint16_t>(v));
 }
 inline void Put32(std::vector<uint8_t>& out, std::size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(v >> (8 * i));
+  PutLittle32(out.data() + at, v);
 }
 
 // Lays out a help file: header, count, index, then the pages, last topic
@@ -97,9 +97,7 @@ class HelpTest : public ::testing::Test {
     ResetEveryModule();
   }
   void Write(const std::string& name, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(dir_ / name, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(WriteFileBytes(dir_ / name, bytes));
   }
   TempDir dir_{"help"};
   fs::path old_;

@@ -81,7 +81,7 @@ TEST_F(HelpStackTest, TopicsAreCheckedAgainstTheirFiles) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.topic);
-    ResetHelpFileState();
+    ResetHelpFileForTests();
     if (c.systemOpen) EnableSystemHelp();
     ASSERT_EQ(OpenHelpFiles("EDITHLP.HLP"), 0);
     Reports().clear();

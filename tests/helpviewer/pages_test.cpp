@@ -7,6 +7,7 @@
 
 #include "messages/numbers.h"
 #include "runtime/core/memory.h"
+#include "support/files.h"
 #include "viewer_fixture.h"
 
 namespace orvane::test::viewer {
@@ -217,9 +218,7 @@ TEST_F(ViewerTest, APageThatCannotBeReadEndsHelpWithTheScreenAsItWas) {
     } else {
       Put16(bytes, p + 22, 0xFFF0);
     }
-    std::ofstream(dir_ / "TEST.HLP", std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(WriteFileBytes(dir_ / "TEST.HLP", bytes));
     ASSERT_EQ(OpenHelpFiles("TEST.HLP"), 0);
     PushHelpContext(1);
     Scribble();

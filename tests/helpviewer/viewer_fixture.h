@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -29,6 +28,7 @@
 #include "runtime/screen/overlay_loader.h"
 #include "support/bell_counter.h"
 #include "support/data_files.h"
+#include "support/files.h"
 #include "support/report_recorder.h"
 #include "support/scripted_input.h"
 #include "support/temp_dir.h"
@@ -122,9 +122,7 @@ class ViewerTest : public WindowFixture {
   // Writes a help file of these topics as TEST.HLP and opens it.
   void OpenTopics(const HelpLayout& layout) {
     std::vector<uint8_t> bytes = HelpBytes(layout);
-    std::ofstream(dir_ / "TEST.HLP", std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(WriteFileBytes(dir_ / "TEST.HLP", bytes));
     ASSERT_EQ(OpenHelpFiles("TEST.HLP"), 0);
   }
 

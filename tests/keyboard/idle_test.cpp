@@ -35,7 +35,7 @@ int16_t ScriptedIdle() {
   test::script.log += 'i';
   if (idle.failFrom != 0 && idle.calls >= idle.failFrom) return -3;
   if (idle.calls == idle.pushAt) {
-    EXPECT_EQ(PushInput(PushKey, KeyUp), 0);
+    EXPECT_EQ(PushInput(PushKindKey, KeyUp), 0);
   }
   if (idle.asks) InputWaiting();
   return 0;
@@ -194,7 +194,7 @@ TEST_F(Idle, ClearedItWaitsWithoutLimitAndSetItRunsAgain) {
 
 TEST_F(Idle, ResetDisablesItAndEmptiesTheBuffer) {
   StartIdle({""}, 0);
-  ASSERT_EQ(PushInput(PushByte, 'q'), 0);
+  ASSERT_EQ(PushInput(PushKindByte, 'q'), 0);
   DisableAllKeys();
   ResetKeyboard();
   IdleRoutine routine = nullptr;

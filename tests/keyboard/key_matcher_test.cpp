@@ -167,7 +167,7 @@ TEST_F(KeyMatcher, ReadLogicalKeyDropsCharacters) {
 
 TEST_F(KeyMatcher, ReadByteTakesBytesWithoutMatching) {
   test::StartScript({Bytes({0, 0x48}), "z"});
-  ASSERT_EQ(PushInput(PushKey, KeyReturn), 0);
+  ASSERT_EQ(PushInput(PushKindKey, KeyReturn), 0);
   std::string got;
   for (int i = 0; i < 4; ++i) {
     uint8_t byte = 0;
@@ -186,7 +186,7 @@ TEST_F(KeyMatcher, InputPushedDuringAPartialMatchIsMatchedAfresh) {
   calls = 0;
   SetIdleRoutine(
       [] {
-        if (++calls == 2) PushInput(PushKey, KeyReturn);
+        if (++calls == 2) PushInput(PushKindKey, KeyReturn);
         return int16_t{0};
       },
       0);

@@ -20,7 +20,7 @@ class TypeAhead : public ::testing::Test {
 // Makes bytes pending, first byte first.
 void Pend(const std::string& bytes) {
   for (auto it = bytes.rbegin(); it != bytes.rend(); ++it) {
-    ASSERT_EQ(PushInput(PushByte, static_cast<uint8_t>(*it)), 0);
+    ASSERT_EQ(PushInput(PushKindByte, static_cast<uint8_t>(*it)), 0);
   }
 }
 
@@ -42,12 +42,13 @@ TEST_F(TypeAhead, PushedKeysComeFirstAndObeyTheirState) {
     int16_t result;
     const char* reads;  // three reads after the push, "xy" pending behind it
   } cases[] = {
-      {"a key is read before earlier input", PushKey, KeyUp, false, 0, "K12 c78 c79"},
-      {"a byte is read before earlier input", PushByte, 'q', false, 0, "c71 c78 c79"},
-      {"a pushed key that is off and swallows is dropped", PushKey, KeyUp, true, 0, "c78 c79 K0"},
-      {"a key without a sequence cannot be pushed", PushKey, 30, false, -1, "c78 c79 K0"},
-      {"a key number past the table", PushKey, 60, false, -1, "c78 c79 K0"},
-      {"a negative key number", PushKey, -1, false, -1, "c78 c79 K0"},
+      {"a key is read before earlier input", PushKindKey, KeyUp, false, 0, "K12 c78 c79"},
+      {"a byte is read before earlier input", PushKindByte, 'q', false, 0, "c71 c78 c79"},
+      {"a pushed key that is off and swallows is dropped", PushKindKey, KeyUp, true, 0,
+       "c78 c79 K0"},
+      {"a key without a sequence cannot be pushed", PushKindKey, 30, false, -1, "c78 c79 K0"},
+      {"a key number past the table", PushKindKey, 60, false, -1, "c78 c79 K0"},
+      {"a negative key number", PushKindKey, -1, false, -1, "c78 c79 K0"},
       {"an unknown kind", 2, 'q', false, -1, "c78 c79 K0"},
   };
   for (const Case& c : cases) {
@@ -62,7 +63,7 @@ TEST_F(TypeAhead, PushedKeysComeFirstAndObeyTheirState) {
 
 TEST_F(TypeAhead, SequenceLongerThanAnEntryIsRefused) {
   test::StartScript({}, {{30, "abcdefgh"}});
-  EXPECT_EQ(PushInput(PushKey, 30), -1);
+  EXPECT_EQ(PushInput(PushKindKey, 30), -1);
   EXPECT_EQ(PendingInputCount(), 0);
 }
 
@@ -75,11 +76,11 @@ TEST_F(TypeAhead, AtMost79BytesPending) {
     int16_t kind, value;
     int16_t result;
   } cases[] = {
-      {"a byte onto 79", 79, PushByte, 'x', -1},
-      {"a byte onto 78", 78, PushByte, 'x', 0},
-      {"a one-byte key onto 78", 78, PushKey, KeyReturn, 0},
-      {"a two-byte key onto 78", 78, PushKey, KeyUp, -1},
-      {"a two-byte key onto 77", 77, PushKey, KeyUp, 0},
+      {"a byte onto 79", 79, PushKindByte, 'x', -1},
+      {"a byte onto 78", 78, PushKindByte, 'x', 0},
+      {"a one-byte key onto 78", 78, PushKindKey, KeyReturn, 0},
+      {"a two-byte key onto 78", 78, PushKindKey, KeyUp, -1},
+      {"a two-byte key onto 77", 77, PushKindKey, KeyUp, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -88,8 +89,8 @@ TEST_F(TypeAhead, AtMost79BytesPending) {
     Pend(before);
     EXPECT_EQ(PushInput(c.kind, c.value), c.result);
     std::string expected = before;
-    if (c.result == 0 && c.kind == PushByte) expected.insert(0, 1, static_cast<char>(c.value));
-    if (c.result == 0 && c.kind == PushKey) {
+    if (c.result == 0 && c.kind == PushKindByte) expected.insert(0, 1, static_cast<char>(c.value));
+    if (c.result == 0 && c.kind == PushKindKey) {
       expected.insert(0, c.value == KeyUp ? Bytes({0, 0x48}) : std::string("\r"));
     }
     EXPECT_EQ(TakeAll(), expected) << "a refused push changes nothing";

@@ -7,14 +7,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "messages/numbers.h"
 #include "messages/report.h"
+#include "runtime/core/bytes.h"
 #include "runtime/dos/dos.h"
+#include "support/files.h"
 #include "support/module_reset.h"
 #include "support/report_recorder.h"
 #include "support/temp_dir.h"
@@ -29,6 +30,7 @@ using test::Reports;
 using test::ResetEveryModule;
 using test::StopRecordingReports;
 using test::TempDir;
+using test::WriteFileBytes;
 
 // A message library laid out by hand: header, index, texts.
 std::vector<uint8_t> Library(const std::map<uint16_t, std::string>& texts,
@@ -40,7 +42,7 @@ std::vector<uint8_t> Library(const std::map<uint16_t, std::string>& texts,
   bytes.resize(base + 4 * entries, 0);
   for (const auto& [number, text] : texts) {
     uint32_t offset = static_cast<uint32_t>(bytes.size() - base);
-    for (int i = 0; i < 4; ++i) bytes[base + 4 * (number & 0x7FFF) + i] = offset >> (8 * i);
+    PutLittle32(bytes.data() + base + 4 * (number & 0x7FFF), offset);
     bytes.insert(bytes.end(), text.begin(), text.end());
     bytes.push_back(0);
   }
@@ -69,9 +71,7 @@ class MessageLibraryTest : public ::testing::Test {
     ResetEveryModule();
   }
   void Write(const std::vector<uint8_t>& bytes, const char* name = "SYS$MSG.DAT") {
-    std::ofstream out(dir_ / name, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(WriteFileBytes(dir_ / name, bytes));
   }
   TempDir dir_{"msg"};
   fs::path old_;
@@ -101,9 +101,7 @@ TEST_F(MessageLibraryTest, OpenResults) {
 
 TEST_F(MessageLibraryTest, FoundAlongThePathUnderAnyCase) {
   fs::create_directory(dir_ / "lib");
-  std::ofstream(dir_ / "lib" / "sys$msg.dat", std::ios::binary)
-      .write(reinterpret_cast<const char*>(Library({{0x8002, "along the path"}}).data()),
-             static_cast<std::streamsize>(Library({{0x8002, "along the path"}}).size()));
+  ASSERT_TRUE(WriteFileBytes(dir_ / "lib" / "sys$msg.dat", Library({{0x8002, "along the path"}})));
   setenv("ORVANE_PATH", "nothing;lib", 1);
   ASSERT_EQ(OpenMessageLibrary(), 0);
   EXPECT_STREQ(GetMessage(0x8002), "along the path");

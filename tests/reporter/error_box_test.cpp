@@ -4,14 +4,13 @@
 // mode, reports dropped while the window is closed, and the end of the
 // program after a box of severity 1.
 #include <algorithm>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "messages/numbers.h"
 #include "reporter_fixture.h"
+#include "support/files.h"
 
 namespace orvane::test::reporter {
 namespace {
@@ -176,19 +175,14 @@ TEST_F(ErrorBoxTest, ALongDetailEndsWhereTheRowsRunOut) {
 TEST_F(ErrorBoxTest, ATextFailingInsideTheBoxShowsItsBoxFirst) {
   // The library loses the severity line of severity 2, which only the
   // error's box asks for: its lookup reports while that box is being made.
-  ResetMessageLibraryState();
-  std::vector<char> library;
-  {
-    std::ifstream in(dir_ / "SYS$MSG.DAT", std::ios::binary);
-    library.assign(std::istreambuf_iterator<char>(in), {});
-  }
+  ResetMessageLibraryForTests();
+  std::string library = FileBytes(dir_ / "SYS$MSG.DAT");
   const char signature[] = {0x1A, 0x01, 0x23, static_cast<char>(0xFA)};
   auto at = std::search(library.begin(), library.end(), signature, signature + 4);
   ASSERT_NE(at, library.end());
   std::size_t entry = static_cast<std::size_t>(at - library.begin()) + 7 + 4 * 0x0008;
   std::fill_n(library.begin() + static_cast<std::ptrdiff_t>(entry), 4, 0);
-  std::ofstream(dir_ / "SYS$MSG.DAT", std::ios::binary | std::ios::trunc)
-      .write(library.data(), static_cast<std::streamsize>(library.size()));
+  ASSERT_TRUE(WriteFileBytes(dir_ / "SYS$MSG.DAT", library));
   ASSERT_EQ(OpenMessageLibrary(), 0);
   ASSERT_EQ(OpenErrorFile(), 0);
 

@@ -13,18 +13,13 @@
 #include "messages/numbers.h"
 #include "reporter_fixture.h"
 #include "runtime/core/memory.h"
+#include "support/files.h"
 #include "tests/messages/numbers_in_use.h"
 
 namespace orvane::test::reporter {
 namespace {
 
 using ErrorFileTest = ReporterFixture;
-
-int OpenDescriptors() {
-  int n = 0;
-  for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++n;
-  return n;
-}
 
 TEST_F(ErrorFileTest, OpenResults) {
   const CraftedFile good = ErrorFile({kSeekError, kReadError});
@@ -95,7 +90,7 @@ TEST_F(ErrorFileTest, CodeListsAreSearchedInOrder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("code " + std::to_string(c.code) + " detail " + std::to_string(c.detail));
-    ResetErrorReporterState();
+    ResetErrorReporterForTests();
     WriteErrorFile(ErrorFile({kSeekError, kReadError, {0x8010, c.text, c.list}}).bytes);
     ASSERT_EQ(OpenErrorFile(), 0);
     MessageNumber detail = 0;
@@ -172,7 +167,7 @@ TEST_F(ErrorFileTest, ADamagedFileIsReportedBeforeTheErrorAskedFor) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ResetErrorReporterState();
+    ResetErrorReporterForTests();
     CraftedFile file = ErrorFile({kSeekError, kReadError, listed});
     c.damage(file);
     WriteErrorFile(file.bytes);
@@ -239,13 +234,13 @@ TEST_F(ErrorFileTest, WholeOnlyWhenTheIndexReachesTheNumberAndEveryEntryLiesInTh
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ResetErrorReporterState();
+    ResetErrorReporterForTests();
     WriteErrorFile(c.bytes);
     ASSERT_EQ(OpenErrorFile(), 0);
     EXPECT_EQ(ErrorFileIsWhole(c.highest), c.whole);
     EXPECT_TRUE(typist.looks.empty()) << "the check reported";
   }
-  ResetErrorReporterState();
+  ResetErrorReporterForTests();
   EXPECT_FALSE(ErrorFileIsWhole(0x8000)) << "a closed file";
 }
 
@@ -273,7 +268,7 @@ TEST_F(ErrorFileTest, AFailureWhileAFailureIsReportedEndsTheProgram) {
       ::testing::ExitedWithCode(1), expected);
 
   // The short read has no entry of its own to be reported with.
-  ResetErrorReporterState();
+  ResetErrorReporterForTests();
   CraftedFile file = ErrorFile({kSeekError, {0x8010, "Crafted", {{0, 0xFFFF}}}});
   file.SetEntry(0x8010, 0x100000, file.ListOffset(0x8010));
   WriteErrorFile(file.bytes);

@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <utility>
@@ -25,9 +24,11 @@
 #include "messages/message_library.h"
 #include "messages/report.h"
 #include "reporter/error_reporter.h"
+#include "runtime/core/bytes.h"
 #include "runtime/dos/dos.h"
 #include "runtime/overlay/overlay.h"
 #include "support/data_files.h"
+#include "support/files.h"
 #include "support/scripted_input.h"
 #include "support/temp_dir.h"
 #include "windows/window_fixture.h"
@@ -61,16 +62,10 @@ struct CraftedFile {
   // Points error number's entry at the offsets given (from the base).
   void SetEntry(uint16_t number, uint32_t text, uint32_t list) {
     std::size_t at = base + 8 * (number & 0x7FFF);
-    for (int i = 0; i < 4; ++i) {
-      bytes[at + i] = static_cast<uint8_t>(text >> (8 * i));
-      bytes[at + 4 + i] = static_cast<uint8_t>(list >> (8 * i));
-    }
+    PutLittle32(bytes.data() + at, text);
+    PutLittle32(bytes.data() + at + 4, list);
   }
-  uint32_t Offset(std::size_t at) const {
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(bytes[at + i]) << (8 * i);
-    return v;
-  }
+  uint32_t Offset(std::size_t at) const { return Little32(bytes.data() + at); }
   uint32_t TextOffset(uint16_t number) const { return Offset(base + 8 * (number & 0x7FFF)); }
   uint32_t ListOffset(uint16_t number) const { return Offset(base + 8 * (number & 0x7FFF) + 4); }
 };
@@ -92,8 +87,8 @@ inline CraftedFile ErrorFile(const std::vector<CraftedError>& errors, uint8_t ki
     auto list = static_cast<uint32_t>(file.bytes.size() - file.base);
     for (auto [code, message] : e.list) {
       for (uint16_t w : {code, message}) {
-        file.bytes.push_back(static_cast<uint8_t>(w));
-        file.bytes.push_back(static_cast<uint8_t>(w >> 8));
+        file.bytes.resize(file.bytes.size() + 2);
+        PutLittle16(file.bytes.data() + file.bytes.size() - 2, w);
       }
     }
     file.SetEntry(e.number, text, list);
@@ -185,9 +180,7 @@ class ReporterFixture : public orvane::test::WindowFixture {
   }
 
   void WriteErrorFile(const std::vector<uint8_t>& bytes) {
-    std::ofstream(dir_ / "SYS$ERR.DAT", std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(WriteFileBytes(dir_ / "SYS$ERR.DAT", bytes));
   }
 
   // Runs report with keys typed and standard output captured; gives the

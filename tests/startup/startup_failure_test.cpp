@@ -10,14 +10,13 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "startup/startup.h"
+#include "support/files.h"
 #include "support/temp_dir.h"
 
 namespace orvane::test {
@@ -43,6 +42,7 @@ Outcome RunProbe(const fs::path& dir, const std::vector<std::string>& args,
     unsetenv("ORVANE_PATH");
     unsetenv("ORVANE_OVERLAY_PREFIX");
     unsetenv("ORVANE_FILE_ENCODING");
+    unsetenv("ORVANE_LINE_ENDS");
     for (const std::string& setting : env) {
       std::size_t equals = setting.find('=');
       if (equals == std::string::npos) {
@@ -71,32 +71,22 @@ Outcome RunProbe(const fs::path& dir, const std::vector<std::string>& args,
   return {output, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
 }
 
-std::vector<char> ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const fs::path& path, const std::vector<char>& bytes) {
-  std::ofstream(path, std::ios::binary)
-      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
 // A library file whose header names major version 2.
 void MakeWrongVersion(const fs::path& path) {
-  std::vector<char> bytes = ReadBytes(path);
+  std::string bytes = FileBytes(path);
   for (std::size_t i = 0; i + 5 < bytes.size(); ++i) {
     if (bytes[i] == 0x1A) {
       bytes[i + 5] = 2;  // Ctrl-Z, 3 signature bytes, kind, then major
       break;
     }
   }
-  WriteBytes(path, bytes);
+  WriteFileBytes(path, bytes);
 }
 
 void Truncate(const fs::path& path, std::size_t size) {
-  std::vector<char> bytes = ReadBytes(path);
+  std::string bytes = FileBytes(path);
   bytes.resize(size);
-  WriteBytes(path, bytes);
+  WriteFileBytes(path, bytes);
 }
 
 // The file less its last count bytes.
@@ -167,6 +157,16 @@ TEST_F(StartUpFailure, EachFailurePrintsItsReasonAndTheCommonLine) {
        {"ORVANE_FILE_ENCODING="},
        "ORVANE_FILE_ENCODING is set to \"\", which is no encoding the Orvane Editor knows. "
        "Set it to utf-8 or cp437, or unset it to follow the locale."},
+      {"line ends that name none",
+       [](const fs::path& d) { fs::remove(d / "$RUN.OVL"); },
+       {"ORVANE_LINE_ENDS=dos"},
+       "ORVANE_LINE_ENDS is set to \"dos\", which is no line end the Orvane Editor knows. "
+       "Set it to lf or crlf, or unset it for lf."},
+      {"empty line ends",
+       [](const fs::path&) {},
+       {"ORVANE_LINE_ENDS="},
+       "ORVANE_LINE_ENDS is set to \"\", which is no line end the Orvane Editor knows. "
+       "Set it to lf or crlf, or unset it for lf."},
       {"no overlay",
        [](const fs::path& d) { fs::remove(d / "$RUN.OVL"); },
        {},
@@ -236,7 +236,7 @@ TEST_F(StartUpFailure, StartsWithEveryFileOrWithoutTheHelpFiles) {
 // An overlay whose attribute tables hold no sets (each table its count byte
 // 0 alone) starts, in light grey on black.
 TEST_F(StartUpFailure, StartsWithAnOverlayWhoseTablesHoldNoSets) {
-  std::vector<char> bytes = ReadBytes(dir_ / "$RUN.OVL");
+  std::string bytes = FileBytes(dir_ / "$RUN.OVL");
   std::size_t base = 0;
   while (base < bytes.size() && bytes[base] != 0x1A) ++base;
   base += 7;  // Ctrl-Z, 3 signature bytes, kind, major, minor
@@ -246,7 +246,7 @@ TEST_F(StartUpFailure, StartsWithAnOverlayWhoseTablesHoldNoSets) {
   ASSERT_LT(tables + 1, bytes.size());
   bytes[tables] = 0;      // table A
   bytes[tables + 1] = 0;  // table B, right after A's count
-  WriteBytes(dir_ / "$RUN.OVL", bytes);
+  WriteFileBytes(dir_ / "$RUN.OVL", bytes);
   Outcome outcome = RunProbe(dir_, {"scripted"}, {});
   EXPECT_EQ(outcome.output, "started\n");
   EXPECT_EQ(outcome.exitCode, 0);

@@ -51,7 +51,7 @@ TEST(TerminalStartUp, QuitKeyAsksAndConfirmingEndsWithTheTerminalRestored) {
 TEST(TerminalStartUp, QuitNotConfirmedGoesBackToTheScreenAndTheRead) {
   PtyScreen pty(25, 80);
   StartProbe(pty);
-  pty.WaitIdle();
+  ASSERT_TRUE(pty.AwaitIdle());
   const std::vector<std::string> before = pty.RowTexts();
   pty.Type(Xterm("Alt-X"));
   ASSERT_TRUE(pty.AwaitText("Do you want to quit Edit?"));
@@ -85,7 +85,6 @@ TEST(TerminalStartUp, TerminalsThatCannotServeAreRefused) {
     PtyScreen pty(c.rows, c.columns);
     ASSERT_TRUE(pty.Start({ORVANE_STARTUP_PROBE}, ProbeEnvironment(c.term), ORVANE_BUILD_DIR));
     const int status = pty.WaitExit();
-    pty.WaitIdle();
     ASSERT_TRUE(ExitedWith(status, 1));
     EXPECT_NE(pty.Output().find(c.reason), std::string::npos) << pty.Output();
     EXPECT_NE(pty.Output().find("Program Initialization Failure - Execution Terminated."),
@@ -109,7 +108,6 @@ TEST(TerminalStartUp, ErrorFileFailureIsPrintedAfterTheTerminalIsRestored) {
   ASSERT_TRUE(pty.Start({ORVANE_STARTUP_PROBE}, ProbeEnvironment("TERM=xterm-256color"),
                         dir.Path().string()));
   const int status = pty.WaitExit();
-  pty.WaitIdle();
   ASSERT_TRUE(ExitedWith(status, 1));
   const std::string& output = pty.Output();
   std::size_t restored = output.rfind("\x1b[?1049l");

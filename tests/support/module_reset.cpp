@@ -11,6 +11,7 @@
 #include "dialogs/note.h"
 #include "editor/edit_buffer.h"
 #include "editor/edit_display.h"
+#include "editor/edit_key_loop.h"
 #include "editor/edit_text.h"
 #include "fields/field_editor.h"
 #include "help/help_file.h"
@@ -45,39 +46,40 @@ void ResetEveryModule() {
   StopRecordingReports();
   Reports().clear();
 
-  ResetMainMenuState();
-  ResetLoadFileState();
-  ResetFileAsReadState();
-  ResetFilePickerState();
-  ResetQuitState();
-  ResetStartUpState();
-  ResetEditTextState();
-  ResetEditDisplayState();
-  ResetEditBufferState();
-  ResetClockLineState();
-  ResetDateNamesState();
-  ResetFieldEditorState();
-  ResetErrorReporterState();
-  ResetListBoxState();
-  ResetNoteState();
-  ResetItemListState();
-  ResetHelpFileState();
-  ResetHelpStackState();
-  ResetModesState();
-  ResetKeyboardState();
-  ResetWindowState();
-  ResetFrameState();
-  ResetAttributesState();
-  ResetMessageLibraryState();
-  ResetReportState();
+  ResetMainMenuForTests();
+  ResetLoadFileForTests();
+  ResetFileAsReadForTests();
+  ResetFilePickerForTests();
+  ResetQuitForTests();
+  ResetStartUpForTests();
+  ResetEditTextForTests();
+  ResetEditKeyLoopForTests();
+  ResetEditDisplayForTests();
+  ResetEditBufferForTests();
+  ResetClockLineForTests();
+  ResetDateNamesForTests();
+  ResetFieldEditorForTests();
+  ResetErrorReporterForTests();
+  ResetListBoxForTests();
+  ResetNoteForTests();
+  ResetItemListForTests();
+  ResetHelpFileForTests();
+  ResetHelpStackForTests();
+  ResetModesForTests();
+  ResetKeyboardForTests();
+  ResetWindowForTests();
+  ResetFrameForTests();
+  ResetAttributesForTests();
+  ResetMessageLibraryForTests();
+  ResetReportForTests();
 
   // The run-time's own modules and the seams tests put into them.
-  ResetTerminalState();
-  ResetRescueState();
+  ResetTerminalForTests();
+  ResetRescueForTests();
   UnloadOverlay();
   SetInputSource(nullptr);
-  ResetDosState();
-  ResetFileEncodingState();
+  ResetDosForTests();
+  ResetFileEncodingForTests();
   SetDosClockSource(nullptr);
   SetDosCountrySource(nullptr);
   SetDosSearchDirectories(nullptr, nullptr);

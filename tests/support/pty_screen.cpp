@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -20,6 +21,7 @@
 #include <memory>
 
 #include "support/temp_dir.h"
+#include "support/terminal_wait.h"
 
 namespace orvane::test {
 namespace {
@@ -134,6 +136,9 @@ bool PtyScreen::Start(const std::vector<std::string>& argv, const std::vector<st
   size.ws_row = static_cast<unsigned short>(rows_);
   size.ws_col = static_cast<unsigned short>(columns_);
   if (openpty(&master_, &slave, nullptr, nullptr, &size) != 0) return false;
+  struct stat device;
+  if (fstat(slave, &device) == 0) terminal_ = device.st_rdev;
+  if (const char* name = ttyname(slave)) slaveName_ = name;
   int reportPipe[2];
   if (pipe(reportPipe) != 0) return false;
   std::string type = std::getenv("TERM") != nullptr ? std::getenv("TERM") : "";
@@ -264,6 +269,63 @@ bool PtyScreen::AwaitGone(const std::string& text, int timeoutMs) {
   return WaitUntil([&] { return !Shows(text); }, timeoutMs);
 }
 
+// The terminal waits for input from the program's side when its line
+// discipline has bytes the program could read. The poll also moves on
+// what the kernel still holds between the two sides.
+bool PtyScreen::InputPending() const {
+  int slave = open(slaveName_.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+  if (slave < 0) return true;  // cannot tell: not idle
+  pollfd waiting{slave, POLLIN, 0};
+  const bool pending = poll(&waiting, 1, 0) > 0 && (waiting.revents & POLLIN) != 0;
+  close(slave);
+  return pending;
+}
+
+// Idle: the foreground group's leader sleeps in a wait for input, and sleeps
+// on in the same wait after its output was read and the input queue found
+// empty, so that it wrote nothing and took nothing meanwhile.
+bool PtyScreen::Idle() {
+  if (master_ < 0 || terminal_ == 0) return false;
+  const pid_t group = tcgetpgrp(master_);
+  const int leader = group > 0 ? group : pid_;
+  const TerminalWait before = WaitOfProcess(leader, terminal_, Modes());
+  if (!before.waiting) return false;
+  Pump();
+  if (InputPending()) return false;
+  const TerminalWait after = WaitOfProcess(leader, terminal_, Modes());
+  return after.waiting && after.sleeps == before.sleeps;
+}
+
+bool PtyScreen::AwaitIdle(int timeoutMs) {
+  long end = NowMs() + timeoutMs;
+  while (status_ == -1 && !Idle()) {
+    long left = end - NowMs();
+    if (left <= 0) return false;
+    ReadOnce(static_cast<int>(std::min(left, 5L)));
+  }
+  return true;
+}
+
+// Once the last descriptor on the terminal's other side is closed, a read
+// gives what is left and then fails with EIO.
+void PtyScreen::ReadUntilClosed(long endMs) {
+  char buffer[4096];
+  while (master_ >= 0) {
+    ssize_t r = read(master_, buffer, sizeof buffer);
+    if (r > 0) {
+      Feed(buffer, static_cast<size_t>(r));
+      continue;
+    }
+    if (r == 0 || errno != EAGAIN) return;
+    long left = endMs - NowMs();
+    if (left <= 0) return;
+    // Another process (a child of the program, say) still holds it.
+    pollfd output{master_, POLLIN, 0};
+    poll(&output, 1, static_cast<int>(std::min(left, 50L)));
+    if ((output.revents & (POLLIN | POLLHUP)) == POLLHUP) return;
+  }
+}
+
 int PtyScreen::WaitExit(int timeoutMs) {
   if (status_ != -1) return status_;
   long end = NowMs() + timeoutMs;
@@ -272,7 +334,7 @@ int PtyScreen::WaitExit(int timeoutMs) {
     int status;
     if (waitpid(pid_, &status, WNOHANG) == pid_) {
       status_ = status;
-      Pump(20);
+      ReadUntilClosed(end);
       return status_;
     }
     if (NowMs() >= end) return -1;

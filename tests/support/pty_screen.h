@@ -4,6 +4,7 @@
 // says instead of waiting a fixed time.
 #pragma once
 
+#include <sys/types.h>
 #include <termios.h>
 
 #include <functional>
@@ -57,12 +58,16 @@ class PtyScreen {
   // after timeoutMs.
   bool AwaitText(const std::string& text, int timeoutMs = 5000);
   bool AwaitGone(const std::string& text, int timeoutMs = 5000);
-  // Reads output until the program has been quiet for a while: it is idle,
-  // waiting for the user.
-  void WaitIdle() { Pump(kIdleMs); }
-  static constexpr int kIdleMs = 50;
+  // Reads output until the program is idle, waiting for the user: the
+  // process leading the terminal's foreground group asleep in a wait for
+  // input from it (support/terminal_wait.h), everything it wrote read and
+  // nothing typed left for it to read. True at once when it has ended
+  // (WaitExit read all it wrote); false after timeoutMs.
+  bool AwaitIdle(int timeoutMs = 5000);
 
-  // The program's wait status once it ended, -1 after timeoutMs.
+  // The program's wait status once it ended, -1 after timeoutMs. All it
+  // wrote has been read then: the terminal's output is read until no
+  // process holds the terminal any more (or until timeoutMs is up).
   int WaitExit(int timeoutMs = 5000);
   void Signal(int signal);
   int Pid() const { return pid_; }
@@ -102,12 +107,17 @@ class PtyScreen {
   static int OnTermProp(int prop, const void* value, void* user);
   void Feed(const char* bytes, size_t count);
   bool ReadOnce(int timeoutMs);
+  bool Idle();
+  bool InputPending() const;
+  void ReadUntilClosed(long endMs);
 
   int rows_, columns_;
   int master_ = -1;
   int report_ = -1;
   int pid_ = -1;
   int status_ = -1;
+  dev_t terminal_ = 0;     // the terminal's device, as the program's descriptors show it
+  std::string slaveName_;  // its path, to look at what waits there for the program
   VTerm* vterm_ = nullptr;
   VTermScreen* screen_ = nullptr;
   bool cursorVisible_ = true;

@@ -141,8 +141,8 @@ std::string KeyBytes(const std::string& notation, std::initializer_list<NamedKey
 }
 
 void StartScript(std::vector<std::string> chunks, const std::vector<Sequence>& table) {
-  ResetKeyboardState();
-  ResetModesState();
+  ResetKeyboardForTests();
+  ResetModesForTests();
   script = Script{};
   if (!chunks.empty()) {
     script.ready = chunks.front();
@@ -191,8 +191,8 @@ void StopScript() {
   for (Arrival& a : script.arrivals) a.first = nullptr;
   SetInputSource(nullptr);
   SetDosClockSource(nullptr);
-  ResetKeyboardState();
-  ResetModesState();
+  ResetKeyboardForTests();
+  ResetModesForTests();
 }
 
 std::string Describe(int16_t result, uint8_t byte) {

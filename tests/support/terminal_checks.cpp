@@ -17,14 +17,15 @@ std::vector<std::string> TestEnvironment(std::initializer_list<std::string> sett
                                   "COLUMNS",
                                   "ORVANE_PATH",
                                   "ORVANE_OVERLAY_PREFIX",
-                                  "ORVANE_FILE_ENCODING"};
+                                  "ORVANE_FILE_ENCODING",
+                                  "ORVANE_LINE_ENDS"};
   env.insert(env.end(), settings.begin(), settings.end());
   return env;
 }
 
 ::testing::AssertionResult TerminalRestored(PtyScreen& pty) {
-  pty.WaitIdle();
   std::string wrong;
+  if (!pty.AwaitIdle()) wrong += " the program is not idle;";
   if (pty.AlternateScreen()) wrong += " the alternate screen is still shown;";
   if (!pty.CursorVisible()) wrong += " the cursor is hidden;";
   const termios modes = pty.Modes();

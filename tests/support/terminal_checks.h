@@ -15,7 +15,7 @@ namespace orvane::test {
 
 // The settings for PtyScreen::Start: the variables that change how the
 // program starts or draws (NO_COLOR, ESCDELAY, LINES, COLUMNS, ORVANE_PATH,
-// ORVANE_OVERLAY_PREFIX, ORVANE_FILE_ENCODING) removed, then settings
+// ORVANE_OVERLAY_PREFIX, ORVANE_FILE_ENCODING, ORVANE_LINE_ENDS) removed, then settings
 // ("LC_ALL=C.UTF-8", "TERM=xterm") applied in order.
 std::vector<std::string> TestEnvironment(std::initializer_list<std::string> settings = {});
 

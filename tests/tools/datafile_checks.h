@@ -6,18 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "support/files.h"
 #include "tools/datafiles/datafile.h"
 
 namespace orvane::datafiles {
 
 inline std::vector<uint8_t> ReadBuiltFile(const std::string& name) {
-  std::ifstream in(std::string(ORVANE_BUILD_DIR "/") + name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return test::FileByteVector(std::string(ORVANE_BUILD_DIR "/") + name);
 }
 
 // Decompiling the built file and compiling the result gives the same bytes,

@@ -47,9 +47,10 @@ TEST(HelpFile, EveryTopicInUseHasPagesThatFitTheirWindows) {
         const auto& w = page.window;
         SCOPED_TRACE(std::string(f.name) + " topic " + std::to_string(topic) + " page " +
                      std::to_string(k + 1));
-        // The viewer centres the page on the 80 x 25 screen, writes its
-        // text from row 0, column 0 and closes it by restoring what it hid.
-        EXPECT_LE(w[PageHeight], 25);
+        // The viewer centres the page on the screen (80 x 24 at the least),
+        // writes its text from row 0, column 0 and closes it by restoring
+        // what it hid.
+        EXPECT_LE(w[PageHeight], 24);
         EXPECT_LE(w[PageWidth], 80);
         EXPECT_EQ(w[PageSaveUnder], 1);
         EXPECT_EQ(w[PageDirect], 0);
@@ -133,7 +134,7 @@ TEST(HelpFile, BadSourcesAreRefusedWithLineAndReason) {
       {"topic 0000\npage size 3 20\n\"" + std::string(30, 'x') + "\"\n", 3, "takes 2 rows"},
       {"topic 0000\npage size 5 20 virtual 2 18\n\"a\"\n", 3, "smaller than the inner area"},
       {"topic 0000\npage size 5 20 direct virtual 3 17\n\"a\"\n", 3, "direct page's virtual size"},
-      {"topic 0000\npage size 26 20\n\"a\"\n", 3, "does not fit the screen"},
+      {"topic 0000\npage size 25 20\n\"a\"\n", 3, "does not fit the screen"},
       {"topic 0000\npage frame 3 2\n\"a\"\n", 3, "frame style 3"},
       {"topic 0000\npage frame 1 6\n\"a\"\n", 3, "attribute indexes are 0 to 5"},
       {"topic 0000\npage colour 2\n\"a\"\n", 3, "unknown page setting"},

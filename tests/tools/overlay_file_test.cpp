@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/core/bytes.h"
 #include "tests/tools/datafile_checks.h"
 #include "tools/datafiles/datafile.h"
 
@@ -21,12 +22,12 @@ std::vector<uint8_t> BuiltOverlay() {
 // body lines given are added after it.
 std::string MinimalSource(const std::string& body = "") {
   std::string text = "library overlay 1.2\ncolour 0 17 1F 70 30 1B 71\nmono 0 07 0F 70 01 0F 09\n";
-  for (int p = 0; p < LineCharCount; ++p) text += "line " + std::to_string(p) + " C4\n";
+  for (int p = 0; p < OverlayLineCharCount; ++p) text += "line " + std::to_string(p) + " C4\n";
   return text + body;
 }
 
 uint32_t Word(const std::vector<uint8_t>& bytes, std::size_t at) {
-  return bytes[at] | bytes[at + 1] << 8;
+  return Little16(bytes.data() + at);
 }
 
 TEST(OverlayFile, BuiltOverlayRoundTripsByteForByte) {
@@ -138,7 +139,7 @@ TEST(OverlayFile, CompiledLayoutIsTheLoaders) {
 // one), so a source may leave a table out and the binary reads back.
 TEST(OverlayFile, ATableWithoutSetsIsItsCountByteAlone) {
   std::string lines;
-  for (int p = 0; p < LineCharCount; ++p) lines += "line " + std::to_string(p) + " C4\n";
+  for (int p = 0; p < OverlayLineCharCount; ++p) lines += "line " + std::to_string(p) + " C4\n";
   const std::string colour = "colour 0 17 1F 70 30 1B 71\n", mono = "mono 0 07 0F 70 01 0F 09\n";
   struct Case {
     std::string sets;
@@ -163,9 +164,9 @@ TEST(OverlayFile, ATableWithoutSetsIsItsCountByteAlone) {
 }
 
 TEST(OverlayFile, BadSourcesAreRefusedWithLineAndReason) {
-  const int body = 3 + LineCharCount + 1;  // the first line after MinimalSource
+  const int body = 3 + OverlayLineCharCount + 1;  // the first line after MinimalSource
   std::string lines;
-  for (int p = 0; p < LineCharCount - 1; ++p) lines += "line " + std::to_string(p) + " C4\n";
+  for (int p = 0; p < OverlayLineCharCount - 1; ++p) lines += "line " + std::to_string(p) + " C4\n";
   std::string labels;
   for (int k = 0; k < 35; ++k) labels += "label " + std::to_string(k) + " \"k\"\n";
   std::string sets;
@@ -215,8 +216,7 @@ TEST(OverlayFile, DamagedBinariesAreRefused) {
     return bytes;
   };
   auto setWord = [](std::vector<uint8_t>& b, std::size_t at, uint32_t v) {
-    b[at] = static_cast<uint8_t>(v);
-    b[at + 1] = static_cast<uint8_t>(v >> 8);
+    PutLittle16(b.data() + at, static_cast<uint16_t>(v));
   };
   struct Case {
     const char* what;

@@ -96,7 +96,7 @@ TEST_F(AttributeSetTest, StackHoldsTwentyNumbers) {
 }
 
 TEST(AttributeSets, TableWithoutSets) {
-  ResetAttributesState();
+  ResetAttributesForTests();
   EXPECT_EQ(AttributeByte(3), 0x07);  // nothing installed yet
   const uint8_t none[1] = {0};
   InstallAttributeSets(none);
@@ -107,7 +107,7 @@ TEST(AttributeSets, TableWithoutSets) {
   const uint8_t one[7] = {1, 0x1E, 1, 2, 3, 4, 5};
   InstallAttributeSets(one);
   EXPECT_EQ(AttributeByte(0), 0x1E);
-  ResetAttributesState();
+  ResetAttributesForTests();
 }
 
 }  // namespace

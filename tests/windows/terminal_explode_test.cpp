@@ -106,7 +106,7 @@ class TerminalExplodeTest : public ::testing::Test {
                                             "ESCDELAY", "LINES", "COLUMNS", "ORVANE_PATH"}));
     ASSERT_TRUE(Reports("edit"));
     ASSERT_TRUE(pty_.WaitUntil([&] { return pty_.Cell(3, 1).character == U'W'; }));
-    pty_.Pump(20);
+    ASSERT_TRUE(pty_.AwaitIdle());
   }
   void TearDown() override {
     pty_.Type("q");

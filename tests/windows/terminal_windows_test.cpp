@@ -3,6 +3,7 @@
 // overlay's line characters, the title, and the screen exactly as it was
 // once the popup is gone.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <string>
 #include <vector>
@@ -54,7 +55,7 @@ TEST(TerminalWindows, PopupOverTheEditWindowLeavesNoTrace) {
   EXPECT_EQ(pty.Cell(2, 0).character, U'╠');
   EXPECT_EQ(pty.Cell(2, 79).character, U'╣');
   EXPECT_EQ(pty.Cell(24, 0).character, U'╚');
-  pty.WaitIdle();
+  ASSERT_TRUE(pty.AwaitIdle());
   const std::vector<EmulatedCell> before = Cells(pty);
 
   pty.Type("p");
@@ -81,7 +82,8 @@ TEST(TerminalWindows, PopupOverTheEditWindowLeavesNoTrace) {
 }
 
 // A note stands on the terminal while a long job runs, although the program
-// reads no keys until the job is done.
+// reads no keys until the job is done: the job lasts until the test has seen
+// the note and tells it to end.
 TEST(TerminalWindows, NoteShowsDuringAJobThatReadsNoKeys) {
   PtyScreen pty(25, 80);
   ASSERT_TRUE(pty.Start({ORVANE_WINDOWS_PROBE}, kEnvironment));
@@ -91,13 +93,10 @@ TEST(TerminalWindows, NoteShowsDuringAJobThatReadsNoKeys) {
   pty.Type("n");
   ASSERT_TRUE(pty.ReadReport(&line));
   ASSERT_EQ(line, "note");
-  bool shown = false;
-  // Watch until the job ends: the note must appear before that.
-  std::string done;
-  ASSERT_TRUE(pty.WaitUntil([&] { return (shown = pty.Shows("Please wait")); }, 1200));
-  ASSERT_TRUE(pty.ReadReport(&done));
-  ASSERT_EQ(done, "job done");
-  EXPECT_TRUE(shown);
+  EXPECT_TRUE(pty.AwaitText("Please wait")) << pty.ScreenText();
+  pty.Signal(SIGUSR1);
+  ASSERT_TRUE(pty.ReadReport(&line));
+  ASSERT_EQ(line, "job done");
   pty.Type("q");
   EXPECT_EQ(pty.WaitExit(), 0);
 }

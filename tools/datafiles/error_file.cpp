@@ -4,14 +4,14 @@
 #include <cstdio>
 #include <set>
 
+#include "messages/message_library.h"
 #include "runtime/library_file/library_header.h"
 #include "tools/datafiles/library_file.h"
 
 namespace orvane::datafiles {
 namespace {
 
-constexpr uint32_t kFirst = 0x8000;
-constexpr uint32_t kEntrySize = 8;  // text offset, code-list offset
+constexpr uint32_t kFirst = 0x8000;  // index entry 0
 
 std::string Hex(uint32_t n) {
   char s[12];
@@ -22,7 +22,7 @@ std::string Hex(uint32_t n) {
 // Detail messages are library messages; registered slots may be empty and
 // FFFE/FFFF end a list.
 bool IsDetailMessage(uint32_t m) {
-  return m >= 0x8000 && m <= 0xFFF4;
+  return m >= FirstLibraryMessage && m <= LastLibraryMessage;
 }
 
 bool IsWord(const SourceLine& line, std::size_t i) {
@@ -99,11 +99,6 @@ bool ReadCodeLine(const Source& source, const SourceLine& line, uint16_t number,
   return true;
 }
 
-bool Fail(Diagnostic& error, const std::string& reason) {
-  error.reason = reason;
-  return false;
-}
-
 // Reads the code list at `at`: pairs up to and including an end pair.
 bool ReadCodeList(const ByteReader& reader, uint64_t at, uint16_t number, ErrorEntry& entry,
                   Diagnostic& error) {
@@ -112,7 +107,7 @@ bool ReadCodeList(const ByteReader& reader, uint64_t at, uint16_t number, ErrorE
   for (;; at += 4) {
     uint32_t code, message;
     if (!reader.U16(at, code) || !reader.U16(at + 2, message)) {
-      return Fail(error, who + " runs past the end of the file without an end pair (-1 or -2)");
+      return Refuse(error, who + " runs past the end of the file without an end pair (-1 or -2)");
     }
     CodePair pair{static_cast<uint16_t>(code), static_cast<uint16_t>(message)};
     if (message == CodeListEnd) {
@@ -121,18 +116,18 @@ bool ReadCodeList(const ByteReader& reader, uint64_t at, uint16_t number, ErrorE
     }
     if (message == CodeListEndWithDetail) {
       if (!IsDetailMessage(code)) {
-        return Fail(error, who + " ends with default detail " + Hex(code) +
-                               ", not a library message number (8000 to FFF4)");
+        return Refuse(error, who + " ends with default detail " + Hex(code) +
+                                 ", not a library message number (8000 to FFF4)");
       }
       entry.codes.push_back(pair);
       return true;
     }
     if (!IsDetailMessage(message)) {
-      return Fail(error, who + " gives code " + Hex(code) + " the detail " + Hex(message) +
-                             ", not a library message number (8000 to FFF4)");
+      return Refuse(error, who + " gives code " + Hex(code) + " the detail " + Hex(message) +
+                               ", not a library message number (8000 to FFF4)");
     }
     if (!listed.insert(code).second)
-      return Fail(error, who + " lists code " + Hex(code) + " twice");
+      return Refuse(error, who + " lists code " + Hex(code) + " twice");
     entry.codes.push_back(pair);
   }
 }
@@ -217,10 +212,10 @@ bool CompileErrors(const Source& source, std::vector<uint8_t>& out, Diagnostic& 
 
   std::size_t base = WriteHeader(*header.kind, header.preamble, out);
   uint32_t entries = (file.errors.rbegin()->first - kFirst) + 1;
-  out.resize(base + kEntrySize * entries, 0);
+  out.resize(base + ErrorIndexEntrySize * entries, 0);
   // Each error's text, then its code list, in number order.
   for (const auto& [number, entry] : file.errors) {
-    std::size_t slot = base + kEntrySize * (number - kFirst);
+    std::size_t slot = base + ErrorIndexEntrySize * (number - kFirst);
     Set32(out, slot, static_cast<uint32_t>(out.size() - base));
     out.insert(out.end(), entry.text.begin(), entry.text.end());
     out.push_back(0);
@@ -247,12 +242,12 @@ bool ReadErrors(std::span<const uint8_t> bytes, ErrorFile& file, Diagnostic& err
   std::vector<Offsets> found;
   uint64_t lowest = UINT64_MAX;
   for (uint32_t n = 0; n <= 0x7FFF; ++n) {
-    uint64_t entryEnd = uint64_t{kEntrySize} * (n + 1);
+    uint64_t entryEnd = uint64_t{ErrorIndexEntrySize} * (n + 1);
     if (entryEnd > lowest) break;
-    uint64_t at = uint64_t(base) + kEntrySize * n;
-    if (!reader.Has(at, kEntrySize)) {
+    uint64_t at = uint64_t(base) + ErrorIndexEntrySize * n;
+    if (!reader.Has(at, ErrorIndexEntrySize)) {
       if (reader.Has(at, 1)) {
-        return Fail(error, "the file ends inside the index entry of error " + Hex(kFirst + n));
+        return Refuse(error, "the file ends inside the index entry of error " + Hex(kFirst + n));
       }
       break;
     }
@@ -261,33 +256,33 @@ bool ReadErrors(std::span<const uint8_t> bytes, ErrorFile& file, Diagnostic& err
     reader.U32(at + 4, list);
     if (text == 0 && list == 0) continue;
     if (text == 0 || list == 0) {
-      return Fail(error, "error " + Hex(kFirst + n) + " has only one of its two offsets");
+      return Refuse(error, "error " + Hex(kFirst + n) + " has only one of its two offsets");
     }
     lowest = std::min<uint64_t>({lowest, text, list});
     if (lowest < entryEnd) {
-      return Fail(error, "error " + Hex(kFirst + n) + " points into the error index");
+      return Refuse(error, "error " + Hex(kFirst + n) + " points into the error index");
     }
     found.push_back({kFirst + n, text, list});
   }
-  if (found.empty()) return Fail(error, "the error file holds no errors");
+  if (found.empty()) return Refuse(error, "the error file holds no errors");
 
   for (const Offsets& o : found) {
     uint16_t number = static_cast<uint16_t>(o.number);
     ErrorEntry entry;
     uint64_t at = uint64_t(base) + o.text;
     if (!reader.Has(at, 1))
-      return Fail(error, "error " + Hex(number) + "'s text lies outside the file");
+      return Refuse(error, "error " + Hex(number) + "'s text lies outside the file");
     if (!reader.Text(at, MaxErrorTextLength, entry.text)) {
-      return Fail(error, "error " + Hex(number) +
-                             (reader.Has(at, MaxErrorTextLength + 1)
-                                  ? "'s text is longer than 41 characters"
-                                  : "'s text runs past the end of the file"));
+      return Refuse(error, "error " + Hex(number) +
+                               (reader.Has(at, MaxErrorTextLength + 1)
+                                    ? "'s text is longer than 41 characters"
+                                    : "'s text runs past the end of the file"));
     }
     std::string fault = TextFault(entry.text);
-    if (!fault.empty()) return Fail(error, "error " + Hex(number) + ": " + fault);
+    if (!fault.empty()) return Refuse(error, "error " + Hex(number) + ": " + fault);
     at = uint64_t(base) + o.list;
     if (!reader.Has(at, 1)) {
-      return Fail(error, "the code list of error " + Hex(number) + " lies outside the file");
+      return Refuse(error, "the code list of error " + Hex(number) + " lies outside the file");
     }
     if (!ReadCodeList(reader, at, number, entry, error)) return false;
     file.errors[number] = std::move(entry);

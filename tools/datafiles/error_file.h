@@ -10,15 +10,15 @@
 #include <vector>
 
 #include "messages/numbers.h"
+#include "runtime/library_file/library_formats.h"
 #include "tools/datafiles/source_text.h"
 
 namespace orvane::datafiles {
 
-constexpr std::size_t MaxErrorTextLength = 41;  // the reporter reads 41 bytes of a text
+constexpr std::size_t MaxErrorTextLength = ErrorTextRead;  // the reporter reads 41 bytes of a text
 
-// Message words of a code list's end pairs.
-constexpr uint16_t CodeListEnd = 0xFFFF;            // detail MessageDefaultDetail
-constexpr uint16_t CodeListEndWithDetail = 0xFFFE;  // the pair's code word is the detail
+// The message words of a code list's end pairs are the reader's
+// (CodeListEnd, CodeListEndWithDetail in runtime/library_file/library_formats.h).
 
 struct CodePair {
   uint16_t code;

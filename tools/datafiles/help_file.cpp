@@ -6,6 +6,7 @@
 #include <set>
 #include <utility>
 
+#include "runtime/library_file/library_formats.h"
 #include "runtime/library_file/library_header.h"
 #include "tools/datafiles/library_file.h"
 #include "tools/datafiles/text_layout.h"
@@ -13,7 +14,6 @@
 namespace orvane::datafiles {
 namespace {
 
-constexpr uint32_t kPageHead = 24;  // next, previous, descriptor, title field, length
 constexpr uint8_t kDefaultFrameStyle = 2;
 constexpr uint8_t kDefaultFrameAttribute = 2;  // the viewer draws in attribute 2
 constexpr int kMaxAttribute = 5;
@@ -195,11 +195,6 @@ std::string PageLine(const HelpPage& page) {
   }
   if (w[PageTop] != 0 || w[PageLeft] != 0) line += pair("at", w[PageTop], w[PageLeft]);
   return line;
-}
-
-bool Fail(Diagnostic& error, const std::string& reason) {
-  error.reason = reason;
-  return false;
 }
 
 struct PendingPage {
@@ -413,7 +408,7 @@ bool CompileHelp(const Source& source, std::vector<uint8_t>& out, Diagnostic& er
       const HelpPage& p = pages[k];
       uint32_t here = static_cast<uint32_t>(out.size() - base);
       uint32_t next =
-          k + 1 < pages.size() ? here + kPageHead + static_cast<uint32_t>(p.text.size()) : 0;
+          k + 1 < pages.size() ? here + HelpPageHeadSize + static_cast<uint32_t>(p.text.size()) : 0;
       Put32(out, next);
       Put32(out, previous);
       out.insert(out.end(), p.window.begin(), p.window.end());
@@ -432,16 +427,16 @@ bool ReadHelp(std::span<const uint8_t> bytes, HelpFile& file, Diagnostic& error)
   ByteReader reader(bytes);
   file.topics.clear();
   uint32_t count;
-  if (!reader.U16(base, count)) return Fail(error, "the file ends inside the topic count");
-  if (count == 0) return Fail(error, "the help file holds no topics");
+  if (!reader.U16(base, count)) return Refuse(error, "the file ends inside the topic count");
+  if (count == 0) return Refuse(error, "the help file holds no topics");
   if (count > MaxHelpTopics) {
-    return Fail(error, "a topic count of " + Hex(count) + " is more than topic numbers address");
+    return Refuse(error, "a topic count of " + Hex(count) + " is more than topic numbers address");
   }
   file.topicCount = static_cast<uint16_t>(count);
   uint64_t indexEnd = 2 + uint64_t{4} * count;
   if (!reader.Has(base, indexEnd)) {
-    return Fail(error,
-                "the topic index of " + Hex(count) + " entries runs past the end of the file");
+    return Refuse(error,
+                  "the topic index of " + Hex(count) + " entries runs past the end of the file");
   }
   std::map<uint32_t, std::vector<HelpPage>> chains;  // by first offset, read once each
   for (uint32_t index = 0; index < count; ++index) {
@@ -460,34 +455,36 @@ bool ReadHelp(std::span<const uint8_t> bytes, HelpFile& file, Diagnostic& error)
       std::string who = "page " + std::to_string(pages.size() + 1) + " of " + topic + " (offset " +
                         Hex(offset) + ")";
       if (!seen.insert(offset).second) {
-        return Fail(
+        return Refuse(
             error, "the page chain of " + topic + " runs in a cycle back to offset " + Hex(offset));
       }
-      if (offset < indexEnd) return Fail(error, who + " points into the topic index");
+      if (offset < indexEnd) return Refuse(error, who + " points into the topic index");
       uint64_t at = uint64_t(base) + offset;
-      if (!reader.Has(at, kPageHead)) return Fail(error, who + " runs past the end of the file");
+      if (!reader.Has(at, HelpPageHeadSize))
+        return Refuse(error, who + " runs past the end of the file");
       uint32_t next, back, title, length;
       reader.U32(at, next);
       reader.U32(at + 4, back);
       reader.U16(at + 20, title);
       reader.U16(at + 22, length);
       if (back != previous) {
-        return Fail(error, "the page chain of " + topic + " is broken: " + who + " names offset " +
-                               Hex(back) + " as its previous page, not " + Hex(previous));
+        return Refuse(error, "the page chain of " + topic + " is broken: " + who +
+                                 " names offset " + Hex(back) + " as its previous page, not " +
+                                 Hex(previous));
       }
       if (title != 0) {
-        return Fail(error, who + " has the title field " + Hex(title) + "; help pages hold 0");
+        return Refuse(error, who + " has the title field " + Hex(title) + "; help pages hold 0");
       }
-      if (!reader.Has(at + kPageHead, length)) {
-        return Fail(error, who + ": its text of " + std::to_string(length) +
-                               " bytes runs past the end of the file");
+      if (!reader.Has(at + HelpPageHeadSize, length)) {
+        return Refuse(error, who + ": its text of " + std::to_string(length) +
+                                 " bytes runs past the end of the file");
       }
       HelpPage page;
       for (int k = 0; k < PageWindowFields; ++k) page.window[k] = bytes[at + 8 + k];
-      page.text.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at + kPageHead),
-                       bytes.begin() + static_cast<std::ptrdiff_t>(at + kPageHead + length));
+      page.text.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at + HelpPageHeadSize),
+                       bytes.begin() + static_cast<std::ptrdiff_t>(at + HelpPageHeadSize + length));
       std::string reason;
-      if (!CheckHelpPage(page, reason)) return Fail(error, who + ": " + reason);
+      if (!CheckHelpPage(page, reason)) return Refuse(error, who + ": " + reason);
       pages.push_back(std::move(page));
       previous = offset;
       offset = next;
@@ -496,7 +493,7 @@ bool ReadHelp(std::span<const uint8_t> bytes, HelpFile& file, Diagnostic& error)
     file.topics[static_cast<uint16_t>(index)] = std::move(pages);
   }
   if (file.topics.empty())
-    return Fail(error, "the help file holds no help: every index entry is 0");
+    return Refuse(error, "the help file holds no help: every index entry is 0");
   return true;
 }
 

@@ -14,8 +14,9 @@
 
 namespace orvane::datafiles {
 
-// The screen every help page must fit; the viewer centres each page on it.
-constexpr int HelpScreenRows = 25;
+// The screen every help page must fit, the smallest the program runs on;
+// the viewer centres each page on the screen it finds.
+constexpr int HelpScreenRows = 24;
 constexpr int HelpScreenColumns = 80;
 constexpr uint32_t MaxHelpTopics = 0x8000;  // topic numbers carry 15 bits of index
 

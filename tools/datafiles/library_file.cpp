@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "runtime/core/bytes.h"
 #include "runtime/library_file/library_header.h"
 
 namespace orvane::datafiles {
@@ -120,17 +121,17 @@ void Put8(std::vector<uint8_t>& out, uint32_t v) {
 }
 
 void Put16(std::vector<uint8_t>& out, uint32_t v) {
-  out.push_back(static_cast<uint8_t>(v));
-  out.push_back(static_cast<uint8_t>(v >> 8));
+  out.resize(out.size() + 2);
+  PutLittle16(out.data() + out.size() - 2, static_cast<uint16_t>(v));
 }
 
 void Put32(std::vector<uint8_t>& out, uint32_t v) {
-  Put16(out, v & 0xFFFF);
-  Put16(out, v >> 16);
+  out.resize(out.size() + 4);
+  PutLittle32(out.data() + out.size() - 4, v);
 }
 
 void Set32(std::vector<uint8_t>& out, std::size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(v >> (8 * i));
+  PutLittle32(out.data() + at, v);
 }
 
 bool ByteReader::U8(uint64_t at, uint32_t& v) const {
@@ -141,14 +142,13 @@ bool ByteReader::U8(uint64_t at, uint32_t& v) const {
 
 bool ByteReader::U16(uint64_t at, uint32_t& v) const {
   if (!Has(at, 2)) return false;
-  v = bytes_[at] | bytes_[at + 1] << 8;
+  v = Little16(bytes_.data() + at);
   return true;
 }
 
 bool ByteReader::U32(uint64_t at, uint32_t& v) const {
   if (!Has(at, 4)) return false;
-  v = bytes_[at] | bytes_[at + 1] << 8 | bytes_[at + 2] << 16 |
-      static_cast<uint32_t>(bytes_[at + 3]) << 24;
+  v = Little32(bytes_.data() + at);
   return true;
 }
 

@@ -2,25 +2,22 @@
 
 #include <cstdio>
 
+#include "messages/message_library.h"
+#include "runtime/library_file/library_file.h"
+#include "runtime/library_file/library_formats.h"
 #include "tools/datafiles/library_file.h"
 
 namespace orvane::datafiles {
 namespace {
 
-constexpr uint32_t kFirst = 0x8000;
-constexpr uint32_t kLast = 0xFFF4;
-
 // Entries before the first text: the index the reader sees.
 uint32_t IndexEntries(const ByteReader& reader, uint32_t base) {
-  uint64_t firstText = UINT64_MAX;
-  uint32_t entries = 0;
+  IndexCount count(MessageIndexEntrySize);
   for (;;) {
-    uint64_t at = base + uint64_t{entries} * 4;
-    uint32_t offset;
-    if (uint64_t{entries} * 4 + 4 > firstText || !reader.U32(at, offset)) return entries;
-    if (offset != 0 && offset < firstText) firstText = offset;
-    if (uint64_t{entries} * 4 + 4 > firstText) return entries;
-    ++entries;
+    uint64_t at = base + uint64_t{MessageIndexEntrySize} * static_cast<uint32_t>(count.entries);
+    if (!reader.Has(at, MessageIndexEntrySize) || !count.Take(reader.Bytes().data() + at)) {
+      return static_cast<uint32_t>(count.entries);
+    }
   }
 }
 
@@ -43,7 +40,8 @@ bool CompileMessages(const Source& source, std::vector<uint8_t>& out, Diagnostic
         line.tokens[1].kind != Token::Kind::Text) {
       return Refuse(source, line.number, "expected: <hex number> \"<text>\"", error);
     }
-    if (!ParseHex(line.tokens[0].value, number, 4) || number < kFirst || number > kLast) {
+    if (!ParseHex(line.tokens[0].value, number, 4) || number < FirstLibraryMessage ||
+        number > LastLibraryMessage) {
       return Refuse(source, line.number,
                     "'" + line.tokens[0].value + "' is not a library message number (8000 to FFF4)",
                     error);
@@ -62,10 +60,12 @@ bool CompileMessages(const Source& source, std::vector<uint8_t>& out, Diagnostic
   }
 
   std::size_t base = WriteHeader(*header.kind, header.preamble, out);
-  uint32_t entries = file.texts.empty() ? 0 : (file.texts.rbegin()->first - kFirst) + 1;
-  out.resize(base + 4 * entries, 0);
+  uint32_t entries =
+      file.texts.empty() ? 0 : (file.texts.rbegin()->first - FirstLibraryMessage) + 1;
+  out.resize(base + MessageIndexEntrySize * entries, 0);
   for (const auto& [number, text] : file.texts) {
-    Set32(out, base + 4 * (number - kFirst), static_cast<uint32_t>(out.size() - base));
+    Set32(out, base + MessageIndexEntrySize * (number - FirstLibraryMessage),
+          static_cast<uint32_t>(out.size() - base));
     out.insert(out.end(), text.begin(), text.end());
     out.push_back(0);
   }
@@ -80,27 +80,29 @@ bool ReadMessages(std::span<const uint8_t> bytes, MessageFile& file, Diagnostic&
   if (!ReadHeaderBytes(bytes, *FindKind(int16_t{2}), base, file.preamble, error)) return false;
   ByteReader reader(bytes);
   uint32_t entries = IndexEntries(reader, static_cast<uint32_t>(base));
-  if (entries > kLast - kFirst + 1) entries = kLast - kFirst + 1;
+  if (entries > LastLibraryMessage - FirstLibraryMessage + 1)
+    entries = LastLibraryMessage - FirstLibraryMessage + 1;
   for (uint32_t n = 0; n < entries; ++n) {
     uint32_t offset;
-    reader.U32(base + uint64_t{n} * 4, offset);
+    reader.U32(base + uint64_t{n} * MessageIndexEntrySize, offset);
     if (offset == 0) continue;
     std::string text;
     uint64_t at = uint64_t(base) + offset;
     if (!reader.Has(at, 1)) {
-      error.reason = "message " + Hex(kFirst + n) + " points outside the file";
+      error.reason = "message " + Hex(FirstLibraryMessage + n) + " points outside the file";
       return false;
     }
     if (!reader.Text(at, MaxMessageLength, text)) {
-      error.reason = "message " + Hex(kFirst + n) + " has no NUL within 256 bytes of the file";
+      error.reason =
+          "message " + Hex(FirstLibraryMessage + n) + " has no NUL within 256 bytes of the file";
       return false;
     }
     if (!reader.Has(at, 2)) {
-      error.reason =
-          "message " + Hex(kFirst + n) + " has only its NUL in the file; the reader needs 2 bytes";
+      error.reason = "message " + Hex(FirstLibraryMessage + n) +
+                     " has only its NUL in the file; the reader needs 2 bytes";
       return false;
     }
-    file.texts[static_cast<uint16_t>(kFirst + n)] = text;
+    file.texts[static_cast<uint16_t>(FirstLibraryMessage + n)] = text;
   }
   return true;
 }

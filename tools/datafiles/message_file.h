@@ -8,11 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "messages/message_library.h"
 #include "tools/datafiles/source_text.h"
 
 namespace orvane::datafiles {
 
-constexpr std::size_t MaxMessageLength = 255;
+constexpr std::size_t MaxMessageLength = MessageBufferSize - 1;  // a lookup reads 256 bytes
 
 struct MessageFile {
   std::string preamble;

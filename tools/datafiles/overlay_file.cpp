@@ -4,15 +4,13 @@
 #include <cstdio>
 #include <utility>
 
+#include "runtime/core/bytes.h"
 #include "runtime/library_file/library_header.h"
 #include "tools/datafiles/library_file.h"
 
 namespace orvane::datafiles {
 namespace {
 
-constexpr uint32_t kOffsetHeaderSize = 16;  // H0 to H7
-constexpr uint32_t kKeyEntrySize = 2 + MaxSequenceLength;
-constexpr uint32_t kEntrySize = 4;  // code offset, segment word
 constexpr std::size_t kMaxCodeSize = 0xFFFF;
 
 const KindInfo& OverlayKind() {
@@ -240,52 +238,52 @@ class OverlayCompiler {
       if (head.value == "entry") return Entry();
       if (head.value == "code") return Code();
     }
-    return Fail("expected a colour, mono, key, line, label, entry or code line");
+    return RefuseLine("expected a colour, mono, key, line, label, entry or code line");
   }
 
   // What can only be judged once every line is read.
   bool Finish() {
     line_ = 0;
-    for (int p = 0; p < LineCharCount; ++p) {
+    for (int p = 0; p < OverlayLineCharCount; ++p) {
       if (lineAt_[p] == 0) {
-        return Fail("line character " + Number(p) +
-                    " is not given; positions 00 to 44 each need one");
+        return RefuseLine("line character " + Number(p) +
+                          " is not given; positions 00 to 44 each need one");
       }
     }
     for (int slot = 0; slot < OverlayEntryCount; ++slot) {
       uint16_t offset = file_.entries[slot];
       line_ = entryAt_[slot];
       if (file_.code.empty() && offset != 0) {
-        return Fail("entry " + Number(slot) + " points at " + Hex(offset, 4) +
-                    " but the code image is empty");
+        return RefuseLine("entry " + Number(slot) + " points at " + Hex(offset, 4) +
+                          " but the code image is empty");
       }
       if (!file_.code.empty() && offset >= file_.code.size()) {
-        return Fail("entry " + Number(slot) + " points at " + Hex(offset, 4) + ", past the " +
-                    std::to_string(file_.code.size()) + "-byte code image");
+        return RefuseLine("entry " + Number(slot) + " points at " + Hex(offset, 4) + ", past the " +
+                          std::to_string(file_.code.size()) + "-byte code image");
       }
     }
     return true;
   }
 
  private:
-  bool Fail(const std::string& reason) { return Refuse(source_, line_, reason, error_); }
+  bool RefuseLine(const std::string& reason) { return Refuse(source_, line_, reason, error_); }
 
   // colour|mono <set number> and six attribute bytes.
   bool AttributeSet(std::vector<AttributeBytes>& table, const char* word, const char* name) {
     int number;
     AttributeBytes set;
     bool ok = tokens_.size() == 8 && ParseDecimal(tokens_[1], 999, number);
-    for (int i = 0; ok && i < 6; ++i) ok = ParseByte(tokens_[2 + i], set[i]);
+    for (int i = 0; ok && i < OverlaySetSize; ++i) ok = ParseByte(tokens_[2 + i], set[i]);
     if (!ok) {
-      return Fail(std::string("expected: ") + word +
-                  " <set number> and 6 attribute bytes in hexadecimal");
+      return RefuseLine(std::string("expected: ") + word +
+                        " <set number> and 6 attribute bytes in hexadecimal");
     }
     if (number != static_cast<int>(table.size())) {
-      return Fail(std::string(word) + " set " + std::to_string(number) + " where set " +
-                  std::to_string(table.size()) + " comes next (sets are numbered from 0)");
+      return RefuseLine(std::string(word) + " set " + std::to_string(number) + " where set " +
+                        std::to_string(table.size()) + " comes next (sets are numbered from 0)");
     }
-    if (table.size() == MaxAttributeSets) {
-      return Fail(std::string("table ") + name + " holds at most 127 sets");
+    if (table.size() == OverlayMaxSets) {
+      return RefuseLine(std::string("table ") + name + " holds at most 127 sets");
     }
     table.push_back(set);
     return true;
@@ -295,11 +293,11 @@ class OverlayCompiler {
   bool Key() {
     int number;
     if (tokens_.size() < 2 || !ParseDecimal(tokens_[1], OverlayKeyCount - 1, number)) {
-      return Fail("expected: key <number 0 to 59> [pass] <bytes in hexadecimal>");
+      return RefuseLine("expected: key <number 0 to 59> [pass] <bytes in hexadecimal>");
     }
     if (keyAt_[number] != 0) {
-      return Fail("key " + Number(number) + " is given twice (first on line " +
-                  std::to_string(keyAt_[number]) + ")");
+      return RefuseLine("key " + Number(number) + " is given twice (first on line " +
+                        std::to_string(keyAt_[number]) + ")");
     }
     KeySequence key;
     std::size_t first = 2;
@@ -309,19 +307,21 @@ class OverlayCompiler {
       uint32_t v = 1;
       if (flag != "pass" &&
           (flag.size() < 6 || flag[4] != '=' || !ParseHex(flag.substr(5), v, 2) || v == 0)) {
-        return Fail("'" + flag + "': the flag is written pass, or pass=XX with XX from 01 to FF");
+        return RefuseLine("'" + flag +
+                          "': the flag is written pass, or pass=XX with XX from 01 to FF");
       }
       key.passThrough = static_cast<uint8_t>(v);
       ++first;
     }
     std::size_t count = tokens_.size() - first;
-    if (count > MaxSequenceLength) {
-      return Fail("key " + Number(number) + " has a sequence of " + std::to_string(count) +
-                  " bytes; at most 6");
+    if (count > OverlayMaxSequenceLength) {
+      return RefuseLine("key " + Number(number) + " has a sequence of " + std::to_string(count) +
+                        " bytes; at most 6");
     }
     for (std::size_t i = 0; i < count; ++i) {
       if (!ParseByte(tokens_[first + i], key.bytes[i])) {
-        return Fail("'" + tokens_[first + i].value + "' is not a byte in hexadecimal (00 to FF)");
+        return RefuseLine("'" + tokens_[first + i].value +
+                          "' is not a byte in hexadecimal (00 to FF)");
       }
     }
     key.length = static_cast<uint8_t>(count);
@@ -334,13 +334,13 @@ class OverlayCompiler {
   bool LineChar() {
     int position;
     uint8_t c;
-    if (tokens_.size() != 3 || !ParseDecimal(tokens_[1], LineCharCount - 1, position) ||
+    if (tokens_.size() != 3 || !ParseDecimal(tokens_[1], OverlayLineCharCount - 1, position) ||
         !ParseByte(tokens_[2], c)) {
-      return Fail("expected: line <position 00 to 44> <character code in hexadecimal>");
+      return RefuseLine("expected: line <position 00 to 44> <character code in hexadecimal>");
     }
     if (lineAt_[position] != 0) {
-      return Fail("line character " + Number(position) + " is given twice (first on line " +
-                  std::to_string(lineAt_[position]) + ")");
+      return RefuseLine("line character " + Number(position) + " is given twice (first on line " +
+                        std::to_string(lineAt_[position]) + ")");
     }
     file_.lineChars[position] = c;
     lineAt_[position] = line_;
@@ -352,16 +352,17 @@ class OverlayCompiler {
     int number;
     if (tokens_.size() != 3 || !ParseDecimal(tokens_[1], 999, number) ||
         tokens_[2].kind != Token::Kind::Text) {
-      return Fail("expected: label <key number> \"<text>\"");
+      return RefuseLine("expected: label <key number> \"<text>\"");
     }
     if (number != static_cast<int>(file_.labels.size())) {
-      return Fail("label for key " + std::to_string(number) + " where key " +
-                  std::to_string(file_.labels.size()) +
-                  " comes next (labels run from key 0 without gaps)");
+      return RefuseLine("label for key " + std::to_string(number) + " where key " +
+                        std::to_string(file_.labels.size()) +
+                        " comes next (labels run from key 0 without gaps)");
     }
-    if (file_.labels.size() == MaxKeyLabels) return Fail("at most 34 labels (keys 0 to 33)");
+    if (file_.labels.size() == OverlayMaxKeyLabels)
+      return RefuseLine("at most 34 labels (keys 0 to 33)");
     std::string problem = LabelProblem(tokens_[2].value);
-    if (!problem.empty()) return Fail(problem);
+    if (!problem.empty()) return RefuseLine(problem);
     file_.labels.push_back(tokens_[2].value);
     return true;
   }
@@ -372,11 +373,11 @@ class OverlayCompiler {
     uint32_t offset;
     if (tokens_.size() != 3 || !ParseDecimal(tokens_[1], OverlayEntryCount - 1, slot) ||
         tokens_[2].kind != Token::Kind::Word || !ParseHex(tokens_[2].value, offset, 4)) {
-      return Fail("expected: entry <slot 00 to 22> <offset in hexadecimal>");
+      return RefuseLine("expected: entry <slot 00 to 22> <offset in hexadecimal>");
     }
     if (entryAt_[slot] != 0) {
-      return Fail("entry " + Number(slot) + " is given twice (first on line " +
-                  std::to_string(entryAt_[slot]) + ")");
+      return RefuseLine("entry " + Number(slot) + " is given twice (first on line " +
+                        std::to_string(entryAt_[slot]) + ")");
     }
     file_.entries[slot] = static_cast<uint16_t>(offset);
     entryAt_[slot] = line_;
@@ -385,14 +386,14 @@ class OverlayCompiler {
 
   // code <bytes...>, appended to the image
   bool Code() {
-    if (tokens_.size() < 2) return Fail("expected: code <bytes in hexadecimal>");
+    if (tokens_.size() < 2) return RefuseLine("expected: code <bytes in hexadecimal>");
     for (std::size_t i = 1; i < tokens_.size(); ++i) {
       uint8_t b;
       if (!ParseByte(tokens_[i], b)) {
-        return Fail("'" + tokens_[i].value + "' is not a byte in hexadecimal (00 to FF)");
+        return RefuseLine("'" + tokens_[i].value + "' is not a byte in hexadecimal (00 to FF)");
       }
       if (file_.code.size() == kMaxCodeSize)
-        return Fail("the code image holds at most 65535 bytes");
+        return RefuseLine("the code image holds at most 65535 bytes");
       file_.code.push_back(b);
     }
     return true;
@@ -405,7 +406,7 @@ class OverlayCompiler {
   std::vector<Token> tokens_;
   // The source line of each entry given, 0 while not given.
   std::array<int, OverlayKeyCount> keyAt_{};
-  std::array<int, LineCharCount> lineAt_{};
+  std::array<int, OverlayLineCharCount> lineAt_{};
   std::array<int, OverlayEntryCount> entryAt_{};
 };
 
@@ -419,21 +420,22 @@ class OverlayReader {
   bool Read(OverlayFile& file) {
     uint32_t h[8];
     for (int i = 0; i < 8; ++i) {
-      if (!reader_.U16(2 * i, h[i])) return Fail("the file ends inside the offset header");
+      if (!reader_.U16(2 * i, h[i])) return RefuseLine("the file ends inside the offset header");
     }
     uint64_t at = h[0];
     if (!Table(at, "table A (colour)", file.colour)) return false;
     if (!Table(at, "table B (monochrome)", file.mono)) return false;
 
-    if (!Inside("the key sequence table", h[1], OverlayKeyCount * kKeyEntrySize)) return false;
+    if (!Inside("the key sequence table", h[1], OverlayKeyCount * OverlayKeyEntrySize))
+      return false;
     for (int k = 0; k < OverlayKeyCount; ++k) {
-      uint64_t entry = h[1] + uint64_t{kKeyEntrySize} * k;
+      uint64_t entry = h[1] + uint64_t{OverlayKeyEntrySize} * k;
       uint32_t flag, length;
       reader_.U8(entry, flag);
       reader_.U8(entry + 1, length);
-      if (length > MaxSequenceLength) {
-        return Fail("key " + Number(k) + " has a sequence of " + std::to_string(length) +
-                    " bytes; at most 6");
+      if (length > OverlayMaxSequenceLength) {
+        return RefuseLine("key " + Number(k) + " has a sequence of " + std::to_string(length) +
+                          " bytes; at most 6");
       }
       KeySequence& key = file.keys[k];
       key.passThrough = static_cast<uint8_t>(flag);
@@ -441,15 +443,15 @@ class OverlayReader {
       for (uint32_t i = 0; i < length; ++i) key.bytes[i] = At(entry + 2 + i);
     }
 
-    if (!Inside("the line character table", h[2], LineCharCount)) return false;
-    for (int p = 0; p < LineCharCount; ++p) file.lineChars[p] = At(h[2] + p);
+    if (!Inside("the line character table", h[2], OverlayLineCharCount)) return false;
+    for (int p = 0; p < OverlayLineCharCount; ++p) file.lineChars[p] = At(h[2] + p);
 
     if (!Labels(h[3], h[4], file.labels)) return false;
 
-    if (!Inside("the entry table", h[5], OverlayEntryCount * kEntrySize)) return false;
+    if (!Inside("the entry table", h[5], OverlayEntryCount * OverlayEntrySize)) return false;
     for (int slot = 0; slot < OverlayEntryCount; ++slot) {
       uint32_t offset;
-      reader_.U16(h[5] + uint64_t{kEntrySize} * slot, offset);
+      reader_.U16(h[5] + uint64_t{OverlayEntrySize} * slot, offset);
       file.entries[slot] = static_cast<uint16_t>(offset);
     }
 
@@ -458,16 +460,16 @@ class OverlayReader {
     for (int slot = 0; slot < OverlayEntryCount; ++slot) {
       uint16_t offset = file.entries[slot];
       if (h[7] == 0 ? offset != 0 : offset >= h[7]) {
-        return Fail("entry " + Number(slot) + " points at " + Hex(offset, 4) +
-                    (h[7] == 0 ? " but the code image is empty"
-                               : ", past the " + std::to_string(h[7]) + "-byte code image"));
+        return RefuseLine("entry " + Number(slot) + " points at " + Hex(offset, 4) +
+                          (h[7] == 0 ? " but the code image is empty"
+                                     : ", past the " + std::to_string(h[7]) + "-byte code image"));
       }
     }
     return true;
   }
 
  private:
-  bool Fail(const std::string& reason) {
+  bool RefuseLine(const std::string& reason) {
     error_.reason = reason;
     return false;
   }
@@ -477,13 +479,13 @@ class OverlayReader {
   // A block of the file, by offset from the base: past the offset header and
   // within the file.
   bool Inside(const std::string& what, uint64_t at, uint64_t size) {
-    if (at < kOffsetHeaderSize) {
-      return Fail(what + " at offset " + Hex(static_cast<uint32_t>(at), 4) +
-                  " lies in the offset header");
+    if (at < OverlayOffsetHeaderSize) {
+      return RefuseLine(what + " at offset " + Hex(static_cast<uint32_t>(at), 4) +
+                        " lies in the offset header");
     }
     if (!reader_.Has(at, size)) {
-      return Fail(what + " (offset " + Hex(static_cast<uint32_t>(at), 4) + ", " +
-                  std::to_string(size) + " bytes) runs past the end of the file");
+      return RefuseLine(what + " (offset " + Hex(static_cast<uint32_t>(at), 4) + ", " +
+                        std::to_string(size) + " bytes) runs past the end of the file");
     }
     return true;
   }
@@ -492,22 +494,23 @@ class OverlayReader {
   bool Table(uint64_t& at, const std::string& name, std::vector<AttributeBytes>& table) {
     if (!Inside(name, at, 1)) return false;
     uint32_t count = At(at);
-    if (count > MaxAttributeSets) {
-      return Fail(name + " holds " + std::to_string(count) + " sets; the loader takes 0 to 127");
+    if (count > OverlayMaxSets) {
+      return RefuseLine(name + " holds " + std::to_string(count) +
+                        " sets; the loader takes 0 to 127");
     }
-    if (!Inside(name, at, 1 + 6 * uint64_t{count})) return false;
+    if (!Inside(name, at, 1 + OverlaySetSize * uint64_t{count})) return false;
     table.resize(count);
     for (uint32_t s = 0; s < count; ++s) {
-      for (int i = 0; i < 6; ++i) table[s][i] = At(at + 1 + 6 * s + i);
+      for (int i = 0; i < OverlaySetSize; ++i) table[s][i] = At(at + 1 + OverlaySetSize * s + i);
     }
-    at += 1 + 6 * uint64_t{count};
+    at += 1 + OverlaySetSize * uint64_t{count};
     return true;
   }
 
   // NUL-terminated labels ended by an empty string, all within the pool.
   bool Labels(uint64_t at, uint64_t size, std::vector<std::string>& labels) {
     if (size == 0)
-      return Fail("the key label pool has no bytes, not even the empty string that ends it");
+      return RefuseLine("the key label pool has no bytes, not even the empty string that ends it");
     if (!Inside("the key label pool", at, size)) return false;
     uint64_t p = 0;
     for (;;) {
@@ -517,15 +520,15 @@ class OverlayReader {
       while (p < size && At(at + p) != 0) label += static_cast<char>(At(at + p++));
       if (p == size) break;
       ++p;
-      if (labels.size() == MaxKeyLabels)
-        return Fail("the key label pool holds more than 34 labels");
+      if (labels.size() == OverlayMaxKeyLabels)
+        return RefuseLine("the key label pool holds more than 34 labels");
       std::string problem = LabelProblem(label);
       if (!problem.empty())
-        return Fail("label " + Number(static_cast<int>(labels.size())) + ": " + problem);
+        return RefuseLine("label " + Number(static_cast<int>(labels.size())) + ": " + problem);
       labels.push_back(label);
     }
-    return Fail("the key label pool is not ended by an empty string within its " +
-                std::to_string(size) + " bytes");
+    return RefuseLine("the key label pool is not ended by an empty string within its " +
+                      std::to_string(size) + " bytes");
   }
 
   ByteReader reader_;
@@ -533,8 +536,7 @@ class OverlayReader {
 };
 
 void SetWord(std::vector<uint8_t>& out, std::size_t at, std::size_t v) {
-  out[at] = static_cast<uint8_t>(v);
-  out[at + 1] = static_cast<uint8_t>(v >> 8);
+  PutLittle16(out.data() + at, static_cast<uint16_t>(v));
 }
 
 // ---- Source text -------------------------------------------------------------------
@@ -566,7 +568,7 @@ std::string OverlaySource(const OverlayFile& file) {
        {std::pair{"colour", &file.colour}, std::pair{"mono", &file.mono}}) {
     for (std::size_t s = 0; s < table->size(); ++s) {
       std::string line = std::string(word) + " " + Number(static_cast<int>(s)) + "  " +
-                         Bytes((*table)[s].data(), 6);
+                         Bytes((*table)[s].data(), OverlaySetSize);
       if (s < std::size(kSetUses)) line = Padded(line, 32) + "# " + kSetUses[s];
       text += line + "\n";
     }
@@ -589,7 +591,7 @@ std::string OverlaySource(const OverlayFile& file) {
   }
 
   text += "\n# Line characters: position and code page 437 character.\n";
-  for (int p = 0; p < LineCharCount; ++p) {
+  for (int p = 0; p < OverlayLineCharCount; ++p) {
     std::string line = "line " + Number(p) + " " + Hex(file.lineChars[p], 2);
     const char* glyph = GlyphName(file.lineChars[p]);
     const char* role = LineRole(p);
@@ -641,7 +643,7 @@ bool CompileOverlay(const Source& source, std::vector<uint8_t>& out, Diagnostic&
 
 void WriteOverlay(const OverlayFile& file, std::vector<uint8_t>& out) {
   std::size_t base = WriteHeader(OverlayKind(), file.preamble, out);
-  out.resize(base + kOffsetHeaderSize, 0);
+  out.resize(base + OverlayOffsetHeaderSize, 0);
   auto mark = [&](int word) { SetWord(out, base + 2 * word, out.size() - base); };
 
   mark(0);  // table B follows table A directly
@@ -653,7 +655,7 @@ void WriteOverlay(const OverlayFile& file, std::vector<uint8_t>& out) {
   for (const KeySequence& key : file.keys) {
     Put8(out, key.passThrough);
     Put8(out, key.length);
-    for (int i = 0; i < MaxSequenceLength; ++i) Put8(out, i < key.length ? key.bytes[i] : 0);
+    for (int i = 0; i < OverlayMaxSequenceLength; ++i) Put8(out, i < key.length ? key.bytes[i] : 0);
   }
   mark(2);
   out.insert(out.end(), file.lineChars.begin(), file.lineChars.end());

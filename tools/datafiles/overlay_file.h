@@ -10,29 +10,26 @@
 #include <string>
 #include <vector>
 
+#include "runtime/screen/overlay_format.h"
 #include "tools/datafiles/source_text.h"
 
 namespace orvane::datafiles {
 
-// Per table. A table may hold none: the program then uses the other one,
-// or light grey on black everywhere when neither holds a set.
-constexpr int MaxAttributeSets = 127;
-constexpr int OverlayKeyCount = 60;
-constexpr int MaxSequenceLength = 6;
-constexpr int LineCharCount = 45;
-constexpr int MaxKeyLabels = 34;
+// The tables' sizes are the loader's (runtime/screen/overlay_format.h). A
+// table of attribute sets may hold none: the program then uses the other
+// one, or light grey on black everywhere when neither holds a set.
+//
 // The key list writes a label at column 20 and the key's meaning at column
 // 40; one column stays blank between them.
 constexpr std::size_t MaxKeyLabelLength = 19;
-constexpr int OverlayEntryCount = 23;
 
-using AttributeBytes = std::array<uint8_t, 6>;  // one attribute set, by index 0 to 5
+using AttributeBytes = std::array<uint8_t, OverlaySetSize>;  // one attribute set, by index 0 to 5
 
-// One 8-byte entry of the key sequence table.
+// One entry of the key sequence table.
 struct KeySequence {
   uint8_t passThrough = 0;  // nonzero: an off key's bytes reach the reader as characters
   uint8_t length = 0;       // 0: no sequence
-  std::array<uint8_t, MaxSequenceLength> bytes{};
+  std::array<uint8_t, OverlayMaxSequenceLength> bytes{};
 };
 
 struct OverlayFile {
@@ -40,7 +37,7 @@ struct OverlayFile {
   std::vector<AttributeBytes> colour;  // table A
   std::vector<AttributeBytes> mono;    // table B
   std::array<KeySequence, OverlayKeyCount> keys{};
-  std::array<uint8_t, LineCharCount> lineChars{};
+  std::array<uint8_t, OverlayLineCharCount> lineChars{};
   std::vector<std::string> labels;                    // label k names key k
   std::array<uint16_t, OverlayEntryCount> entries{};  // offsets within the code image
   std::vector<uint8_t> code;

@@ -18,6 +18,13 @@ struct Diagnostic {
   std::string ToString() const;
 };
 
+// Gives a reason to error and false, so that a check can end with
+// `return Refuse(error, "...")`.
+inline bool Refuse(Diagnostic& error, const std::string& reason) {
+  error.reason = reason;
+  return false;
+}
+
 struct Token {
   enum class Kind { Word, Text };
   Kind kind;

@@ -52,14 +52,14 @@ class DosFaultHookTest : public ::testing::Test {
     root_ = pattern;
     previous_ = fs::current_path();
     fs::current_path(root_);
-    ResetDosState();
+    ResetDosForTests();
     SetLastDosError(0);
     plan = Plan{};
     std::ofstream("a.txt", std::ios::binary) << "0123456789";
   }
   void TearDown() override {
     SetDosFaultHook(nullptr);
-    ResetDosState();
+    ResetDosForTests();
     fs::current_path(previous_);
     std::error_code ignored;
     fs::remove_all(root_, ignored);

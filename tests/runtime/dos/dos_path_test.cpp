@@ -172,7 +172,7 @@ TEST_F(OpenOnPathTest, PassesOverWhatIsNoRegularFile) {
     SCOPED_TRACE(c.what);
     fs::remove_all("sys$msg.dat");
     fs::remove_all("fifo");
-    ResetDosState();
+    ResetDosForTests();
     c.arrange();
     int16_t handle = OpenOnPath("SYS$MSG.DAT", 0);
     ASSERT_GE(handle, 0);

@@ -9,11 +9,10 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "runtime/dos/dos.h"
+#include "support/files.h"
 #include "support/module_reset.h"
 #include "support/temp_dir.h"
 
@@ -39,12 +38,10 @@ class DosReplaceTest : public ::testing::Test {
   }
 
   static void Write(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
+    test::WriteFileBytes(path, bytes);
   }
   static std::string Read(const fs::path& path) {
-    if (!fs::is_regular_file(path)) return "<none>";
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return fs::is_regular_file(path) ? test::FileBytes(path) : "<none>";
   }
   static mode_t Mode(const fs::path& path) {
     struct stat info;
@@ -83,7 +80,7 @@ TEST_F(DosReplaceTest, CreateNewNeverTakesAnExistingName) {
     for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
     fs::create_directory("other");
     Write("other/kept.txt", "kept");
-    ResetDosState();
+    ResetDosForTests();
     c.arrange();
     int16_t handle = DosCreateNew(c.name, c.permissions);
     if (c.error == 0) {
@@ -130,7 +127,7 @@ TEST_F(DosReplaceTest, TheTemporaryFileGoesBesideTheFileTheTargetReaches) {
     SCOPED_TRACE(c.what);
     for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
     fs::create_directory("other");
-    ResetDosState();
+    ResetDosForTests();
     c.arrange();
     char placed[DosPlacedNameSize];
     int16_t handle = DosCreateBeside(c.target, "EDIT.$$$", placed, sizeof placed);
@@ -183,7 +180,7 @@ TEST_F(DosReplaceTest, TheReplaceRefusesWhatItMustNotReplace) {
       fs::remove_all(entry.path());
     }
     fs::create_directory("other");
-    ResetDosState();
+    ResetDosForTests();
     c.arrange();
     int16_t handle = DosCreateBeside(c.target, "EDIT.$$$", nullptr, 0);
     ASSERT_GE(handle, 0);

@@ -23,12 +23,14 @@
 
 #include "runtime/core/memory.h"
 #include "runtime/files/file_encoding.h"
+#include "support/files.h"
 #include "support/module_reset.h"
 #include "support/temp_dir.h"
 
 namespace orvane {
 namespace {
 
+using test::OpenDescriptors;
 using test::ResetEveryModule;
 using test::TempDir;
 
@@ -87,12 +89,6 @@ class DosTest : public ::testing::Test {
     int16_t got = DosRead(handle, buffer, sizeof buffer);
     EXPECT_EQ(DosClose(handle), 0);
     return got < 0 ? "<read failed>" : std::string(buffer, got);
-  }
-
-  static int OpenDescriptors() {
-    int count = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++count;
-    return count;
   }
 
   TempDir root_{"dos"};
@@ -166,7 +162,7 @@ TEST_F(DosTest, SavePathKeepsTheTargetsSpellingAndPermissionBits) {
       {0640, ByRename, true, "report.txt", 0644},
   };
   for (const Case& c : cases) {
-    ResetDosState();
+    ResetDosForTests();
     for (const std::string& name : List()) fs::remove(name);
     Write("Report.TXT", "old", c.mode);
     EXPECT_EQ(ReadThroughDos("REPORT.TXT"), "old");
@@ -177,7 +173,7 @@ TEST_F(DosTest, SavePathKeepsTheTargetsSpellingAndPermissionBits) {
     ASSERT_EQ(DosClose(temporary), 0);
     ASSERT_EQ(DosFindFirst("REPORT.TXT", nullptr, 0), 0);
     ASSERT_EQ(DosDelete("REPORT.TXT"), 0);
-    if (c.resetBetween) ResetDosState();
+    if (c.resetBetween) ResetDosForTests();
     if (c.replace == ByRename) {
       ASSERT_EQ(DosRename("EDIT.$$$", "REPORT.TXT"), 0);
     } else {
@@ -294,7 +290,7 @@ TEST_F(DosTest, Utf8NamesAreTheCp437CharactersOfTheDosName) {
   }
 
   SetFileEncoding(FileEncoding::Cp437);
-  ResetDosState();
+  ResetDosForTests();
   int16_t handle = DosCreate("RAW\x82.TXT", 0);
   ASSERT_GE(handle, 0);
   EXPECT_EQ(DosClose(handle), 0);
@@ -324,7 +320,7 @@ TEST_F(DosTest, ATrailingDotMeansNoExtension) {
   for (FileEncoding setting : {FileEncoding::Cp437, FileEncoding::Utf8}) {
     SCOPED_TRACE(static_cast<int>(setting));
     SetFileEncoding(setting);
-    ResetDosState();
+    ResetDosForTests();
     for (const std::string& name : List()) fs::remove_all(name);
     Write("note", "note");
     Write("sub/x", "in sub");
@@ -794,7 +790,7 @@ TEST_F(DosFindTest, AbandonedSearchesDoNotHoldDirectoriesOpen) {
   while (DosFindNext(&areas.back()) == 0) ++more;
   EXPECT_EQ(more, 6);
   EXPECT_EQ(DosFindNext(&areas.front()), DosErrorNoMoreFiles);
-  ResetDosState();
+  ResetDosForTests();
   EXPECT_EQ(OpenDescriptors(), before);
 }
 

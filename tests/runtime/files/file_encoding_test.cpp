@@ -145,7 +145,7 @@ TEST_F(FileEncodingTest, OnlyValidUtf8OfACp437CharacterDecodes) {
 TEST_F(FileEncodingTest, EncodingKeepsToTheCapacityAndJoinsPieces) {
   const std::string text = "caf\x82\nsoft\rbreak\n\xC4";
   const std::string utf8 = "caf\xC3\xA9\r\nsoft break\r\n\xE2\x94\x80";
-  const TextEncoding marked{TextForm::Utf8, true};
+  const TextEncoding marked{TextForm::Utf8, true, LineEnd::CrLf};
   const int whole = EncodeText(text.data(), static_cast<int>(text.size()), marked, nullptr, 0);
   ASSERT_EQ(whole, static_cast<int>(3 + utf8.size()));
   for (int capacity : {0, 1, 3, 5, whole - 1, whole, whole + 4}) {
@@ -161,14 +161,16 @@ TEST_F(FileEncodingTest, EncodingKeepsToTheCapacityAndJoinsPieces) {
   for (std::size_t split = 0; split <= text.size(); ++split) {
     char out[64];
     int first = EncodeText(text.data(), static_cast<int>(split), marked, out, sizeof out);
-    int second = EncodeText(text.data() + split, static_cast<int>(text.size() - split),
-                            {TextForm::Utf8, false}, out + first, sizeof out - first);
+    int second =
+        EncodeText(text.data() + split, static_cast<int>(text.size() - split),
+                   {TextForm::Utf8, false, LineEnd::CrLf}, out + first, sizeof out - first);
     EXPECT_EQ(std::string(out, first + second), "\xEF\xBB\xBF" + utf8) << split;
   }
   // Bytes forms write each byte as it is, the mark never.
   for (TextForm form : {TextForm::Cp437, TextForm::Bytes}) {
     char out[64];
-    int n = EncodeText(text.data(), static_cast<int>(text.size()), {form, true}, out, sizeof out);
+    int n = EncodeText(text.data(), static_cast<int>(text.size()), {form, true, LineEnd::CrLf}, out,
+                       sizeof out);
     EXPECT_EQ(std::string(out, n), "caf\x82\r\nsoft break\r\n\xC4");
   }
 }
@@ -191,6 +193,80 @@ TEST_F(FileEncodingTest, DecodingKeepsToTheCapacityAndCountsTheWhole) {
     EXPECT_EQ(text.substr(0, written), std::string("\x82\x82\nab").substr(0, written));
     EXPECT_EQ(text[written], '\0');
     EXPECT_EQ(text.substr(written + 1), std::string(7 - written, '#'));
+  }
+}
+
+TEST_F(FileEncodingTest, TheLineEndsVariableNamesOnlyTwoEnds) {
+  constexpr LineEnd kUntouched = static_cast<LineEnd>(9);
+  struct Case {
+    const char* value;
+    bool accepted;
+    LineEnd setting;
+  } cases[] = {
+      {nullptr, true, LineEnd::Lf},  {"lf", true, LineEnd::Lf},     {"LF", true, LineEnd::Lf},
+      {"crlf", true, LineEnd::CrLf}, {"CrLf", true, LineEnd::CrLf}, {"", false, kUntouched},
+      {"cr lf", false, kUntouched},  {"dos", false, kUntouched},    {"lf ", false, kUntouched},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value ? c.value : "(unset)");
+    LineEnd setting = kUntouched;
+    EXPECT_EQ(ChooseLineEnds(c.value, &setting), c.accepted);
+    EXPECT_EQ(setting, c.setting);
+  }
+}
+
+// A file comes back with the line ends it was read with: the ends most of
+// its lines have (CR LF on a tie), those of new texts when none ends, a
+// final end or its absence as read. The text holds LF either way.
+TEST_F(FileEncodingTest, AFileIsWrittenBackWithItsOwnLineEnds) {
+  struct Case {
+    const char* file;
+    LineEnd newTexts;
+    const char* text;
+    LineEnd read;
+    const char* back;
+  } cases[] = {
+      {"", LineEnd::Lf, "", LineEnd::Lf, ""},
+      {"", LineEnd::CrLf, "", LineEnd::CrLf, ""},
+      {"no end", LineEnd::Lf, "no end", LineEnd::Lf, "no end"},
+      {"no end", LineEnd::CrLf, "no end", LineEnd::CrLf, "no end"},
+      {"one\ntwo\n", LineEnd::CrLf, "one\ntwo\n", LineEnd::Lf, "one\ntwo\n"},
+      {"one\ntwo", LineEnd::CrLf, "one\ntwo", LineEnd::Lf, "one\ntwo"},
+      {"one\r\ntwo\r\n", LineEnd::Lf, "one\ntwo\n", LineEnd::CrLf, "one\r\ntwo\r\n"},
+      {"one\r\ntwo", LineEnd::Lf, "one\ntwo", LineEnd::CrLf, "one\r\ntwo"},
+      {"a\nb\nc\r\n", LineEnd::CrLf, "a\nb\nc\n", LineEnd::Lf, "a\nb\nc\n"},
+      {"a\r\nb\r\nc\n", LineEnd::Lf, "a\nb\nc\n", LineEnd::CrLf, "a\r\nb\r\nc\r\n"},
+      {"tie\nend\r\n", LineEnd::Lf, "tie\nend\n", LineEnd::CrLf, "tie\r\nend\r\n"},
+      // A lone CR is no line end: the buffer's soft break, saved as a blank.
+      {"lone\rcr\n", LineEnd::CrLf, "lone\rcr\n", LineEnd::Lf, "lone cr\n"},
+      {"\r\r\n\n", LineEnd::Lf, "\r\n\n", LineEnd::CrLf, " \r\n\r\n"},
+  };
+  for (FileEncoding setting : {FileEncoding::Cp437, FileEncoding::Utf8}) {
+    SetFileEncoding(setting);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::PrintToString(std::string(c.file)));
+      SetNewLineEnd(c.newTexts);
+      char text[32];
+      TextEncoding form;
+      const int count =
+          DecodeText(c.file, static_cast<int>(std::strlen(c.file)), text, sizeof text, &form);
+      EXPECT_EQ(std::string(text, count), c.text);
+      EXPECT_EQ(form.lineEnd, c.read);
+      char back[64];
+      const int n = EncodeText(text, count, form, back, sizeof back);
+      EXPECT_EQ(std::string(back, n), c.back);
+    }
+  }
+}
+
+TEST_F(FileEncodingTest, ANewTextTakesTheLineEndOfNewTexts) {
+  for (LineEnd end : {LineEnd::Lf, LineEnd::CrLf}) {
+    SetNewLineEnd(end);
+    const TextEncoding form = NewTextEncoding();
+    EXPECT_EQ(form.lineEnd, end);
+    char out[8];
+    const int n = EncodeText("a\nb\n", 4, form, out, sizeof out);
+    EXPECT_EQ(std::string(out, n), end == LineEnd::Lf ? "a\nb\n" : "a\r\nb\r\n");
   }
 }
 

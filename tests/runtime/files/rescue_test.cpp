@@ -12,9 +12,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
+#include "runtime/files/file_encoding.h"
+#include "support/files.h"
 #include "support/module_reset.h"
 #include "support/pty_screen.h"
 #include "support/temp_dir.h"
@@ -24,11 +25,6 @@ namespace orvane {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string FileText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 int ModeOf(const fs::path& path) {
   struct stat info;
@@ -90,37 +86,42 @@ class RescueTest : public ::testing::Test {
   RescueSource source_{};
 };
 
-// The file holds the text as a save writes it, both runs in order.
+// The file holds the text as a save writes it, both runs in order, with the
+// text's line ends.
 TEST_F(RescueTest, WritesTheTextAsASaveWouldWhereverTheGapLies) {
   struct Case {
-    std::string before, after, file;
+    std::string before, after, file;  // the file as with LF ends
   };
   const Case cases[] = {
       {"", "", ""},
       {"one line", "", "one line"},
       {"", "one line", "one line"},
-      {"first\nsec", "ond\n", "first\r\nsecond\r\n"},
+      {"first\nsec", "ond\n", "first\nsecond\n"},
       // A soft break stands for the blank it replaced.
       {"a paragraph wrapped\rat a word", "\rand again", "a paragraph wrapped at a word and again"},
-      {"\n\n", "\n", "\r\n\r\n\r\n"},
+      {"\n\n", "\n", "\n\n\n"},
       // Longer than one piece of output, with a line end at every turn.
       {std::string(3000, '\n'), std::string(5000, 'x'),
-       [] {
-         std::string crlf;
-         for (int i = 0; i < 3000; ++i) crlf += "\r\n";
-         return crlf + std::string(5000, 'x');
-       }()},
+       std::string(3000, '\n') + std::string(5000, 'x')},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.before + "|" + c.after);
-    ResetRescueState();
-    fs::remove(dir_ / "orvane.save");
-    HeldText held{c.before, c.after};
-    Hold(held);
-    ASSERT_TRUE(RescueUnsavedText());
-    EXPECT_EQ(FileText(dir_ / "orvane.save"), c.file);
-    ASSERT_NE(RescueFilePath(), nullptr);
-    EXPECT_EQ(fs::path(RescueFilePath()), Here("orvane.save"));
+  for (LineEnd end : {LineEnd::Lf, LineEnd::CrLf}) {
+    TextEncoding encoding;
+    encoding.lineEnd = end;
+    SetTextEncoding(encoding);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.before + "|" + c.after);
+      std::string file;
+      for (char ch : c.file)
+        file += ch == '\n' && end == LineEnd::CrLf ? "\r\n" : std::string(1, ch);
+      ResetRescueForTests();
+      fs::remove(dir_ / "orvane.save");
+      HeldText held{c.before, c.after};
+      Hold(held);
+      ASSERT_TRUE(RescueUnsavedText());
+      EXPECT_EQ(test::FileBytes(dir_ / "orvane.save"), file);
+      ASSERT_NE(RescueFilePath(), nullptr);
+      EXPECT_EQ(fs::path(RescueFilePath()), Here("orvane.save"));
+    }
   }
 }
 
@@ -136,7 +137,7 @@ TEST_F(RescueTest, TheFileIsTheUsersAloneAndWrittenOnce) {
   held.before = "changed again";
   EXPECT_TRUE(RescueUnsavedText());
   EXPECT_FALSE(fs::exists(dir_ / "orvane.save.1"));
-  EXPECT_EQ(FileText(dir_ / "orvane.save"), "text");
+  EXPECT_EQ(test::FileBytes(dir_ / "orvane.save"), "text");
 }
 
 TEST_F(RescueTest, NothingToRescueWritesNothingAndSaysNothing) {
@@ -149,7 +150,7 @@ TEST_F(RescueTest, NothingToRescueWritesNothingAndSaysNothing) {
   // Changes made afterwards are still rescued.
   held.changed = true;
   EXPECT_TRUE(RescueUnsavedText());
-  EXPECT_EQ(FileText(dir_ / "orvane.save"), "text");
+  EXPECT_EQ(test::FileBytes(dir_ / "orvane.save"), "text");
 }
 
 // A file read in: its name with .save, beside it.
@@ -159,8 +160,8 @@ TEST_F(RescueTest, ATextReadFromAFileGoesBesideIt) {
   HeldText held{"new", ""};
   Hold(held, "Sub/Notes.txt");
   ASSERT_TRUE(RescueUnsavedText());
-  EXPECT_EQ(FileText(dir_ / "Sub" / "Notes.txt.save"), "new");
-  EXPECT_EQ(FileText(dir_ / "Sub" / "Notes.txt"), "old");
+  EXPECT_EQ(test::FileBytes(dir_ / "Sub" / "Notes.txt.save"), "new");
+  EXPECT_EQ(test::FileBytes(dir_ / "Sub" / "Notes.txt"), "old");
   EXPECT_STREQ(
       RescueLine(),
       ("Your unsaved text was written to " + Here("Sub/Notes.txt.save").string() + "\r\n").c_str());
@@ -188,7 +189,7 @@ TEST_F(RescueTest, LibraryLinesAreTakenOnlyInTheirForm) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.written != nullptr ? c.written : "null");
     for (const bool placeLeft : {true, false}) {
-      ResetRescueState();
+      ResetRescueForTests();
       fs::remove(dir_ / "orvane.save");
       SetRescueLine(RescueOutcome::Written, c.written);
       SetRescueLine(RescueOutcome::NotWritten, c.notWritten);
@@ -239,7 +240,8 @@ TEST(RescueCrashTest, ACrashRescuesTheTextAndASecondFaultEndsAtOnce) {
     const std::string said = pty.Output().substr(restored);
     const fs::path rescued = fs::canonical(dir.Path()) / "orvane.save";
     if (c.written) {
-      EXPECT_EQ(FileText(rescued), "Typed before the cursor\r\nand after it.");
+      EXPECT_EQ(test::FileBytes(rescued),
+                "Typed before the cursor\nand after it.");  // a new text: LF
       EXPECT_EQ(ModeOf(rescued), 0600);
       EXPECT_NE(said.find("Your unsaved text was written to " + rescued.string()),
                 std::string::npos)

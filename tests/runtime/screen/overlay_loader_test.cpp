@@ -10,16 +10,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "runtime/core/bytes.h"
 #include "runtime/core/memory.h"
 #include "runtime/dos/dos.h"
 #include "support/data_files.h"
+#include "support/files.h"
 #include "support/module_reset.h"
 #include "support/temp_dir.h"
 
@@ -28,6 +28,7 @@ namespace {
 
 using test::ResetEveryModule;
 using test::TempDir;
+using test::WriteFileBytes;
 
 namespace fs = std::filesystem;
 
@@ -86,8 +87,7 @@ struct OverlayImage {
                         pool.size(), at[Entries], at[Code],  code.size()};
     for (int i = 0; i < 8; ++i) {
       std::size_t v = word[i] ? *word[i] : (i == 4 || i == 7 ? h[i] : h[i] - base);
-      out[base + 2 * i] = static_cast<uint8_t>(v);
-      out[base + 2 * i + 1] = static_cast<uint8_t>(v >> 8);
+      PutLittle16(out.data() + base + 2 * i, static_cast<uint16_t>(v));
     }
     if (cutAt) out.resize(at[cutAt->first] + cutAt->second);
     return out;
@@ -134,12 +134,6 @@ class OverlayLoaderTest : public ::testing::Test {
     fs::current_path(previous_);
   }
 
-  static void Write(const fs::path& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-  }
-
   static void ExpectNothingKept() {
     EXPECT_FALSE(OverlayLoaded());
     EXPECT_EQ(OverlayTableA(), nullptr);
@@ -158,7 +152,7 @@ class OverlayLoaderTest : public ::testing::Test {
 
 TEST_F(OverlayLoaderTest, KeepsEveryTableOfTheFile) {
   OverlayImage image;
-  Write("$RUN.OVL", image.Bytes());
+  WriteFileBytes("$RUN.OVL", image.Bytes());
   ASSERT_EQ(LoadOverlay(nullptr), 0);
   EXPECT_TRUE(OverlayLoaded());
 
@@ -296,7 +290,7 @@ TEST_F(OverlayLoaderTest, CraftedFiles) {
     SCOPED_TRACE(c.what);
     OverlayImage image;
     c.change(image);
-    Write("$RUN.OVL", image.Bytes());
+    WriteFileBytes("$RUN.OVL", image.Bytes());
     EXPECT_EQ(LoadOverlay(nullptr), c.result) << c.what;
     if (c.result != 0) {
       ExpectNothingKept();
@@ -324,8 +318,8 @@ TEST_F(OverlayLoaderTest, CraftedFiles) {
 
 TEST_F(OverlayLoaderTest, NameFromThePrefixThenAlongThePath) {
   fs::create_directory("lib");
-  Write("lib/$RUN.OVL", OverlayImage{}.Bytes());
-  Write("lib/AB$RUN.OVL", OverlayImage{}.Bytes());
+  WriteFileBytes("lib/$RUN.OVL", OverlayImage{}.Bytes());
+  WriteFileBytes("lib/AB$RUN.OVL", OverlayImage{}.Bytes());
   setenv("ORVANE_PATH", "lib", 1);
   SetDosOpenTrace(RecordTry);
 
@@ -358,7 +352,7 @@ TEST_F(OverlayLoaderTest, NameFromThePrefixThenAlongThePath) {
 }
 
 TEST_F(OverlayLoaderTest, SecondCallLeavesTheFileAlone) {
-  Write("$RUN.OVL", OverlayImage{}.Bytes());
+  WriteFileBytes("$RUN.OVL", OverlayImage{}.Bytes());
   ASSERT_EQ(LoadOverlay(nullptr), 0);
   const uint8_t* code = OverlayCodeImage();
   fs::remove("$RUN.OVL");
@@ -371,7 +365,7 @@ TEST_F(OverlayLoaderTest, SecondCallLeavesTheFileAlone) {
 }
 
 TEST_F(OverlayLoaderTest, EveryAllocationThatFailsGivesReadFailure) {
-  Write("$RUN.OVL", OverlayImage{}.Bytes());
+  WriteFileBytes("$RUN.OVL", OverlayImage{}.Bytes());
   // Table A, table B, the label pool, the code image.
   for (int succeed = 0; succeed < 4; ++succeed) {
     FailAllocationsAfter(succeed);
@@ -420,8 +414,7 @@ TEST(OverlayMarker, IsInTheProgramImage) {
   // Built backwards, so that this test's own text is not what it finds.
   std::string marker = "20.1 noisreV yalrevO seriuqeR=YaLrEvO";
   std::reverse(marker.begin(), marker.end());
-  std::ifstream image("/proc/self/exe", std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(image)), std::istreambuf_iterator<char>());
+  const std::string bytes = test::FileBytes("/proc/self/exe");
   EXPECT_NE(bytes.find(marker + '\0'), std::string::npos);
 }
 

@@ -30,7 +30,7 @@ class TerminalResetTest : public ::testing::Test {
     ASSERT_EQ(tcgetattr(slave_, &found_), 0);
   }
   void TearDown() override {
-    ResetTerminalState();
+    ResetTerminalForTests();
     close(master_);
     close(slave_);
   }
@@ -64,7 +64,7 @@ TEST_F(TerminalResetTest, GivesTheTerminalBackAndReturnsToStandardInputAndOutput
     EXPECT_EQ(DosWrite(slave_, "held", 4), 4);
     Drain();
 
-    ResetTerminalState();
+    ResetTerminalForTests();
     EXPECT_FALSE(TerminalActive());
     EXPECT_EQ(TerminalInputFd(), STDIN_FILENO);
     termios now{};
@@ -73,7 +73,7 @@ TEST_F(TerminalResetTest, GivesTheTerminalBackAndReturnsToStandardInputAndOutput
     EXPECT_EQ(now.c_iflag, found_.c_iflag);
     EXPECT_EQ(now.c_oflag, found_.c_oflag);
     EXPECT_NE(Drain().find("held"), std::string::npos);  // printed once restored
-    ResetTerminalState();                                // a second reset has nothing to do
+    ResetTerminalForTests();                             // a second reset has nothing to do
     EXPECT_EQ(Drain(), "");
   }
 }

@@ -92,14 +92,14 @@ TEST(TerminalStopTest, WithoutJobControlCtrlZDoesNothing) {
   ASSERT_TRUE(started);
   std::string line;
   ASSERT_TRUE(pty.ReadReport(&line));
-  pty.WaitIdle();
+  ASSERT_TRUE(pty.AwaitIdle());
   const size_t sent = pty.Output().size();
   pty.Type(
       "\x1a"
       "z");
   ASSERT_TRUE(pty.ReadReport(&line));
   EXPECT_EQ(line, "7A");
-  pty.WaitIdle();
+  ASSERT_TRUE(pty.AwaitIdle());
   EXPECT_EQ(pty.Output().substr(sent), "") << "the terminal was given back";
   pty.Signal(SIGTERM);
   pty.WaitExit();

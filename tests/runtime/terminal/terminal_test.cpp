@@ -248,7 +248,7 @@ TEST(TerminalTest, ResizeTakesTheNewSizeOrSaysItIsTooSmall) {
     // Below the smallest size the memory screen keeps its size and cells.
     EXPECT_EQ(after.rows, wantRows);
     EXPECT_EQ(after.columns, wantColumns);
-    pty.Pump(30);
+    ASSERT_TRUE(pty.AwaitIdle());
     if (!tooSmall) {
       EXPECT_EQ(Differences(pty, after, true, Colours::Sixteen), "") << rows << " x " << columns;
     }
@@ -373,7 +373,7 @@ TEST(TerminalTest, BellFollowsThePendingScreenOutput) {
   pty.Type("b");
   ASSERT_TRUE(pty.ReadReport(&line));
   EXPECT_EQ(line, "rang");
-  pty.Pump(20);
+  ASSERT_TRUE(pty.AwaitIdle());
   size_t text = pty.Output().find("before the bell");
   ASSERT_NE(text, std::string::npos);
   EXPECT_NE(pty.Output().find('\a', text), std::string::npos);

@@ -5,8 +5,6 @@
 // the screen, reports "started" on descriptor 3 once the terminal shows it,
 // and then reads keys, reporting each character as "char X"; the quit key
 // asks the quit question.
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -18,14 +16,12 @@
 #include "runtime/overlay/overlay.h"
 #include "runtime/screen/screen.h"
 #include "startup/startup.h"
+#include "tests/support/probe_report.h"
 
 namespace orvane {
 namespace {
 
-void Report(const std::string& line) {
-  std::string text = line + "\n";
-  (void)!write(3, text.data(), text.size());
-}
+using test::Report;
 
 // Without a terminal every key is Esc, so that a report the start-up shows
 // (a help file that is missing) is acknowledged at once.

@@ -3,8 +3,9 @@
 // It reads the tables of the built $RUN.OVL, reports on descriptor 3
 // once the terminal is up to date, and takes its orders as keys typed on the
 // terminal: p opens the popup (animation included), c closes it, n shows the
-// "Please wait" note over a long job that reads no keys, q ends.
-#include <unistd.h>
+// "Please wait" note over a long job that reads no keys and lasts until the
+// test sends SIGUSR1, q ends.
+#include <signal.h>
 
 #include <string>
 
@@ -17,6 +18,7 @@
 #include "runtime/overlay/overlay.h"
 #include "runtime/screen/overlay_loader.h"
 #include "runtime/screen/screen.h"
+#include "tests/support/probe_report.h"
 #include "windows/attributes.h"
 #include "windows/frame.h"
 #include "windows/window.h"
@@ -24,15 +26,12 @@
 namespace orvane {
 namespace {
 
+using test::Report;
+
 const char kText[] =
     "Windows are drawn through the overlay routines onto the memory screen, and the terminal "
     "back end shows what changed.\nA popup saves the screen beneath it and puts it back when "
     "it closes.\n";
-
-void Report(const std::string& line) {
-  std::string text = line + "\n";
-  (void)!write(3, text.data(), text.size());
-}
 
 int ReadKeyByte() {
   uint8_t byte = 0;
@@ -41,6 +40,11 @@ int ReadKeyByte() {
 }
 
 int Run() {
+  // Held until the job waits for it, so that a signal sent early is not lost.
+  sigset_t goOn;
+  sigemptyset(&goOn);
+  sigaddset(&goOn, SIGUSR1);
+  sigprocmask(SIG_BLOCK, &goOn, nullptr);
   // The data files of this build, never an installed copy.
   SetDosSearchDirectories(ORVANE_BUILD_DIR, "");
   if (LoadOverlay(nullptr) != 0) {
@@ -101,7 +105,8 @@ int Run() {
         // The note must be on the terminal during the job, before any read.
         ShowPlainNote(0, 0);
         Report("note");
-        usleep(1500 * 1000);
+        int signal;
+        sigwait(&goOn, &signal);
         CloseNote();
         Report("job done");
         break;

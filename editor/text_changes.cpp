@@ -1,9 +1,10 @@
-// Edits: typing, deleting, and the block mark with cut and paste. Each edit
+// Changes to the text: typing, deleting, and the block mark with cut and paste. Each edit
 // marks where the display went out of date and ends with Reflow.
 #include <cstring>
 
 #include "editor/edit_buffer.h"
 #include "editor/gap.h"
+#include "runtime/core/bytes.h"
 #include "runtime/core/memory.h"
 
 namespace orvane {
@@ -74,8 +75,7 @@ int16_t CutBlock() {
   ReplaceCutBuffer(nullptr);
   auto* block = static_cast<uint8_t*>(AllocateMemory(n + 2));
   if (block == nullptr) return -2;
-  block[0] = static_cast<uint8_t>(n & 0xFF);
-  block[1] = static_cast<uint8_t>(n >> 8);
+  PutLittle16(block, static_cast<uint16_t>(n));
   std::memcpy(block + 2, b.memory + first, n);
   ReplaceCutBuffer(block);
 
@@ -102,7 +102,7 @@ int16_t PasteBlock() {
   if (b.markActive) return -3;
   const uint8_t* block = CutBuffer();
   if (block == nullptr) return -1;
-  const int n = block[0] | (block[1] << 8);
+  const int n = Little16(block);
   if (n > GapSize(b)) return -2;
   if (UnsetOrAfterCursor(b.changedFrom, b.changedFromAfterGap)) SetChangedFrom(b, b.gapStart, 0);
   std::memcpy(b.memory + b.gapStart, block + 2, n);
