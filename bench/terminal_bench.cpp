@@ -15,7 +15,6 @@
 #include "runtime/overlay/overlay.h"
 #include "runtime/screen/screen.h"
 #include "runtime/terminal/terminal.h"
-#include "runtime/terminal/terminal_cells.h"
 
 namespace orvane {
 namespace {
@@ -128,11 +127,10 @@ void BM_TypeOneCharacter(benchmark::State& state) {
 
 // A character typed at the cursor, written the way the edit window redraws
 // it: the given number of cells from the cursor on, all but the first as
-// they already were. The hand-over to curses should cost what the one
-// changed cell costs, not what the written ones do: the time is that of the
-// hand-over of the row alone (curses' own output is left out);
-// cells_per_update counts the cells handed.
-void BM_HandOverTypedCharacter(benchmark::State& state) {
+// they already were. The update should cost what the one changed cell
+// costs, not what the written ones do: the time is that of the update alone
+// (the reading of its output is left out).
+void BM_UpdateTypedCharacter(benchmark::State& state) {
   Terminal& terminal = TheTerminal();
   if (!terminal.started) return state.SkipWithError("no pseudo-terminal");
   DrawEditScreen(terminal, 'a');
@@ -143,27 +141,22 @@ void BM_HandOverTypedCharacter(benchmark::State& state) {
   OvlFlush();
   terminal.Drain();
   size_t bytes = 0, updates = 0;
-  long handed = 0;
   int column = 10;
   char typed = 'k';
   for (auto _ : state) {
     row[column - 1] = typed;
     Write(12, column, row.substr(column - 1, written), kText);
-    auto start = std::chrono::steady_clock::now();
-    int first = 0, last = 0;
-    if (TakeScreenChanges(12, &first, &last)) handed += HandOverRow(12, first, last, 80);
-    state.SetIterationTime(
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     column = column < 30 ? column + 1 : 10;
     OvlSetCursor(12, static_cast<int16_t>(column));
+    auto start = std::chrono::steady_clock::now();
     OvlFlush();
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     bytes += terminal.Drain();
     ++updates;
     typed = typed == 'z' ? 'k' : static_cast<char>(typed + 1);
   }
   Report(state, bytes, updates);
-  state.counters["cells_per_update"] =
-      benchmark::Counter(static_cast<double>(handed) / static_cast<double>(updates ? updates : 1));
 }
 
 void BM_RewriteRow(benchmark::State& state) {
@@ -291,7 +284,7 @@ void BM_ScrollFullWidth(benchmark::State& state) {
 }
 
 BENCHMARK(BM_TypeOneCharacter)->Arg(kText)->Arg(kBox);
-BENCHMARK(BM_HandOverTypedCharacter)->Arg(1)->Arg(44)->Arg(78)->UseManualTime()->Iterations(3000);
+BENCHMARK(BM_UpdateTypedCharacter)->Arg(1)->Arg(44)->Arg(78)->UseManualTime()->Iterations(3000);
 BENCHMARK(BM_RewriteRow);
 BENCHMARK(BM_OpenAndClosePopup);
 BENCHMARK(BM_RepaintWholeScreen);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 
 namespace orvane {
@@ -20,7 +21,10 @@ struct ScreenState {
   // Changed columns of each row, first > last when none.
   int changedFirst[MaxScreenRows];
   int changedLast[MaxScreenRows];
+  int firstChangedRow = 0, lastChangedRow = -1;  // rows with changes, none when first > last
   ScreenCursor cursor;
+  ScreenMove moves[MaxScreenMoves];
+  int moveCount = 0;  // MaxScreenMoves + 1: more came than fit
   ScreenResizeHandler resizeHandler = nullptr;
 
   ScreenState() { ResetScreen(); }
@@ -56,6 +60,8 @@ void NoteChange(const Grid& grid, int row, int first, int last) {
   if (!grid.tracked || first > last) return;
   screen.changedFirst[row] = std::min(screen.changedFirst[row], first);
   screen.changedLast[row] = std::max(screen.changedLast[row], last);
+  screen.firstChangedRow = std::min(screen.firstChangedRow, row);
+  screen.lastChangedRow = std::max(screen.lastChangedRow, row);
 }
 
 // A rectangle cut to the grid: rows top .. bottom - 1, columns left .. right - 1.
@@ -98,6 +104,26 @@ void SetCells(const Grid& grid, const Span& span, int character, uint8_t attribu
   }
 }
 
+// Records a move for the terminal, which can move the rows itself; one
+// in the same direction right after another over the same rows joins it.
+void NoteMove(const Span& span, int lines, uint8_t attribute) {
+  if (screen.moveCount > 0 && screen.moveCount <= MaxScreenMoves) {
+    ScreenMove& last = screen.moves[screen.moveCount - 1];
+    const int joined = last.lines + lines;
+    if (last.top == span.top && last.left == span.left && last.bottom == span.bottom &&
+        last.right == span.right && last.attribute == attribute &&
+        (last.lines > 0) == (lines > 0) && std::abs(joined) < span.bottom - span.top) {
+      last.lines = joined;
+      return;
+    }
+  }
+  if (screen.moveCount < MaxScreenMoves) {
+    screen.moves[screen.moveCount] = {span.top,   span.left, span.bottom,
+                                      span.right, lines,     attribute};
+  }
+  if (screen.moveCount <= MaxScreenMoves) ++screen.moveCount;
+}
+
 void ScrollCells(const Grid& grid, ScreenRect rect, uint8_t attribute, int16_t lines,
                  int16_t direction) {
   Span span = Clip(grid, rect);
@@ -121,6 +147,7 @@ void ScrollCells(const Grid& grid, ScreenRect rect, uint8_t attribute, int16_t l
     freed.bottom = std::min(span.bottom, span.top + n);
   }
   SetCells(grid, freed, BlankCharacter, attribute);
+  if (grid.tracked && n < height) NoteMove(span, direction == ScrollUp ? n : -n, attribute);
 }
 
 }  // namespace
@@ -199,7 +226,25 @@ bool TakeScreenChanges(int row, int* first, int* last) {
   return true;
 }
 
+int TakeScreenMoves(ScreenMove* moves) {
+  const int count = screen.moveCount <= MaxScreenMoves ? screen.moveCount : 0;
+  for (int i = 0; i < count; ++i) moves[i] = screen.moves[i];
+  screen.moveCount = 0;
+  return count;
+}
+
+bool TakeChangedRows(int* first, int* last) {
+  *first = std::max(screen.firstChangedRow, 0);
+  *last = std::min(screen.lastChangedRow, screen.rows - 1);
+  screen.firstChangedRow = MaxScreenRows;
+  screen.lastChangedRow = -1;
+  return *first <= *last;
+}
+
 void MarkScreenChanged() {
+  screen.moveCount = 0;
+  screen.firstChangedRow = 0;
+  screen.lastChangedRow = MaxScreenRows - 1;
   for (int r = 0; r < MaxScreenRows; ++r) {
     screen.changedFirst[r] = 0;
     screen.changedLast[r] = screen.columns - 1;

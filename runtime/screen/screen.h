@@ -93,8 +93,27 @@ ScreenCursor GetScreenCursor();
 // false when none changed. The row counts as unchanged afterwards.
 bool TakeScreenChanges(int row, int* first, int* last);
 
+// The rows that have changes, first .. last, since the last call; false
+// when none has. Their changes are still to be taken row by row.
+bool TakeChangedRows(int* first, int* last);
+
 // Marks every cell changed, so that the next update paints it all again.
 void MarkScreenChanged();
+
+// The rows of a rectangle (rows top .. bottom - 1, columns left .. right - 1)
+// moved by whole rows: up when lines > 0, down when < 0; the rows freed are
+// blank in attribute. The cells moved are marked changed as well.
+struct ScreenMove {
+  int top, left, bottom, right;
+  int lines;
+  uint8_t attribute;
+};
+constexpr int MaxScreenMoves = 8;
+
+// The moves since the last call, oldest first, into moves (MaxScreenMoves
+// of them); 0 when there were none, or more than fit, or the whole screen
+// was marked changed since (the changed cells then tell it all).
+int TakeScreenMoves(ScreenMove* moves);
 
 // A row's cells, 2 bytes each (character, attribute).
 const uint8_t* ScreenRowCells(int row);

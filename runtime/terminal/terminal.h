@@ -1,7 +1,7 @@
 // The terminal back end's display side: shows the memory screen on the
-// terminal through curses and owns the terminal's use from start to end. The
+// terminal through its own writer over terminfo and owns the terminal's use from start to end. The
 // overlay's start, end and input routines call it, the input side
-// (runtime/terminal_keys.h) acts through it on a resize, a hang-up or a
+// (runtime/terminal/terminal_keys.h) acts through it on a resize, a hang-up or a
 // signal, and the DOS layer hands it the bell and the text for the
 // terminal's output; nothing else of the system does.
 #pragma once
@@ -11,7 +11,7 @@
 
 namespace orvane {
 
-// Starts curses on the terminal: 0, or one of the overlay's refusal results
+// Takes the terminal: 0, or one of the overlay's refusal results
 // (runtime/overlay_refusals.h) with nothing sent to the terminal. The memory
 // screen takes the terminal's size, at most 255 x 255. The input side is
 // prepared apart (PrepareTerminalKeys).
@@ -64,7 +64,7 @@ void SuspendTerminal();
 void RetakeTerminal();
 
 // Called by the input side when the terminal hangs up or a signal that
-// ends the program arrived (runtime/terminal_guard.h catches it): rescue the
+// ends the program arrived (runtime/terminal/terminal_signals.h catches it): rescue the
 // unsaved text (runtime/rescue.h), restore the terminal, say where the text
 // went, then end the way the signal would.
 [[noreturn]] void EndForSignal(int signal);
@@ -76,10 +76,17 @@ void RetakeTerminal();
 void SetTerminalDevice(int inFd, int outFd);
 int TerminalInputFd();
 
-// For tests: a routine run while the terminal is being started (once curses
-// is up) or ended (once curses has let go of the terminal), with stop signals
+// For tests: a routine run while the terminal is being started (once it
+// is taken) or ended (once it is given back), with stop signals
 // held; null for none.
 void SetTerminalChangeHook(void (*hook)());
+
+// For tests: the writer set up for the description of type as the start
+// would set it up (glyphs in UTF-8 or through the line-drawing set, the
+// colour or the monochrome looks), its frames handed to sink instead of a
+// terminal; false when there is no such description.
+bool StartWriterForTerminal(const char* type, bool utf8, bool colour,
+                            void (*sink)(const char* bytes, std::size_t count));
 
 // For tests: ends the terminal's use when it is in use (the terminal
 // restored, the signal handlers put back, held text printed) and goes back

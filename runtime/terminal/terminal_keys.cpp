@@ -1,304 +1,102 @@
-// Keys from curses to PC bytes. Curses decodes the terminal's sequences
-// (keypad mode, its escape delay); this side names what it returns in PC
-// terms, pairs Esc with a letter typed at once into Alt with that letter,
-// and decodes characters from the locale's multibyte form. A key reaches
-// the program only when the loaded key table holds its PC bytes; any other
-// key, and any sequence that no key of the terminal's description matches,
-// is dropped whole.
+// Reading the terminal: the decoder is set up from the description's key
+// strings, each wake-up reads once, and a read that found fewer bytes than
+// it had room for shows the terminal drained, so that the next poll for a
+// byte costs no system call until a wait or a few milliseconds have passed.
 #include "runtime/terminal/terminal_keys.h"
 
-#include <curses.h>
+#include <langinfo.h>
 #include <poll.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <climits>
+#include <clocale>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <cwchar>
 
 #include "runtime/core/cp437.h"
 #include "runtime/screen/overlay_loader.h"
-#include "runtime/terminal/job_control.h"
+#include "runtime/terminal/key_decoder.h"
 #include "runtime/terminal/terminal.h"
-#include "runtime/terminal/terminal_guard.h"
+#include "runtime/terminal/terminal_signals.h"
+#include "runtime/terminal/terminfo.h"
 
 namespace orvane {
 namespace {
 
-constexpr uint8_t kEsc = 0x1B;
-constexpr uint8_t kSuspend = 0x1A;  // Ctrl-Z
+// A drained terminal is taken at its word for this long.
+constexpr int64_t kDrainedMs = 5;
 
-struct ScanOf {
-  int code;
+// The description's key strings and their PC bytes (0x00 and a scan code).
+struct KeyName {
+  const char* name;
   uint8_t scan;
 };
-
-constexpr ScanOf kKeyScans[] = {
-    {KEY_UP, 0x48},     {KEY_DOWN, 0x50},      {KEY_LEFT, 0x4B},   {KEY_RIGHT, 0x4D},
-    {KEY_HOME, 0x47},   {KEY_END, 0x4F},       {KEY_PPAGE, 0x49},  {KEY_NPAGE, 0x51},
-    {KEY_IC, 0x52},     {KEY_DC, 0x53},        {KEY_BTAB, 0x0F},   {KEY_A1, 0x47},
-    {KEY_A3, 0x49},     {KEY_B2, 0x4C},        {KEY_BEG, 0x4C},    {KEY_C1, 0x4F},
-    {KEY_C3, 0x51},     {KEY_FIND, 0x47},      {KEY_SELECT, 0x4F}, {KEY_SLEFT, 0x4B},
-    {KEY_SRIGHT, 0x4D}, {KEY_SR, 0x48},        {KEY_SF, 0x50},     {KEY_SHOME, 0x47},
-    {KEY_SEND, 0x4F},   {KEY_SPREVIOUS, 0x49}, {KEY_SNEXT, 0x51},  {KEY_SIC, 0x52},
-    {KEY_SDC, 0x53},
+constexpr KeyName kKeyNames[] = {
+    {"kcuu1", 0x48}, {"kcud1", 0x50}, {"kcub1", 0x4B}, {"kcuf1", 0x4D}, {"khome", 0x47},
+    {"kend", 0x4F},  {"kpp", 0x49},   {"knp", 0x51},   {"kich1", 0x52}, {"kdch1", 0x53},
+    {"kcbt", 0x0F},  {"kb2", 0x4C},   {"kfnd", 0x47},  {"kslt", 0x4F},  {"kHOM5", 0x77},
+    {"kEND5", 0x75}, {"kLFT5", 0x73}, {"kRIT5", 0x74}, {"kUP5", 0x8D},  {"kDN5", 0x91},
+    {"kPRV5", 0x84}, {"kNXT5", 0x76}, {"kIC5", 0x92},  {"kDC5", 0x93},  {"kHOM3", 0x97},
+    {"kEND3", 0x9F}, {"kLFT3", 0x9B}, {"kRIT3", 0x9D}, {"kUP3", 0x98},  {"kDN3", 0xA0},
+    {"kPRV3", 0x99}, {"kNXT3", 0xA1}, {"kIC3", 0xA2},  {"kDC3", 0xA3},
 };
 
-// Function keys by curses number: F1-F12, then shifted, control and alt ones
-// as terminal descriptions number them (13-24, 25-36, 49-60).
+// Function keys by terminfo number: F1-F12, then shifted ones as
+// descriptions number them (13-24). Control and alt ones, and the shifted
+// cursor keys, come in the common forms on every terminal here, whose
+// grammar the decoder knows: looking each up would cost more than it brings.
 struct FunctionRange {
   int first;
   uint8_t scanF1;   // F1 .. F10
   uint8_t scanF11;  // F11, F12
 };
-constexpr FunctionRange kFunctionRanges[] = {
-    {1, 0x3B, 0x85}, {13, 0x54, 0x87}, {25, 0x5E, 0x89}, {49, 0x68, 0x8B}};
-
-// Modified keys by their terminfo names, with the xterm sequence used when
-// the terminal's description has none.
-struct ModifiedKey {
-  const char* name;
-  const char* xterm;
-  uint8_t scan;
-};
-constexpr ModifiedKey kModifiedKeys[] = {
-    {"kHOM5", "\033[1;5H", 0x77}, {"kEND5", "\033[1;5F", 0x75}, {"kLFT5", "\033[1;5D", 0x73},
-    {"kRIT5", "\033[1;5C", 0x74}, {"kUP5", "\033[1;5A", 0x8D},  {"kDN5", "\033[1;5B", 0x91},
-    {"kPRV5", "\033[5;5~", 0x84}, {"kNXT5", "\033[6;5~", 0x76}, {"kIC5", "\033[2;5~", 0x92},
-    {"kDC5", "\033[3;5~", 0x93},  {"kHOM3", "\033[1;3H", 0x97}, {"kEND3", "\033[1;3F", 0x9F},
-    {"kLFT3", "\033[1;3D", 0x9B}, {"kRIT3", "\033[1;3C", 0x9D}, {"kUP3", "\033[1;3A", 0x98},
-    {"kDN3", "\033[1;3B", 0xA0},  {"kPRV3", "\033[5;3~", 0x99}, {"kNXT3", "\033[6;3~", 0xA1},
-    {"kIC3", "\033[2;3~", 0xA2},  {"kDC3", "\033[3;3~", 0xA3},
-};
-constexpr int kModifiedCount = sizeof kModifiedKeys / sizeof kModifiedKeys[0];
-// Key codes of our own for sequences bound here, far above curses' own.
-constexpr int kFirstOwnCode = 0x7000;
-
-// The cursor keys, whose sequences a terminal sends as ESC [ x or ESC O x
-// by its cursor-key mode.
-constexpr const char* kCursorKeys[] = {"kcuu1", "kcud1", "kcub1", "kcuf1", "khome", "kend"};
-
-// Alt with the letters A to Z: the PC scan codes of the letter keys.
-constexpr uint8_t kLetterScans[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
-                                      0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
-                                      0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
-
-struct Input {
-  enum Kind { None, Byte, Key } kind;
-  int value;
-};
+constexpr FunctionRange kFunctionRanges[] = {{1, 0x3B, 0x85}, {13, 0x54, 0x87}};
 
 struct KeyState {
-  uint8_t queue[64];
+  KeyDecoder decoder;
+  uint8_t queue[2];
   int head = 0, count = 0;
-  ScanOf modified[kModifiedCount];
-  int modifiedCount = 0;
-  // An input read ahead to see whether it continued an escape, given back.
-  Input held{Input::None, 0};
-  // The bytes of a character not yet complete, as the terminal split it.
-  char partial[MB_LEN_MAX];
-  int partialLength = 0;
-  // Mouse reports after curses' KEY_MOUSE: the SGR form (parameters and a
-  // final byte) or the old one (three bytes).
-  bool mouseReportsSgr = false;
-  // Curses found nothing at its last read and the terminal had no bytes since.
+  // The last read found the terminal drained, at drainedAt.
   bool drained = false;
-  // The last wait saw bytes on the terminal and nothing has read since: curses
-  // may read at once instead of looking first.
+  int64_t drainedAt = 0;
+  // The last wait saw bytes on the terminal: a read will not block.
   bool readable = false;
 };
 KeyState keys;
 
-void Push(uint8_t byte) {
-  if (keys.count == static_cast<int>(sizeof keys.queue)) return;
-  keys.queue[(keys.head + keys.count++) % sizeof keys.queue] = byte;
+int64_t NowMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
-// A key's PC bytes, when the loaded key table holds them as some key's
-// sequence; otherwise the key is dropped, as the matcher would otherwise hand
-// its bytes over as characters.
-void PushKey(const uint8_t* bytes, int length) {
-  const uint8_t* table = KeySequenceTable();
-  for (int k = 0; k < OverlayKeyCount; ++k) {
-    const uint8_t* entry = table + k * OverlayKeyEntrySize;
-    if (entry[1] == length && std::memcmp(entry + 2, bytes, length) == 0) {
-      for (int i = 0; i < length; ++i) Push(bytes[i]);
-      return;
-    }
-  }
-}
-
-void PushScan(uint8_t scan) {
-  const uint8_t bytes[2] = {0, scan};
-  PushKey(bytes, 2);
-}
-
-void PushSingle(uint8_t byte) {
-  PushKey(&byte, 1);
-}
-
-Input Read() {
-  if (keys.held.kind != Input::None) {
-    Input in = keys.held;
-    keys.held.kind = Input::None;
-    return in;
-  }
-  int c;
-  if (keys.readable) {
-    // Its read cannot block: the wait saw the bytes, and only we read.
-    keys.readable = false;
-    wtimeout(stdscr, -1);
-    c = wgetch(stdscr);
-    wtimeout(stdscr, 0);
-  } else {
-    c = wgetch(stdscr);
-  }
-  if (c == ERR) return {Input::None, 0};
-  if (c >= KEY_MIN) return {Input::Key, c};
-  return {Input::Byte, c & 0xFF};
-}
-
-void GiveBack(Input in) {
-  keys.held = in;
-}
-
-bool IsLetter(int c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-bool IsParameterByte(Input in) {
-  return in.kind == Input::Byte && in.value >= 0x20 && in.value <= 0x3F;
-}
-
-bool IsFinalByte(Input in) {
-  return in.kind == Input::Byte && in.value >= 0x40 && in.value <= 0x7E;
-}
-
-void DropBytes(int n) {
-  for (int i = 0; i < n; ++i) {
-    Input in = Read();
-    if (in.kind != Input::Byte) return GiveBack(in);
-  }
-}
-
-// The rest of a control sequence that curses did not know, after ESC [: its
-// parameter bytes and its final byte. The old mouse report, ESC [ M, carries
-// three bytes more.
-void DropSequence() {
-  Input in = Read();
-  bool parameters = false;
-  while (IsParameterByte(in)) {
-    parameters = true;
-    in = Read();
-  }
-  if (!IsFinalByte(in)) return GiveBack(in);
-  if (!parameters && in.value == 'M') DropBytes(3);
-}
-
-void DropMouseReport() {
-  if (!keys.mouseReportsSgr) return DropBytes(3);
-  Input in = Read();
-  while (IsParameterByte(in)) in = Read();
-  if (!IsFinalByte(in)) GiveBack(in);
-}
-
-void TranslateKey(int code) {
-  if (code == KEY_RESIZE) return NoteTerminalResized();
-  if (code == KEY_MOUSE) return DropMouseReport();
-  if (code == KEY_BACKSPACE) return PushSingle(0x08);
-  if (code == KEY_ENTER) return PushSingle(0x0D);
-  for (const ScanOf& k : kKeyScans) {
-    if (k.code == code) return PushScan(k.scan);
-  }
-  for (int i = 0; i < keys.modifiedCount; ++i) {
-    if (keys.modified[i].code == code) return PushScan(keys.modified[i].scan);
-  }
+void AddTerminfoKeys(KeyDecoderSetup* setup) {
+  for (const KeyName& k : kKeyNames) AddKeyString(setup, TerminfoString(k.name), 0, k.scan, 2);
   for (const FunctionRange& range : kFunctionRanges) {
-    int n = code - KEY_F(range.first);
-    if (n >= 0 && n < 10) return PushScan(static_cast<uint8_t>(range.scanF1 + n));
-    if (n == 10 || n == 11) return PushScan(static_cast<uint8_t>(range.scanF11 + n - 10));
-  }
-  // Any other key (one the PC lacks) gives nothing.
-}
-
-// Esc and what follows it at once: Alt with a letter, Alt with a key (some
-// terminals send Alt-Up as Esc and Up: a modified key, dropped whole), the
-// rest of a sequence curses did not know, or Esc itself.
-void TranslateEscape() {
-  Input next = Read();
-  if (next.kind == Input::Key && next.value != KEY_RESIZE && next.value != KEY_MOUSE) return;
-  if (next.kind == Input::Byte && next.value == '[') return DropSequence();
-  if (next.kind == Input::Byte && IsLetter(next.value)) {
-    if (next.value == 'O') {
-      Input after = Read();  // SS3 and one byte, or Alt-O when nothing follows
-      if (after.kind != Input::None) return;
+    for (int n = 0; n < 12; ++n) {
+      char name[8];
+      std::snprintf(name, sizeof name, "kf%d", range.first + n);
+      const uint8_t scan = static_cast<uint8_t>(n < 10 ? range.scanF1 + n : range.scanF11 + n - 10);
+      AddKeyString(setup, TerminfoString(name), 0, scan, 2);
     }
-    return PushScan(kLetterScans[(next.value | 0x20) - 'a']);
   }
-  Push(kEsc);
-  GiveBack(next);
+  AddKeyString(setup, TerminfoString("kent"), 0x0D, 0, 1);
 }
 
-void TranslateCharacter(wchar_t c) {
-  if (c == 0) return;  // Ctrl-Space, Ctrl-@: not the start of a PC key
-  if (c == kSuspend) return SuspendTerminal();
-  if (c == kEsc) return TranslateEscape();
-  if (c == 0x7F || c == 0x08) return Push(0x08);
-  int byte = UnicodeToCp437(static_cast<char32_t>(c));
-  if (byte >= 0) Push(static_cast<uint8_t>(byte));
-}
-
-void DropPartial(int n) {
-  keys.partialLength -= n;
-  std::memmove(keys.partial, keys.partial + n, keys.partialLength);
-}
-
-// Adds a byte to the character being decoded. A byte that cannot belong to
-// it shows the bytes before it to be invalid: the first is dropped alone and
-// the others are decoded again, so no character after it is lost.
-void TranslateByte(uint8_t byte) {
-  // An ASCII byte outside a character is itself in every locale the program
-  // runs in: the decoder is not needed for it.
-  if (byte < 0x80 && keys.partialLength == 0) return TranslateCharacter(byte);
-  keys.partial[keys.partialLength++] = static_cast<char>(byte);
-  while (keys.partialLength > 0) {
+// Outside UTF-8, each upper-half byte as the locale has it.
+void NarrowCharacters(KeyDecoderSetup* setup) {
+  for (int b = 0x80; b < 0x100; ++b) {
+    const char c = static_cast<char>(b);
     std::mbstate_t state{};
-    wchar_t c = 0;
-    size_t used = std::mbrtowc(&c, keys.partial, keys.partialLength, &state);
-    if (used == static_cast<size_t>(-2)) {
-      // Incomplete: the rest may come with the next read.
-      if (keys.partialLength < static_cast<int>(sizeof keys.partial)) return;
-      DropPartial(1);
-    } else if (used == static_cast<size_t>(-1)) {
-      DropPartial(1);
-    } else {
-      DropPartial(used == 0 ? 1 : static_cast<int>(used));
-      TranslateCharacter(c);
-    }
-  }
-}
-
-void Translate(Input in) {
-  if (in.kind == Input::Byte) return TranslateByte(static_cast<uint8_t>(in.value));
-  // A key between the bytes of a character ends it unfinished.
-  if (in.value != KEY_RESIZE) keys.partialLength = 0;
-  TranslateKey(in.value);
-}
-
-// What the guard and job control caught since the last read is acted on
-// here, outside the handlers.
-// The wake-up pipes are read only when a flag is up or a wait saw them
-// readable, so that a key costs no reads that find nothing.
-void ActOnSignals(bool pipesReadable = false) {
-  if (!pipesReadable && !SignalCaught() && !JobRequestsPending()) return;
-  int signal = TakeCaughtSignal();
-  if (signal != 0) EndForSignal(signal);
-  JobRequests requests = TakeJobRequests();
-  // Another reader may take the bytes while the program is stopped.
-  if (requests.stop || requests.continued) keys.readable = false;
-  if (requests.stop) {
-    SuspendTerminal();
-  } else if (requests.continued) {
-    RetakeTerminal();
+    wchar_t w = 0;
+    const size_t used = std::mbrtowc(&w, &c, 1, &state);
+    setup->narrow[b - 0x80] =
+        used == 1 ? static_cast<int16_t>(UnicodeToCp437(static_cast<char32_t>(w))) : -1;
   }
 }
 
@@ -306,90 +104,118 @@ bool HungUp(short events) {
   return (events & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
-// Moves what curses can give at once into the queue. Once curses has found
-// nothing, what it holds is known to be empty until the terminal has bytes
-// again: a poll of our own, which also sees a hang-up, stands in for its
-// read, and a wait goes straight to sleep (a resize wakes it through the
-// guard's pipe).
-void Fill(bool waiting) {
-  if (keys.drained && keys.held.kind == Input::None) {
-    if (waiting) return;
-    pollfd terminal{TerminalInputFd(), POLLIN, 0};
-    if (poll(&terminal, 1, 0) <= 0) return;
-    if (HungUp(terminal.revents)) EndForSignal(SIGHUP);
-    keys.readable = true;
+// What the signal catcher caught since the last read is acted on here,
+// outside the handlers; pipeReadable: a wait saw its pipe.
+void ActOnSignals(bool pipeReadable = false) {
+  if (!pipeReadable && !SignalsCaught()) return;
+  const CaughtSignals caught = TakeCaughtSignals();
+  if (caught.ending != 0) EndForSignal(caught.ending);
+  // Another reader may take the bytes while the program is stopped.
+  if (caught.stop || caught.continued) keys.readable = false;
+  if (caught.stop) {
+    SuspendTerminal();
+  } else if (caught.continued) {
+    RetakeTerminal();
+  } else if (caught.resized) {
+    NoteTerminalResized();
   }
-  keys.drained = false;
-  while (keys.count == 0) {
-    Input in = Read();
-    if (in.kind == Input::None) {
-      keys.drained = true;
-      return;
+}
+
+// Reads what the terminal has, waiting up to timeoutMs for it; false when
+// nothing came. End of file or an error of the terminal is a hang-up.
+bool ReadTerminal(int timeoutMs) {
+  const int64_t now = NowMs();
+  if (!keys.readable) {
+    if (timeoutMs == 0 && keys.drained && now - keys.drainedAt < kDrainedMs) return false;
+    pollfd watched[2] = {{TerminalInputFd(), POLLIN, 0}, {SignalWakeFd(), POLLIN, 0}};
+    const int woken = poll(watched, 2, timeoutMs);
+    if (woken <= 0) {
+      keys.drained = woken == 0;
+      keys.drainedAt = now;
+      return false;
     }
-    Translate(in);
+    if (HungUp(watched[0].revents)) EndForSignal(SIGHUP);
+    if (watched[1].revents != 0) ActOnSignals(true);
+    if ((watched[0].revents & POLLIN) == 0) return false;
   }
+  keys.readable = false;
+  size_t room = 0;
+  uint8_t* space = KeyDecoderSpace(&keys.decoder, &room);
+  if (room == 0) return false;
+  const ssize_t n = read(TerminalInputFd(), space, room);
+  if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) EndForSignal(SIGHUP);
+  if (n < 0) return false;
+  KeyDecoderTook(&keys.decoder, static_cast<size_t>(n), NowMs());
+  keys.drained = static_cast<size_t>(n) < room;
+  keys.drainedAt = NowMs();
+  return true;
 }
 
-bool Usable(const char* sequence) {
-  return sequence != nullptr && sequence != reinterpret_cast<char*>(-1);
-}
-
-// Each cursor key also in its other form: ESC O x for ESC [ x and back.
-void BindOtherCursorForms() {
-  for (const char* name : kCursorKeys) {
-    const char* sequence = tigetstr(name);
-    if (!Usable(sequence) || std::strlen(sequence) != 3 || sequence[0] != '\033') continue;
-    if (sequence[1] != '[' && sequence[1] != 'O') continue;
-    int code = key_defined(sequence);
-    const char other[4] = {'\033', sequence[1] == '[' ? 'O' : '[', sequence[2], '\0'};
-    if (code > 0 && key_defined(other) == 0) define_key(other, code);
+// Decodes what is held into the queue; false when no key is complete yet.
+bool Decode() {
+  for (;;) {
+    const DecodedKey key = DecodeKey(&keys.decoder, NowMs());
+    if (key.kind == DecodedKey::Suspend) {
+      SuspendTerminal();
+      continue;
+    }
+    if (key.kind == DecodedKey::Nothing) return false;
+    for (int i = 0; i < key.length; ++i) keys.queue[keys.count++] = key.bytes[i];
+    keys.head = 0;
+    return true;
   }
 }
 
 }  // namespace
 
 void PrepareTerminalKeys() {
+  KeyDecoderSetup setup;
+  setup.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  if (!setup.utf8) NarrowCharacters(&setup);
+  const char* delay = std::getenv("ESCDELAY");
+  setup.escapeDelayMs = delay != nullptr && *delay != '\0' ? std::atoi(delay) : 25;
+  setup.keyTable = KeySequenceTable();
+  setup.keyTableCount = OverlayKeyCount;
+  setup.keyTableEntrySize = OverlayKeyEntrySize;
+  AddTerminfoKeys(&setup);
   keys = KeyState{};
-  for (int i = 0; i < kModifiedCount; ++i) {
-    const ModifiedKey& key = kModifiedKeys[i];
-    const char* sequence = tigetstr(key.name);
-    if (!Usable(sequence)) sequence = key.xterm;
-    int code = key_defined(sequence);
-    if (code == 0 && define_key(sequence, kFirstOwnCode + i) == OK) code = kFirstOwnCode + i;
-    if (code > 0) keys.modified[keys.modifiedCount++] = {code, key.scan};
-  }
-  BindOtherCursorForms();
-  const char* mouse = tigetstr("kmous");
-  keys.mouseReportsSgr = Usable(mouse) && std::strcmp(mouse, "\033[<") == 0;
+  ResetKeyDecoder(&keys.decoder, setup);
 }
 
 int16_t TerminalPollByte(uint8_t* byte) {
   ActOnSignals();
-  if (keys.count == 0) Fill(false);
-  if (keys.count == 0) return 0;
-  *byte = keys.queue[keys.head];
-  keys.head = (keys.head + 1) % static_cast<int>(sizeof keys.queue);
+  while (keys.count == 0 && !Decode()) {
+    // A sequence begun waits, at most until the escape delay has passed.
+    const int64_t deadline = KeyDecoderDeadline(keys.decoder);
+    if (deadline >= 0) {
+      const int64_t left = deadline - NowMs();
+      ReadTerminal(left > 0 ? static_cast<int>(left) : 0);
+      continue;
+    }
+    if (!ReadTerminal(0)) return 0;
+  }
+  *byte = keys.queue[keys.head++];
   --keys.count;
   return 1;
 }
 
 void TerminalWaitInput(int timeoutMs) {
   ActOnSignals();
-  if (keys.count == 0) Fill(true);
-  if (keys.count > 0) return;
+  if (keys.count > 0 || Decode()) return;
   UpdateTerminal();
-  pollfd watched[3] = {{TerminalInputFd(), POLLIN, 0},
-                       {TerminalWakeFd(), POLLIN, 0},
-                       {JobControlWakeFd(), POLLIN, 0}};
-  int woken = poll(watched, 3, timeoutMs < 0 ? -1 : timeoutMs);
+  const int64_t deadline = KeyDecoderDeadline(keys.decoder);
+  if (deadline >= 0) {
+    const int64_t left = deadline - NowMs();
+    const int wait = left > 0 ? static_cast<int>(left) : 0;
+    if (timeoutMs < 0 || wait < timeoutMs) timeoutMs = wait;
+  }
+  pollfd watched[2] = {{TerminalInputFd(), POLLIN, 0}, {SignalWakeFd(), POLLIN, 0}};
+  const int woken = poll(watched, 2, timeoutMs);
+  if (woken <= 0) return;
   if (HungUp(watched[0].revents)) EndForSignal(SIGHUP);
-  // A wait that timed out saw nothing arrive; whatever else woke it (bytes,
-  // a signal, a resize), curses is asked again.
-  if (woken == 0) return;
+  keys.readable = (watched[0].revents & POLLIN) != 0;
   keys.drained = false;
-  bool signalled = (watched[1].revents | watched[2].revents) != 0;
-  keys.readable = woken > 0 && !signalled && (watched[0].revents & POLLIN) != 0;
-  ActOnSignals(signalled);
+  if (watched[1].revents != 0) ActOnSignals(true);
 }
 
 }  // namespace orvane

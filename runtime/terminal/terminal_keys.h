@@ -1,18 +1,17 @@
-// The terminal back end's input side: the keys curses decodes, turned into
-// the PC keyboard's byte stream (characters as their CP437 byte, function keys
-// as 0x00 and the scan code, only keys the loaded key table holds), and the
-// wait for the next key. It sits above the display side (runtime/terminal.h):
-// at each read it acts on what happened meanwhile (a signal caught, a stop or
-// a continue, a hang-up, a resize) through it.
+// The terminal back end's input side: one read per wake-up into the key
+// decoder (runtime/terminal/key_decoder.h), whose PC bytes OvlPollByte
+// hands over, and the wait for the next key. It sits above the display
+// side (runtime/terminal/terminal.h): at each read it acts on what happened
+// meanwhile (a signal caught, a stop or a continue, a hang-up, a resize)
+// through it.
 #pragma once
 
 #include <cstdint>
 
 namespace orvane {
 
-// Binds the modified keys and the cursor keys' other forms to curses key
-// codes, and empties the queue and the character being decoded; called once
-// StartTerminal has started curses, with keypad mode on.
+// Sets the decoder up for the terminal's description and the loaded key
+// table, with nothing held; called once StartTerminal has started.
 void PrepareTerminalKeys();
 
 // As OvlPollByte, from the terminal; never waits beyond the escape delay

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "runtime/overlay/overlay.h"
@@ -195,6 +196,75 @@ TEST_F(ScreenTest, ChangesAreReportedByRowOnceEach) {
   std::vector<uint8_t> virt(4 * 3 * 2, 0);
   OvlVFill(virt.data(), 3, {0, 0, 4, 3}, 'v', 1);  // a virtual screen: not the screen's change
   EXPECT_FALSE(TakeScreenChanges(0, &first, &last));
+}
+
+TEST_F(ScreenTest, TheRowsWithChangesAreReportedAsOneSpan) {
+  int first = -1, last = -1;
+  TakeChangedRows(&first, &last);
+  EXPECT_FALSE(TakeChangedRows(&first, &last));
+  OvlPutChars(4, 0, "x", 1);
+  OvlPaint({1, 2, 1, 1}, 0x0C);
+  ASSERT_TRUE(TakeChangedRows(&first, &last));
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(last, 4);
+  EXPECT_FALSE(TakeChangedRows(&first, &last));
+  MarkScreenChanged();
+  ASSERT_TRUE(TakeChangedRows(&first, &last));
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(last, 5);
+}
+
+// Scrolls of the memory screen are recorded as moves for the terminal: one
+// after another over the same rows in the same direction joins it; a scroll
+// of all the rows or more is none; marking everything changed forgets them,
+// and so does a run of more than fit.
+TEST_F(ScreenTest, ScrollsAreRecordedAsMovesOfWholeRows) {
+  struct Case {
+    const char* name;
+    std::vector<std::tuple<ScreenRect, int, int16_t>> scrolls;  // rect, lines, direction
+    bool markAfter;
+    std::vector<ScreenMove> expected;
+  };
+  const Case cases[] = {
+      {"one up", {{{1, 0, 4, 8}, 1, ScrollUp}}, false, {{1, 0, 5, 8, 1, 0x17}}},
+      {"down, inside the width", {{{0, 2, 6, 4}, 2, ScrollDown}}, false, {{0, 2, 6, 6, -2, 0x17}}},
+      {"two up joined",
+       {{{1, 0, 4, 8}, 1, ScrollUp}, {{1, 0, 4, 8}, 2, ScrollUp}},
+       false,
+       {{1, 0, 5, 8, 3, 0x17}}},
+      {"up then down",
+       {{{1, 0, 4, 8}, 1, ScrollUp}, {{1, 0, 4, 8}, 1, ScrollDown}},
+       false,
+       {{1, 0, 5, 8, 1, 0x17}, {1, 0, 5, 8, -1, 0x17}}},
+      {"cut to the screen", {{{4, 0, 9, 8}, 1, ScrollUp}}, false, {{4, 0, 6, 8, 1, 0x17}}},
+      {"all the rows", {{{1, 0, 4, 8}, 4, ScrollUp}}, false, {}},
+      {"forgotten", {{{1, 0, 4, 8}, 1, ScrollUp}}, true, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScreenMove moves[MaxScreenMoves];
+    TakeScreenMoves(moves);
+    for (const auto& [rect, lines, direction] : c.scrolls) {
+      OvlScroll(rect, 0x17, static_cast<int16_t>(lines), direction);
+    }
+    if (c.markAfter) MarkScreenChanged();
+    const int n = TakeScreenMoves(moves);
+    ASSERT_EQ(n, static_cast<int>(c.expected.size()));
+    for (int i = 0; i < n; ++i) {
+      const ScreenMove& want = c.expected[i];
+      EXPECT_EQ(moves[i].top, want.top);
+      EXPECT_EQ(moves[i].left, want.left);
+      EXPECT_EQ(moves[i].bottom, want.bottom);
+      EXPECT_EQ(moves[i].right, want.right);
+      EXPECT_EQ(moves[i].lines, want.lines);
+      EXPECT_EQ(moves[i].attribute, want.attribute);
+    }
+  }
+  ScreenMove moves[MaxScreenMoves];
+  for (int i = 0; i <= MaxScreenMoves; ++i) {
+    OvlScroll({0, 0, 6, 8}, 0x17, 1, i % 2 ? ScrollUp : ScrollDown);
+  }
+  EXPECT_EQ(TakeScreenMoves(moves), 0) << "more than fit";
 }
 
 // A virtual screen of 4 rows x 5 columns between guard cells.

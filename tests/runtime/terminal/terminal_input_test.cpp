@@ -167,6 +167,19 @@ TEST(TerminalInputTest, CursorKeysArriveInBothFormsWhateverTheDescriptionNames) 
                       });
 }
 
+// What terminals commonly send, whatever their description says: a vt100's
+// description knows no Home, End, PgDn, Del or F5, and tmux sends Home and
+// End as ESC [ 1 ~ and ESC [ 4 ~ under an xterm's name.
+TEST(TerminalInputTest, KeysInTheirCommonFormsArriveWhateverTheDescriptionSays) {
+  const std::vector<KeyCase> common = {
+      {"Home", "\x1b[1~", {"00", "47"}},        {"End", "\x1b[4~", {"00", "4F"}},
+      {"PgDn", "\x1b[6~", {"00", "51"}},        {"Del", "\x1b[3~", {"00", "53"}},
+      {"F5", "\x1b[15~", {"00", "3F"}},         {"Home, rxvt", "\x1b[7~", {"00", "47"}},
+      {"Ctrl-Left", "\x1b[1;5D", {"00", "73"}}, {"F1, linux", "\x1b[[A", {"00", "3B"}},
+  };
+  for (const char* type : {"vt100", "xterm-256color"}) ExpectKeys(type, common);
+}
+
 TEST(TerminalInputTest, KeysTheTableLacksAndMouseReportsAreDroppedWhole) {
   std::vector<KeyCase> cases;
   for (const char* name : {"Shift-F1", "Ctrl-F1", "Alt-A", "Alt-B", "Ctrl-Up", "Ctrl-Down",

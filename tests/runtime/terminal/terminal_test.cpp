@@ -318,6 +318,33 @@ INSTANTIATE_TEST_SUITE_P(WaysOut, TerminalExitTest,
                                            ExitCase{"Abort", "a", SIGABRT, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// On an xterm, Alt keys are asked to send Esc first (private mode 1036),
+// the setting as it was saved before and put back at the end; other
+// terminals are not sent it.
+TEST(TerminalTest, AnXtermIsAskedForAltAsEscAndItsSettingIsPutBack) {
+  for (const char* type : {"xterm-256color", "vt220"}) {
+    SCOPED_TRACE(type);
+    const bool xterm = std::string(type).rfind("xterm", 0) == 0;
+    PtyScreen pty(25, 80);
+    ASSERT_TRUE(
+        pty.Start({kProbe, "draw", "5", "10", "all"}, ProbeEnvironment("C.UTF-8", type, false)));
+    std::string line;
+    ASSERT_TRUE(pty.ReadReport(&line));
+    pty.Type("q");
+    EXPECT_EQ(pty.WaitExit(), 0);
+    const std::string& out = pty.Output();
+    const size_t asked = out.find("\x1b[?1036s\x1b[?1036h");
+    const size_t putBack = out.find("\x1b[?1036r");
+    if (xterm) {
+      ASSERT_NE(asked, std::string::npos);
+      ASSERT_NE(putBack, std::string::npos);
+      EXPECT_LT(asked, putBack);
+    } else {
+      EXPECT_EQ(out.find("1036"), std::string::npos);
+    }
+  }
+}
+
 TEST(TerminalTest, TextPrintedWhileInUseAppearsAfterwards) {
   PtyScreen pty(25, 80);
   ASSERT_TRUE(pty.Start({kProbe, "draw", "5", "50", "all"},

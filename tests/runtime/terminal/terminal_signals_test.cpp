@@ -1,7 +1,8 @@
-// The guard's caught signal, taken while a signal arrives: a child process
-// takes it under a tracer that delivers a signal after each instruction in
-// turn, so that every point of the take is raced, not a lucky few.
-#include "runtime/terminal/terminal_guard.h"
+// The signal catcher's caught signals, taken while a signal arrives: a child
+// process takes them under a tracer that delivers a signal after each
+// instruction in turn, so that every point of the take is raced, not a
+// lucky few. And a resize: it wakes a wait and ends nothing.
+#include "runtime/terminal/terminal_signals.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -22,14 +23,14 @@ constexpr int kUntraceable = 3;
 
 [[noreturn]] void TakeUnderTracer() {
   if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(kUntraceable);
-  if (!InstallTerminalGuard(-1, -1)) _exit(1);
+  if (!InstallSignalCatcher()) _exit(1);
   // Once first, so that the steps raced are the take's, not the binding of
   // the calls it makes.
-  TakeCaughtSignal();
+  TakeCaughtSignals();
   raise(SIGSTOP);
-  const int first = TakeCaughtSignal();
+  const int first = TakeCaughtSignals().ending;
   raise(SIGUSR1);
-  const int second = TakeCaughtSignal();
+  const int second = TakeCaughtSignals().ending;
   _exit(first == SIGTERM || second == SIGTERM ? 0 : 1);
 }
 
@@ -65,7 +66,7 @@ Traced SendAfterSteps(int steps) {
   }
 }
 
-TEST(TerminalGuard, ASignalArrivingAtAnyPointOfTheTakeIsTakenThenOrNextTime) {
+TEST(TerminalSignals, ASignalArrivingAtAnyPointOfTheTakeIsTakenThenOrNextTime) {
   int steps = 0;
   for (;; ++steps) {
     const Traced run = SendAfterSteps(steps);
@@ -80,38 +81,38 @@ TEST(TerminalGuard, ASignalArrivingAtAnyPointOfTheTakeIsTakenThenOrNextTime) {
   EXPECT_GT(steps, 5);
 }
 
-// A resize reaches curses' handler as before and wakes a wait too; ending
-// the guard gives curses its handler back. Run in a child, as the handlers
-// are the process's.
-std::atomic<int> cursesResizes{0};
-void CursesResizeHandler(int) {
-  ++cursesResizes;
+// A resize wakes a wait and is taken as a resize, not as an end; removing
+// the catcher puts the handler that was there before back. Run in a child,
+// as the handlers are the process's.
+std::atomic<int> earlierResizes{0};
+void EarlierResizeHandler(int) {
+  ++earlierResizes;
 }
 
-[[noreturn]] void ResizeUnderGuard() {
-  struct sigaction curses {};
-  curses.sa_handler = CursesResizeHandler;
-  sigemptyset(&curses.sa_mask);
-  sigaction(SIGWINCH, &curses, nullptr);
-  if (!InstallTerminalGuard(-1, -1)) _exit(1);
-  WakeOnResize();
-  pollfd wake{TerminalWakeFd(), POLLIN, 0};
-  if (poll(&wake, 1, 0) != 0) _exit(2);  // nothing yet
+[[noreturn]] void ResizeUnderCatcher() {
+  struct sigaction earlier {};
+  earlier.sa_handler = EarlierResizeHandler;
+  sigemptyset(&earlier.sa_mask);
+  sigaction(SIGWINCH, &earlier, nullptr);
+  if (!InstallSignalCatcher()) _exit(1);
+  pollfd wake{SignalWakeFd(), POLLIN, 0};
+  if (poll(&wake, 1, 0) != 0 || SignalsCaught()) _exit(2);  // nothing yet
   raise(SIGWINCH);
-  if (cursesResizes != 1) _exit(3);
-  if (poll(&wake, 1, 0) != 1) _exit(4);   // the wait would wake
-  if (TakeCaughtSignal() != 0) _exit(5);  // a resize ends nothing
-  RemoveTerminalGuard();
+  if (poll(&wake, 1, 0) != 1 || !SignalsCaught()) _exit(3);  // the wait would wake
+  const CaughtSignals caught = TakeCaughtSignals();
+  if (!caught.resized || caught.ending != 0 || caught.stop || caught.continued) _exit(4);
+  if (poll(&wake, 1, 0) != 0 || SignalsCaught()) _exit(5);  // taken once
+  RemoveSignalCatcher();
   struct sigaction now {};
   sigaction(SIGWINCH, nullptr, &now);
-  if (now.sa_handler != CursesResizeHandler) _exit(6);
+  if (now.sa_handler != EarlierResizeHandler) _exit(6);
   raise(SIGWINCH);
-  _exit(cursesResizes == 2 ? 0 : 7);
+  _exit(earlierResizes == 1 ? 0 : 7);
 }
 
-TEST(TerminalGuard, AResizeRunsCursesHandlerAndWakesTheWait) {
+TEST(TerminalSignals, AResizeWakesTheWaitAndEndsNothing) {
   const pid_t child = fork();
-  if (child == 0) ResizeUnderGuard();
+  if (child == 0) ResizeUnderCatcher();
   int status = 0;
   waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status)) << status;
