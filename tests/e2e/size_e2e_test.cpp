@@ -21,8 +21,7 @@ const std::string kF1 = Xterm("F1");
 const std::string kF2 = Xterm("F2");
 const std::string kAltX = Xterm("Alt-X");
 // The library's line, not the terminal's own English one.
-const std::string kTooSmall =
-    "Terminal too small: the editor needs 80 x 24 or more.";
+const std::string kTooSmall = "Terminal too small: the editor needs 80 x 24 or more.";
 
 // Words of several lengths, each followed by one blank but the last.
 std::string Words(int count) {
