@@ -67,19 +67,7 @@ void StartXterm() {
     const char32_t c = b < 0x80 ? static_cast<char32_t>(b == 0 ? ' ' : b) : Cp437ToUnicode(b);
     WriterGlyph& g = glyphs[b];
     g = {};
-    if (c < 0x80) {
-      g.bytes[0] = static_cast<char>(c);
-      g.length = 1;
-    } else if (c < 0x800) {
-      g.bytes[0] = static_cast<char>(0xC0 | c >> 6);
-      g.bytes[1] = static_cast<char>(0x80 | (c & 0x3F));
-      g.length = 2;
-    } else {
-      g.bytes[0] = static_cast<char>(0xE0 | c >> 12);
-      g.bytes[1] = static_cast<char>(0x80 | (c >> 6 & 0x3F));
-      g.bytes[2] = static_cast<char>(0x80 | (c & 0x3F));
-      g.length = 3;
-    }
+    g.length = static_cast<decltype(g.length)>(EncodeUtf8(c, g.bytes));
   }
   StartScreenWriter(caps, glyphs, Count);
   constexpr int8_t kColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};

@@ -71,11 +71,14 @@ int UnicodeToCp437(char32_t character) {
 }
 
 int Cp437ToUtf8(uint8_t byte, char* out) {
-  if (byte < 0x80) {
-    out[0] = static_cast<char>(byte);
+  return EncodeUtf8(byte < 0x80 ? char32_t{byte} : kUnicode[byte], out);
+}
+
+int EncodeUtf8(char32_t c, char* out) {
+  if (c < 0x80) {
+    out[0] = static_cast<char>(c);
     return 1;
   }
-  char32_t c = kUnicode[byte];
   if (c < 0x800) {
     out[0] = static_cast<char>(0xC0 | c >> 6);
     out[1] = static_cast<char>(0x80 | (c & 0x3F));

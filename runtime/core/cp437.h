@@ -21,6 +21,10 @@ int UnicodeToCp437(char32_t character);
 // and gives their count.
 int Cp437ToUtf8(uint8_t byte, char* out);
 
+// The UTF-8 form of a character of the Basic Multilingual Plane (every CP437
+// glyph is one): writes 1 to 3 bytes and gives their count.
+int EncodeUtf8(char32_t character, char* out);
+
 // Decodes the UTF-8 character that starts at text (count bytes there) into
 // its CP437 byte; the bytes it takes, or 0 when they are not valid UTF-8
 // (overlong, a surrogate, cut short...) or the character has no CP437 form.

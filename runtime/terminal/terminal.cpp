@@ -236,19 +236,7 @@ void Utf8Glyphs(WriterGlyph* glyphs) {
     WriterGlyph& g = glyphs[b];
     const char32_t c = b == 0 ? U' ' : Cp437ToUnicode(static_cast<uint8_t>(b));
     g.lineDrawing = false;
-    if (c < 0x80) {
-      g.bytes[0] = static_cast<char>(c);
-      g.length = 1;
-    } else if (c < 0x800) {
-      g.bytes[0] = static_cast<char>(0xC0 | c >> 6);
-      g.bytes[1] = static_cast<char>(0x80 | (c & 0x3F));
-      g.length = 2;
-    } else {
-      g.bytes[0] = static_cast<char>(0xE0 | c >> 12);
-      g.bytes[1] = static_cast<char>(0x80 | (c >> 6 & 0x3F));
-      g.bytes[2] = static_cast<char>(0x80 | (c & 0x3F));
-      g.length = 3;
-    }
+    g.length = static_cast<decltype(g.length)>(EncodeUtf8(c, g.bytes));
   }
 }
 
