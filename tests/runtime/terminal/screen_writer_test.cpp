@@ -17,10 +17,16 @@
 
 #include "runtime/core/cp437.h"
 #include "runtime/screen/screen.h"
+#include "runtime/terminal/expected_cells.h"
 #include "runtime/terminal/terminal.h"
 
 namespace orvane {
 namespace {
+
+using test::Colours;
+using test::ExpectedLook;
+using test::Look;
+using test::NarrowGlyph;
 
 constexpr int kRows = 25, kColumns = 80;
 
@@ -57,40 +63,6 @@ int ColourNumber(const VTermColor& colour, bool foreground) {
     return -1;
   }
   return VTERM_COLOR_IS_INDEXED(&colour) ? colour.indexed.idx : -2;
-}
-
-enum class Colours { Sixteen, Eight, None };
-
-struct Look {
-  int foreground, background;
-  bool bold, underline, reverse, blink;
-  bool operator==(const Look&) const = default;
-};
-
-// PC colour numbers in the terminal's palette order.
-constexpr int kPalette[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-Look ExpectedLook(uint8_t attribute, Colours colours) {
-  const int fg = attribute & 7, bg = attribute >> 4 & 7;
-  const bool intense = attribute & 8, blink = attribute & 0x80;
-  switch (colours) {
-    case Colours::Sixteen:
-      return {kPalette[fg] + (intense ? 8 : 0), kPalette[bg], false, false, false, blink};
-    case Colours::Eight:
-      return {kPalette[fg], kPalette[bg], intense, false, false, blink};
-    case Colours::None:
-      return {-1, -1, intense, bg == 0 && fg == 1, bg != 0, blink};
-  }
-  return {};
-}
-
-// Outside UTF-8, line drawing as single lines, the shades as a checker board.
-char32_t NarrowGlyph(uint8_t byte) {
-  static const std::u32string lines = U"│┤┤┤┐┐┤│┐┘┘┘┐└┴┬├─┼├├└┌┴┬├─┼┴┴┬┬└└┌┌┼┼┘┌";
-  if (byte >= 0x20 && byte < 0x7F) return byte;
-  if (byte >= 0xB3 && byte <= 0xDA) return lines[byte - 0xB3];
-  if (byte >= 0xB0 && byte <= 0xB2) return U'▒';
-  return U'?';
 }
 
 struct WriterCase {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/terminal/expected_cells.h"
 #include "support/pty_screen.h"
 #include "support/terminal_checks.h"
 
@@ -23,7 +24,11 @@ extern char** environ;
 namespace orvane {
 namespace {
 
+using test::Colours;
 using test::EmulatedCell;
+using test::ExpectedLook;
+using test::Look;
+using test::NarrowGlyph;
 using test::PtyScreen;
 
 const char* kProbe = ORVANE_TERMINAL_PROBE;
@@ -67,42 +72,6 @@ char32_t Cp437Glyph(uint8_t byte) {
   iconv_close(convert);
   return static_cast<char32_t>(static_cast<uint8_t>(out[0]) | static_cast<uint8_t>(out[1]) << 8 |
                                static_cast<uint8_t>(out[2]) << 16);
-}
-
-// Outside UTF-8: line drawing through the terminal's single-line set, the
-// shades as its checker board, other bytes above 0x7E as '?'.
-char32_t NarrowGlyph(uint8_t byte) {
-  static const std::vector<char32_t> lines = Characters("│┤┤┤┐┐┤│┐┘┘┘┐└┴┬├─┼├├└┌┴┬├─┼┴┴┬┬└└┌┌┼┼┘┌");
-  if (byte == 0) return U' ';
-  if (byte >= 0x20 && byte < 0x7F) return byte;
-  if (byte >= 0xB3 && byte <= 0xDA) return lines[byte - 0xB3];
-  if (byte >= 0xB0 && byte <= 0xB2) return U'▒';
-  return U'?';
-}
-
-struct Look {
-  int foreground, background;
-  bool bold, underline, reverse, blink;
-  bool operator==(const Look&) const = default;
-};
-
-// PC colour numbers in the terminal's palette order.
-constexpr int kPalette[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-enum class Colours { Sixteen, Eight, None };
-
-Look ExpectedLook(uint8_t attribute, Colours colours) {
-  int fg = attribute & 7, bg = attribute >> 4 & 7;
-  bool intense = attribute & 8, blink = attribute & 0x80;
-  switch (colours) {
-    case Colours::Sixteen:
-      return {kPalette[fg] + (intense ? 8 : 0), kPalette[bg], false, false, false, blink};
-    case Colours::Eight:
-      return {kPalette[fg], kPalette[bg], intense, false, false, blink};
-    case Colours::None:
-      return {-1, -1, intense, bg == 0 && fg == 1, bg != 0, blink};
-  }
-  return {};
 }
 
 Look LookOf(const EmulatedCell& cell) {
