@@ -21,8 +21,7 @@ struct Snapshot {
   EditBuffer record{};
   std::vector<uint8_t> bytes;
 
-  explicit Snapshot(const EditBuffer& b)
-      : record(b), bytes(b.memory, b.memory + b.bufferEnd + 1) {
+  explicit Snapshot(const EditBuffer& b) : record(b), bytes(b.memory, b.memory + b.bufferEnd + 1) {
     record.memory = bytes.data();
   }
   Snapshot(const Snapshot& other) : record(other.record), bytes(other.bytes) {
@@ -49,10 +48,9 @@ std::string Describe(const Snapshot& s) {
   return "gap " + std::to_string(b.gapStart) + "-" + std::to_string(b.gapEnd) + " above " +
          std::to_string(b.lineAboveStart) + " row " + std::to_string(b.cursorRow) + " column " +
          std::to_string(b.cursorColumn) + " changedFrom " + std::to_string(b.changedFrom) + "/" +
-         std::to_string(b.changedFromAfterGap) + " refreshTo " + std::to_string(b.refreshTo) +
-         "/" + std::to_string(b.refreshToAfterGap) + " breaks " + std::to_string(b.breakChanges) +
-         " goal " + std::to_string(b.goalColumn) +
-         " text [" + text + "]";
+         std::to_string(b.changedFromAfterGap) + " refreshTo " + std::to_string(b.refreshTo) + "/" +
+         std::to_string(b.refreshToAfterGap) + " breaks " + std::to_string(b.breakChanges) +
+         " goal " + std::to_string(b.goalColumn) + " text [" + text + "]";
 }
 
 // What InsertChar does before it re-wraps, on s's record.
@@ -107,8 +105,8 @@ void TypeAndCompare(unsigned seed, int width, int steps, Tally& tally) {
   EditBuffer& live = buffer.record();
   for (int step = 0; step < steps; ++step) {
     if (rng() % 16 == 0) buffer.Redrawn();
-    const EditOp op = rng() % 3 == 0 ? PickEditOp(static_cast<int>(rng() % kEditOpWeights))
-                                     : EditOp::Insert;
+    const EditOp op =
+        rng() % 3 == 0 ? PickEditOp(static_cast<int>(rng() % kEditOpWeights)) : EditOp::Insert;
     const uint8_t ch = TypedChar(rng);
     if (op != EditOp::Insert || live.markActive || live.gapStart == live.gapEnd) {
       RunEditOp(op, ch);
@@ -136,10 +134,10 @@ void TypeAndCompare(unsigned seed, int width, int steps, Tally& tally) {
 
     Snapshot ended(bounded);  // as InsertChar ends
     ended.record.goalColumn = ended.record.cursorColumn;
-    ASSERT_TRUE(ended == inserted) << "seed " << seed << " width " << width << " step "
-                                     << step << ": InsertChar is not its steps and ReflowTyped\n"
-                                     << Describe(ended) << "\n"
-                                     << Describe(inserted);
+    ASSERT_TRUE(ended == inserted) << "seed " << seed << " width " << width << " step " << step
+                                   << ": InsertChar is not its steps and ReflowTyped\n"
+                                   << Describe(ended) << "\n"
+                                   << Describe(inserted);
     ASSERT_TRUE(bounded == full) << "seed " << seed << " width " << width << " step " << step
                                  << " typing " << static_cast<int>(ch) << "\nbefore "
                                  << Describe(before) << "\nbounded " << Describe(bounded)
