@@ -148,24 +148,30 @@ void Reflow() {
   ReflowFrom(wrap, b.lineAboveStart);
 }
 
-// The text was wrapped before the typed character t went in. The line above
-// ends with an LF, a CR or the text start (a line cut at the width is left to
-// Reflow). If it ends with an LF or the text start, nothing before t can
-// change. If it ends with a CR, that CR stays because the first
-// wrapWidth - (its line's length) positions after it hold no blank,
-// terminator or text end; a t that is none of these keeps it so, and the walk
-// from lineAboveStart only reaches the state below once it breaks there
-// again, changing nothing on the way. Either way the walk reaches t on the
-// cursor's row, at t's column, with the last blank before t on that line as
-// its candidate.
+// The text was wrapped before the typed character t (not a terminator) went
+// in. The line above ends with an LF, a CR or the text start (a line cut at
+// the width is left to Reflow). If it ends with an LF or the text start,
+// nothing before t can change. If it ends with a CR, that CR stays because
+// the first wrapWidth - (its line's length) positions after it hold no blank,
+// terminator or text end; a t that is not a blank, or lies past those
+// positions, keeps it so, and the walk from lineAboveStart only reaches the
+// state below once it breaks there again, changing nothing on the way. Either way the walk reaches
+// t on the cursor's row, at t's column, with the last blank before t on that line as its candidate.
 void ReflowTyped() {
   EditBuffer& b = *CurrentEditBuffer();
   const int typed = b.gapStart - 1;
   const int lineStart = b.gapStart - b.cursorColumn;
   if (b.cursorColumn < 1 || typed < b.bufferStart) return Reflow();
   const uint8_t t = b.memory[typed];
-  if (t == BlankCharacter || IsTerminator(t)) return Reflow();
-  if (lineStart != b.bufferStart && !IsTerminator(b.memory[lineStart - 1])) return Reflow();
+  if (IsTerminator(t)) return Reflow();
+  const uint8_t above = lineStart == b.bufferStart ? kLineFeed : b.memory[lineStart - 1];
+  if (!IsTerminator(above)) return Reflow();
+  // A blank may free the CR above only if it comes early enough to end a
+  // word that then fits on that line.
+  if (t == BlankCharacter && above == kSoftBreak &&
+      typed - lineStart < b.wrapWidth - (lineStart - b.lineAboveStart)) {
+    return Reflow();
+  }
 
   MarkWholeChangeUnlessSet(b);
   Wrap wrap{b};

@@ -93,7 +93,7 @@ std::string RandomText(std::mt19937& rng, int length) {
 
 struct Tally {
   int typed = 0;       // insertions compared
-  int startsLate = 0;  // of them, with the typed character eligible to start the walk
+  int startsLate = 0;  // of them, letters typed where the walk may start late
 };
 
 void TypeAndCompare(unsigned seed, int width, int steps, Tally& tally) {
