@@ -122,10 +122,13 @@ uint16_t LineStartAbove(const EditBuffer& b, int lineStart);
 // character; FindLineAbove recomputes lineAboveStart; Reflow re-wraps from
 // the display line above the cursor's to the first place after the cursor
 // where the layout is known to be as it was, and recomputes cursorRow and
-// cursorColumn.
+// cursorColumn. ReflowTyped is Reflow after InsertChar, with the same
+// outcome: it starts at the typed character when nothing before it can
+// change.
 void KeepPositions();
 void FindLineAbove();
 void Reflow();
+void ReflowTyped();
 
 // Moves: 0 moved; -1 nothing to do, and nothing changed. Vertical moves aim
 // for goalColumn and leave it alone; every other move and edit sets it to

@@ -93,19 +93,13 @@ bool ReflowStep(Wrap& wrap, int p) {
   return true;
 }
 
-}  // namespace
+// The walk itself, from `from` (before the gap) with wrap holding the values
+// the walk from lineAboveStart would have had on reaching it.
+void ReflowFrom(Wrap& wrap, int from) {
+  EditBuffer& b = wrap.b;
 
-void Reflow() {
-  EditBuffer& b = *CurrentEditBuffer();
-  if (b.changedFrom == kNoPosition) SetChangedFromTextStart(b);
-  if (b.refreshTo == kNoPosition) SetRefreshTo(b, b.gapEnd, 1);
-
-  Wrap wrap{b};
-  const bool firstLine = b.gapStart - b.cursorColumn == b.bufferStart;
-  wrap.row = firstLine ? b.cursorRow : b.cursorRow - 1;  // the row of lineAboveStart's line
-
-  // From the line above up to the cursor.
-  for (int p = b.lineAboveStart; p < b.gapStart; ++p) {
+  // Up to the cursor.
+  for (int p = from; p < b.gapStart; ++p) {
     p = SkipPlain(wrap, p, b.gapStart);
     if (p == b.gapStart) break;
     if (b.memory[p] == kLineFeed) {
@@ -136,6 +130,60 @@ void Reflow() {
   Unbreak(wrap);
 
   if (b.lineAboveStart + b.cursorColumn == b.gapStart) FindLineAbove();
+}
+
+void MarkWholeChangeUnlessSet(EditBuffer& b) {
+  if (b.changedFrom == kNoPosition) SetChangedFromTextStart(b);
+  if (b.refreshTo == kNoPosition) SetRefreshTo(b, b.gapEnd, 1);
+}
+
+}  // namespace
+
+void Reflow() {
+  EditBuffer& b = *CurrentEditBuffer();
+  MarkWholeChangeUnlessSet(b);
+  Wrap wrap{b};
+  const bool firstLine = b.gapStart - b.cursorColumn == b.bufferStart;
+  wrap.row = firstLine ? b.cursorRow : b.cursorRow - 1;  // the row of lineAboveStart's line
+  ReflowFrom(wrap, b.lineAboveStart);
+}
+
+// The text was wrapped before the typed character t (not a terminator) went
+// in. The line above ends with an LF, a CR or the text start (a line cut at
+// the width is left to Reflow). If it ends with an LF or the text start,
+// nothing before t can change. If it ends with a CR, that CR stays because
+// the first wrapWidth - (its line's length) positions after it hold no blank,
+// terminator or text end; a t that is not a blank, or lies past those
+// positions, keeps it so, and the walk from lineAboveStart only reaches the
+// state below once it breaks there again, changing nothing on the way. Either way the walk reaches
+// t on the cursor's row, at t's column, with the last blank before t on that line as its candidate.
+void ReflowTyped() {
+  EditBuffer& b = *CurrentEditBuffer();
+  const int typed = b.gapStart - 1;
+  const int lineStart = b.gapStart - b.cursorColumn;
+  if (b.cursorColumn < 1 || typed < b.bufferStart) return Reflow();
+  const uint8_t t = b.memory[typed];
+  if (IsTerminator(t)) return Reflow();
+  const uint8_t above = lineStart == b.bufferStart ? kLineFeed : b.memory[lineStart - 1];
+  if (!IsTerminator(above)) return Reflow();
+  // A blank may free the CR above only if it comes early enough to end a
+  // word that then fits on that line.
+  if (t == BlankCharacter && above == kSoftBreak &&
+      typed - lineStart < b.wrapWidth - (lineStart - b.lineAboveStart)) {
+    return Reflow();
+  }
+
+  MarkWholeChangeUnlessSet(b);
+  Wrap wrap{b};
+  wrap.row = b.cursorRow;
+  wrap.column = typed - lineStart;
+  for (int p = typed - 1; p >= lineStart; --p) {
+    if (b.memory[p] == BlankCharacter || b.memory[p] == kSoftBreak) {
+      wrap.candidate = p;
+      break;
+    }
+  }
+  ReflowFrom(wrap, typed);
 }
 
 }  // namespace orvane

@@ -14,10 +14,14 @@ EditBuffer& Current() {
   return *CurrentEditBuffer();
 }
 
-// The common ending of InsertChar and DeleteChar.
-int16_t EndEdit(EditBuffer& b) {
+// The common ending of InsertChar and DeleteChar; typed after InsertChar.
+int16_t EndEdit(EditBuffer& b, bool typed) {
   if (UnsetOrAfterCursor(b.changedFrom, b.changedFromAfterGap)) SetChangedFrom(b, b.gapEnd, 1);
-  Reflow();
+  if (typed) {
+    ReflowTyped();
+  } else {
+    Reflow();
+  }
   b.goalColumn = b.cursorColumn;
   return 0;
 }
@@ -38,7 +42,7 @@ int16_t InsertChar(uint8_t ch) {
   if (UnsetOrAfterCursor(b.changedFrom, b.changedFromAfterGap)) SetChangedFrom(b, b.gapStart, 0);
   ++b.gapStart;
   ++b.cursorColumn;
-  return EndEdit(b);
+  return EndEdit(b, true);
 }
 
 int16_t DeleteChar() {
@@ -48,7 +52,7 @@ int16_t DeleteChar() {
   if (CursorLineCutAtWidth(b)) RefreshToEnd(b);  // the lines below shift
   if (IsTerminator(b.memory[b.gapEnd])) --b.breakChanges;
   ++b.gapEnd;
-  return EndEdit(b);
+  return EndEdit(b, false);
 }
 
 void ToggleMark() {
