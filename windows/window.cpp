@@ -155,6 +155,17 @@ uint8_t Dimmed(uint8_t attribute) {
   }
 }
 
+// A descriptor's outer place and size and its virtual size, each a byte.
+void SetPlaceAndSize(WindowDescriptor& d, int16_t top, int16_t left, int16_t height, int16_t width,
+                     int16_t virtualRows, int16_t virtualColumns) {
+  d.top = static_cast<uint8_t>(top);
+  d.left = static_cast<uint8_t>(left);
+  d.height = static_cast<uint8_t>(height);
+  d.width = static_cast<uint8_t>(width);
+  d.virtualRows = static_cast<uint8_t>(virtualRows);
+  d.virtualColumns = static_cast<uint8_t>(virtualColumns);
+}
+
 }  // namespace
 
 WindowDescriptor DecodeWindowDescriptor(const uint8_t* bytes) {
@@ -202,12 +213,7 @@ WindowHandle OpenWindow(int16_t top, int16_t left, int16_t height, int16_t width
                         const char* title, int16_t titleAttribute, int16_t frameStyle,
                         int16_t frameAttribute, int16_t cursorVisible, int16_t direct) {
   WindowDescriptor d{};
-  d.top = static_cast<uint8_t>(top);
-  d.left = static_cast<uint8_t>(left);
-  d.height = static_cast<uint8_t>(height);
-  d.width = static_cast<uint8_t>(width);
-  d.virtualRows = static_cast<uint8_t>(virtualRows);
-  d.virtualColumns = static_cast<uint8_t>(virtualColumns);
+  SetPlaceAndSize(d, top, left, height, width, virtualRows, virtualColumns);
   d.cursorVisible = static_cast<uint8_t>(cursorVisible);
   d.frameStyle = static_cast<uint8_t>(frameStyle);
   d.frameAttribute = static_cast<uint8_t>(frameAttribute);
@@ -533,12 +539,7 @@ int16_t ResizeWindow(WindowHandle handle, int16_t top, int16_t left, int16_t hei
   if (w == nullptr) return -1;
   WindowDescriptor d = w->descriptor;
   const ScreenRect before = OuterRect(*w);
-  d.top = static_cast<uint8_t>(top);
-  d.left = static_cast<uint8_t>(left);
-  d.height = static_cast<uint8_t>(height);
-  d.width = static_cast<uint8_t>(width);
-  d.virtualRows = static_cast<uint8_t>(virtualRows);
-  d.virtualColumns = static_cast<uint8_t>(virtualColumns);
+  SetPlaceAndSize(d, top, left, height, width, virtualRows, virtualColumns);
   const ScreenRect after = {d.top, d.left, d.height, d.width};
 
   uint8_t* virtualScreen = nullptr;
