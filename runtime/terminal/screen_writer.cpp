@@ -74,6 +74,13 @@ void Put(const char* bytes, int n) {
   writer.used += n;
 }
 
+// A glyph: its four bytes copied whole, the length counted.
+void PutGlyph(const WriterGlyph& g) {
+  if (writer.used + 4 > kOutSize) Flush();
+  std::memcpy(writer.out + writer.used, g.bytes, 4);
+  writer.used += g.length;
+}
+
 void Put(const WriterString& s) {
   Put(s.bytes, s.length);
 }
@@ -83,19 +90,37 @@ bool Has(const WriterString& s) {
 }
 
 int Decimal(int value, char* out) {
-  char digits[8];
+  // Rows and columns: at most three digits.
+  if (value < 10) {
+    out[0] = static_cast<char>('0' + value);
+    return 1;
+  }
+  if (value < 100) {
+    out[0] = static_cast<char>('0' + value / 10);
+    out[1] = static_cast<char>('0' + value % 10);
+    return 2;
+  }
+  if (value < 1000) {
+    out[0] = static_cast<char>('0' + value / 100);
+    out[1] = static_cast<char>('0' + value / 10 % 10);
+    out[2] = static_cast<char>('0' + value % 10);
+    return 3;
+  }
+  char digits[10];
   int n = 0;
   do {
     digits[n++] = static_cast<char>('0' + value % 10);
     value /= 10;
-  } while (value > 0 && n < 8);
+  } while (value > 0);
   for (int i = 0; i < n; ++i) out[i] = digits[n - 1 - i];
   return n;
 }
 
 void PutTemplate(const WriterTemplate& t, int a, int b = 0) {
-  char text[3 * WriterStringMax + 16];
-  Put(text, FillTemplate(t, a, b, text));
+  // Filled where it goes: the texts and two numbers fit in this much.
+  constexpr int kLongest = 3 * WriterStringMax + 64;
+  if (writer.used + kLongest > kOutSize) Flush();
+  writer.used += FillTemplate(t, a, b, writer.out + writer.used);
 }
 
 int Digits(int value) {
@@ -196,8 +221,9 @@ bool Erasable(int attribute) {
 // Moving right along row r from the cursor by sending again the cells it
 // passes: possible when the terminal shows them in the pen's attribute as
 // one-byte glyphs of the set in use; their count, or -1.
-int ResendCost(int r, int to) {
+int ResendCost(int r, int to, int limit) {
   if (writer.row != r || writer.column >= to || !writer.known[r]) return -1;
+  if (to - writer.column > limit) return -1;
   const uint16_t* shadow = ShadowRow(r);
   for (int c = writer.column; c < to; ++c) {
     const int attribute = shadow[c] >> 8;
@@ -214,7 +240,7 @@ void MoveTo(int r, int c) {
   int best = TemplateCost(writer.caps.cup, r, c);
   enum { Cup, Resend, Forward, Back, Return } how = Cup;
   if (writer.row == r && writer.column != kUnknown) {
-    const int resend = ResendCost(r, c);
+    const int resend = ResendCost(r, c, best);
     if (resend >= 0 && resend <= best) {
       best = resend;
       how = Resend;
@@ -269,10 +295,16 @@ void SetLineDrawing(bool on) {
 
 // Sends one cell at the cursor (placed at (r, c) before).
 void PutCell(int r, int c, const uint8_t* cell) {
-  SetPen(cell[1]);
+  if (writer.pen != cell[1]) SetPen(cell[1]);
   const WriterGlyph& g = writer.glyphs[cell[0]];
   if (writer.usesLineDrawing) SetLineDrawing(g.lineDrawing);
   const bool lastColumn = c == writer.columns - 1;
+  if (!lastColumn) {
+    PutGlyph(g);
+    ShadowRow(r)[c] = Packed(cell);
+    writer.column = c + 1;
+    return;
+  }
   // The bottom-right cell on a terminal that scrolls as soon as it is
   // written: with the margins off for it.
   const bool guard = lastColumn && r == writer.rows - 1 && writer.caps.am && !writer.caps.xenl;
@@ -281,22 +313,20 @@ void PutCell(int r, int c, const uint8_t* cell) {
     return;
   }
   if (guard) Put(writer.caps.rmam);
-  Put(g.bytes, g.length);
+  PutGlyph(g);
   if (guard) Put(writer.caps.smam);
   ShadowRow(r)[c] = Packed(cell);
   // After the last column the cursor waits to wrap, or has wrapped.
-  writer.column = lastColumn ? kUnknown : c + 1;
-  if (lastColumn) writer.row = kUnknown;
+  writer.column = kUnknown;
+  writer.row = kUnknown;
 }
 
-// Whether the memory screen's row is the same blank from column c to its end.
-bool BlankToTheEnd(const uint8_t* now, int c) {
-  const uint16_t blank = Packed(now + c * 2);
-  if ((blank & 0xFF) != BlankCharacter) return false;
-  for (int i = c + 1; i < writer.columns; ++i) {
-    if (Packed(now + i * 2) != blank) return false;
-  }
-  return true;
+// The end of the run of cells equal to column c's in the memory screen's row.
+int EqualRunEnd(const uint8_t* now, int c, int to) {
+  const uint16_t cell = Packed(now + c * 2);
+  int end = c + 1;
+  while (end < to && Packed(now + end * 2) == cell) ++end;
+  return end;
 }
 
 // Sends columns from .. to - 1 of row r as the memory screen has them,
@@ -305,10 +335,20 @@ bool PutRun(int r, const uint8_t* now, int from, int to) {
   uint16_t* shadow = ShadowRow(r);
   MoveTo(r, from);
   bool tailWeighed = false;
+  // Blanks before this column were found not to be worth erasing: each
+  // run of blanks is weighed once, not once a cell.
+  int weighedTo = from;
   for (int c = from; c < to;) {
     const uint8_t* cell = now + c * 2;
-    if (!tailWeighed && cell[0] == BlankCharacter && Has(writer.caps.el) && Erasable(cell[1]) &&
-        BlankToTheEnd(now, c)) {
+    if (c < weighedTo || cell[0] != BlankCharacter || !Erasable(cell[1])) {
+      if (writer.column != c || writer.row != r) MoveTo(r, c);
+      PutCell(r, c, cell);
+      ++c;
+      continue;
+    }
+    const int blankEnd = EqualRunEnd(now, c, writer.columns);
+    weighedTo = blankEnd;
+    if (!tailWeighed && Has(writer.caps.el) && blankEnd == writer.columns) {
       tailWeighed = true;
       int differing = 0;
       for (int i = c; i < writer.columns; ++i) differing += shadow[i] != Packed(now + i * 2);
@@ -320,9 +360,8 @@ bool PutRun(int r, const uint8_t* now, int from, int to) {
         return false;
       }
     }
-    if (cell[0] == BlankCharacter && writer.caps.ech.parameters > 0 && Erasable(cell[1])) {
-      int n = 1;
-      while (c + n < to && Packed(now + (c + n) * 2) == Packed(cell)) ++n;
+    if (writer.caps.ech.parameters > 0) {
+      const int n = std::min(blankEnd, to) - c;
       if (n >= kEraseRun && c + n < writer.columns) {
         MoveTo(r, c);
         SetPen(cell[1]);
@@ -499,7 +538,8 @@ uint64_t RowHash(const void* cells, int columns) {
 // of rows that the shadow holds a few rows away, when at least two of them
 // changed. Rows are told apart by hashes, then compared whole. Found as a
 // move, which MoveRows makes when it saves bytes.
-bool FindMovedRows(const bool* changed, ScreenMove* move) {
+bool FindMovedRows(const bool* changed, const int* changedFirst, const int* changedLast,
+                   ScreenMove* move) {
   constexpr int kFurthest = 4;
   static uint64_t now[MaxScreenRows], was[MaxScreenRows];
   // Only rows near the changed ones can take part.
@@ -509,20 +549,31 @@ bool FindMovedRows(const bool* changed, ScreenMove* move) {
   }
   low = std::max(0, low - kFurthest);
   high = std::min(writer.rows - 1, high + kFurthest);
-  for (int r = low; r <= high; ++r) {
-    now[r] = RowHash(ScreenRowCells(r), writer.columns);
-    was[r] = writer.known[r] ? RowHash(ShadowRow(r), writer.columns) : ~now[r];
-  }
-  // A shift is worth following only when two changed rows show it.
+  // A shift is worth following only when two changed rows show it. A row
+  // that moved shows, where it changed, what the shadow has k rows away:
+  // that is compared first, since most frames (a popup opening) move nothing.
   bool any = false;
   for (int k = -kFurthest; k <= kFurthest && !any; ++k) {
     int shown = 0;
-    for (int r = low; r <= high && k != 0; ++r) {
-      shown += changed[r] && r + k >= low && r + k <= high && now[r] == was[r + k];
+    for (int r = low; r <= high && k != 0 && shown < 2; ++r) {
+      const int s = r + k;
+      if (!changed[r] || s < low || s > high || !writer.known[s]) continue;
+      const int first = changedFirst[r], last = std::min(changedLast[r], writer.columns - 1);
+      const uint16_t* shadow = ShadowRow(s);
+      const uint8_t* cells = ScreenRowCells(r);
+      if (shadow[first] != Packed(cells + first * 2) || shadow[last] != Packed(cells + last * 2)) {
+        continue;
+      }
+      shown += std::memcmp(ScreenRowCells(r) + first * 2, ShadowRow(s) + first,
+                           (last - first + 1) * sizeof(uint16_t)) == 0;
     }
     any = shown >= 2;
   }
   if (!any) return false;
+  for (int r = low; r <= high; ++r) {
+    now[r] = RowHash(ScreenRowCells(r), writer.columns);
+    was[r] = writer.known[r] ? RowHash(ShadowRow(r), writer.columns) : ~now[r];
+  }
   int best = 1;
   for (int k = -kFurthest; k <= kFurthest; ++k) {
     if (k == 0) continue;
@@ -694,7 +745,8 @@ void WriteScreenFrame(int rows, int columns, const char* tail, size_t tailLength
   const int moveCount = TakeScreenMoves(moves);
   for (int i = 0; i < moveCount && !fresh; ++i) MoveRows(moves[i]);
   ScreenMove found{};
-  if (moveCount == 0 && !fresh && changedRows >= 3 && FindMovedRows(changed, &found)) {
+  if (moveCount == 0 && !fresh && changedRows >= 3 &&
+      FindMovedRows(changed, changedFirst, changedLast, &found)) {
     MoveRows(found);
   }
   for (int r = 0; r < rows; ++r) {
