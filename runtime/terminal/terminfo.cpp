@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "runtime/terminal/terminfo_parameters.h"
+
 namespace orvane {
 namespace {
 
@@ -13,13 +15,18 @@ bool Usable(const char* s) {
   return s != nullptr && s != reinterpret_cast<const char*>(-1);
 }
 
-// The description's strings by name, in a table filled once per load: the
-// library's own look-up walks every name for each string asked.
+// The description's capabilities by name, in a table filled once per load:
+// the library's own look-up walks every name for each string asked, and
+// builds a table of its own at the first number asked.
 constexpr int kSlots = 1024;
+
+enum class Kind : uint8_t { Flag, Number, String };
 
 struct Slot {
   const char* name;
-  const char* value;
+  Kind kind;
+  const char* value;  // a string's
+  int number;         // a flag's or a number's
 };
 
 struct TerminfoState {
@@ -35,34 +42,51 @@ unsigned NameHash(const char* name) {
   return h;
 }
 
-Slot& SlotOf(const char* name) {
+Slot& SlotOf(const char* name, Kind kind) {
   unsigned i = NameHash(name) % kSlots;
-  while (terminfo.slots[i].name != nullptr && std::strcmp(terminfo.slots[i].name, name) != 0) {
+  while (terminfo.slots[i].name != nullptr &&
+         (terminfo.slots[i].kind != kind || std::strcmp(terminfo.slots[i].name, name) != 0)) {
     i = (i + 1) % kSlots;
   }
   return terminfo.slots[i];
 }
 
-// Every string the terminal has, under its name: the standard ones in the
-// order of the library's table of names, then the extended ones (kLFT5 ...)
-// after the extended flags and numbers, as its in-core form keeps them.
-void IndexStrings() {
+// Every capability the terminal has, under its name: the standard ones in
+// the order of the library's tables of names, then the extended ones
+// (kLFT5 ...), whose names are kept flags first, then numbers, then strings.
+void IndexCapabilities() {
   std::memset(terminfo.slots, 0, sizeof terminfo.slots);
   terminfo.indexed = false;
 #if NCURSES_XNAMES
   const TERMTYPE* type = reinterpret_cast<const TERMTYPE*>(cur_term);
-  const int extended = type->ext_Strings;
-  const int standard = type->num_Strings - extended;
-  if (standard < 0 || type->num_Strings >= kSlots / 2) return;
-  for (int i = 0; i < type->num_Strings; ++i) {
+  const int flags = type->num_Booleans, numbers = type->num_Numbers, strings = type->num_Strings;
+  const int standardFlags = flags - type->ext_Booleans;
+  const int standardNumbers = numbers - type->ext_Numbers;
+  const int standardStrings = strings - type->ext_Strings;
+  if (standardFlags < 0 || standardNumbers < 0 || standardStrings < 0 ||
+      flags + numbers + strings >= kSlots / 2) {
+    return;
+  }
+  const int extendedNumbers = type->ext_Booleans;
+  const int extendedStrings = type->ext_Booleans + type->ext_Numbers;
+  for (int i = 0; i < flags; ++i) {
+    if (type->Booleans[i] <= 0) continue;
+    const char* name = i < standardFlags ? boolnames[i] : type->ext_Names[i - standardFlags];
+    if (name != nullptr) SlotOf(name, Kind::Flag) = {name, Kind::Flag, nullptr, 1};
+  }
+  for (int i = 0; i < numbers; ++i) {
+    if (type->Numbers[i] < 0) continue;
+    const char* name =
+        i < standardNumbers ? numnames[i] : type->ext_Names[extendedNumbers + i - standardNumbers];
+    if (name != nullptr)
+      SlotOf(name, Kind::Number) = {name, Kind::Number, nullptr, type->Numbers[i]};
+  }
+  for (int i = 0; i < strings; ++i) {
     const char* value = type->Strings[i];
     if (!Usable(value)) continue;
-    const char* name = i < standard
-                           ? strnames[i]
-                           : type->ext_Names[type->ext_Booleans + type->ext_Numbers + i - standard];
-    if (name == nullptr) continue;
-    Slot& slot = SlotOf(name);
-    slot = {name, value};
+    const char* name =
+        i < standardStrings ? strnames[i] : type->ext_Names[extendedStrings + i - standardStrings];
+    if (name != nullptr) SlotOf(name, Kind::String) = {name, Kind::String, value, 0};
   }
   terminfo.indexed = true;
 #endif
@@ -74,7 +98,7 @@ bool LoadTerminfo(int fd, const char* type) {
   UnloadTerminfo();
   int error = 0;
   terminfo.loaded = setupterm(type, fd, &error) == 0;
-  if (terminfo.loaded) IndexStrings();
+  if (terminfo.loaded) IndexCapabilities();
   return terminfo.loaded;
 }
 
@@ -86,26 +110,34 @@ void UnloadTerminfo() {
 
 const char* TerminfoString(const char* name) {
   if (!terminfo.loaded) return nullptr;
-  if (terminfo.indexed) return SlotOf(name).value;
+  if (terminfo.indexed) return SlotOf(name, Kind::String).value;
   const char* s = tigetstr(name);
   return Usable(s) ? s : nullptr;
 }
 
 int TerminfoNumber(const char* name) {
   if (!terminfo.loaded) return -1;
+  if (terminfo.indexed) {
+    const Slot& slot = SlotOf(name, Kind::Number);
+    return slot.name != nullptr ? slot.number : -1;
+  }
   const int n = tigetnum(name);
   return n >= 0 ? n : -1;
 }
 
 bool TerminfoFlag(const char* name) {
-  return terminfo.loaded && tigetflag(name) > 0;
+  if (!terminfo.loaded) return false;
+  if (terminfo.indexed) return SlotOf(name, Kind::Flag).name != nullptr;
+  return tigetflag(name) > 0;
 }
 
 const char* TerminfoWithParameters(const char* name, int a, int b) {
   const char* s = TerminfoString(name);
   if (s == nullptr) return nullptr;
-  const char* filled = tiparm(s, a, b);
-  return Usable(filled) ? filled : nullptr;
+  static char filled[512];
+  if (FillTerminfoParameters(s, a, b, filled, sizeof filled) >= 0) return filled;
+  const char* theirs = tiparm(s, a, b);
+  return Usable(theirs) ? theirs : nullptr;
 }
 
 }  // namespace orvane
