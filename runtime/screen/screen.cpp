@@ -52,6 +52,15 @@ int Low(int16_t value) {
   return value & 0xFF;
 }
 
+// Sets n cells to one character and attribute, as 16-bit words (the pair in
+// memory order), which the compiler fills many at a time.
+void FillCells(uint8_t* cells, int n, uint8_t character, uint8_t attribute) {
+  const uint8_t pair[kCellBytes] = {character, attribute};
+  uint16_t word;
+  std::memcpy(&word, pair, sizeof word);
+  for (int i = 0; i < n; ++i) std::memcpy(cells + i * kCellBytes, &word, sizeof word);
+}
+
 uint8_t* Cell(const Grid& grid, int row, int column) {
   return grid.cells + (static_cast<long>(row) * grid.rowLength + column) * kCellBytes;
 }
@@ -94,11 +103,13 @@ void PutCells(const Grid& grid, int16_t row, int16_t column, const char* text, i
 // Sets the cells of a span; character < 0 keeps characters.
 void SetCells(const Grid& grid, const Span& span, int character, uint8_t attribute) {
   if (span.Empty()) return;
+  const int n = span.right - span.left;
   for (int r = span.top; r < span.bottom; ++r) {
-    for (int c = span.left; c < span.right; ++c) {
-      uint8_t* cell = Cell(grid, r, c);
-      if (character >= 0) cell[0] = static_cast<uint8_t>(character);
-      cell[1] = attribute;
+    uint8_t* cells = Cell(grid, r, span.left);
+    if (character >= 0) {
+      FillCells(cells, n, static_cast<uint8_t>(character), attribute);
+    } else {
+      for (int i = 0; i < n; ++i) cells[i * kCellBytes + 1] = attribute;
     }
     NoteChange(grid, r, span.left, span.right - 1);
   }
@@ -155,10 +166,7 @@ void ScrollCells(const Grid& grid, ScreenRect rect, uint8_t attribute, int16_t l
 void ResetScreen(int rows, int columns) {
   screen.rows = std::clamp(rows, 1, MaxScreenRows);
   screen.columns = std::clamp(columns, 1, MaxScreenColumns);
-  for (int i = 0; i < screen.rows * screen.columns; ++i) {
-    screen.cells[i * kCellBytes] = BlankCharacter;
-    screen.cells[i * kCellBytes + 1] = NormalAttribute;
-  }
+  FillCells(screen.cells, screen.rows * screen.columns, BlankCharacter, NormalAttribute);
   screen.cursor = {0, 0, true};
   MarkScreenChanged();
 }

@@ -552,20 +552,31 @@ bool FindMovedRows(const bool* changed, const int* changedFirst, const int* chan
   // A shift is worth following only when two changed rows show it. A row
   // that moved shows, where it changed, what the shadow has k rows away:
   // that is compared first, since most frames (a popup opening) move nothing.
+  struct Changed {
+    int row, first, last;
+    const uint8_t* cells;
+  };
+  static Changed rows[MaxScreenRows];
+  int count = 0;
+  for (int r = low; r <= high; ++r) {
+    if (!changed[r]) continue;
+    rows[count++] = {r, changedFirst[r], std::min(changedLast[r], writer.columns - 1),
+                     ScreenRowCells(r)};
+  }
   bool any = false;
   for (int k = -kFurthest; k <= kFurthest && !any; ++k) {
     int shown = 0;
-    for (int r = low; r <= high && k != 0 && shown < 2; ++r) {
-      const int s = r + k;
-      if (!changed[r] || s < low || s > high || !writer.known[s]) continue;
-      const int first = changedFirst[r], last = std::min(changedLast[r], writer.columns - 1);
+    for (int i = 0; i < count && k != 0 && shown < 2; ++i) {
+      const Changed& c = rows[i];
+      const int s = c.row + k;
+      if (s < low || s > high || !writer.known[s]) continue;
       const uint16_t* shadow = ShadowRow(s);
-      const uint8_t* cells = ScreenRowCells(r);
-      if (shadow[first] != Packed(cells + first * 2) || shadow[last] != Packed(cells + last * 2)) {
+      if (shadow[c.first] != Packed(c.cells + c.first * 2) ||
+          shadow[c.last] != Packed(c.cells + c.last * 2)) {
         continue;
       }
-      shown += std::memcmp(ScreenRowCells(r) + first * 2, ShadowRow(s) + first,
-                           (last - first + 1) * sizeof(uint16_t)) == 0;
+      shown += std::memcmp(c.cells + c.first * 2, shadow + c.first,
+                           (c.last - c.first + 1) * sizeof(uint16_t)) == 0;
     }
     any = shown >= 2;
   }

@@ -103,9 +103,15 @@ WriterTemplate TemplateOf(const char* name, int parameters) {
   filled[length] = '\0';
   for (int offset = 1; offset >= 0; --offset) {
     for (int swapped = 0; swapped <= (parameters == 2 ? 1 : 0); ++swapped) {
-      char first[8], second[8];
-      std::snprintf(first, sizeof first, "%d", (swapped ? probeB : probeA) + offset);
-      std::snprintf(second, sizeof second, "%d", (swapped ? probeA : probeB) + offset);
+      // The probes have two digits.
+      auto twoDigits = [](int value, char* out) {
+        out[0] = static_cast<char>('0' + value / 10);
+        out[1] = static_cast<char>('0' + value % 10);
+        out[2] = '\0';
+      };
+      char first[4], second[4];
+      twoDigits((swapped ? probeB : probeA) + offset, first);
+      twoDigits((swapped ? probeA : probeB) + offset, second);
       const char* at = std::strstr(filled, first);
       if (at == nullptr) continue;
       const char* after = at + std::strlen(first);

@@ -18,7 +18,10 @@ bool Usable(const char* s) {
 // The description's capabilities by name, in a table filled once per load:
 // the library's own look-up walks every name for each string asked, and
 // builds a table of its own at the first number asked.
-constexpr int kSlots = 1024;
+// The hash table holds entries' numbers (0 for none), so that emptying it
+// for a load is cheap.
+constexpr int kEntries = 2048;
+constexpr int kSlots = 2 * kEntries;
 
 enum class Kind : uint8_t { Flag, Number, String };
 
@@ -32,7 +35,9 @@ struct Slot {
 struct TerminfoState {
   bool loaded = false;
   bool indexed = false;
-  Slot slots[kSlots];
+  uint16_t slots[kSlots];
+  Slot entries[kEntries + 1];  // [0]: the empty entry
+  int entryCount = 0;
 };
 TerminfoState terminfo;
 
@@ -42,13 +47,29 @@ unsigned NameHash(const char* name) {
   return h;
 }
 
-Slot& SlotOf(const char* name, Kind kind) {
+// The entry of name and kind, or the empty entry.
+const Slot& SlotOf(const char* name, Kind kind) {
   unsigned i = NameHash(name) % kSlots;
-  while (terminfo.slots[i].name != nullptr &&
-         (terminfo.slots[i].kind != kind || std::strcmp(terminfo.slots[i].name, name) != 0)) {
+  while (terminfo.slots[i] != 0) {
+    const Slot& entry = terminfo.entries[terminfo.slots[i]];
+    if (entry.kind == kind && std::strcmp(entry.name, name) == 0) return entry;
     i = (i + 1) % kSlots;
   }
-  return terminfo.slots[i];
+  return terminfo.entries[0];
+}
+
+void Add(const Slot& entry) {
+  unsigned i = NameHash(entry.name) % kSlots;
+  while (terminfo.slots[i] != 0) {
+    Slot& there = terminfo.entries[terminfo.slots[i]];
+    if (there.kind == entry.kind && std::strcmp(there.name, entry.name) == 0) {
+      there = entry;
+      return;
+    }
+    i = (i + 1) % kSlots;
+  }
+  terminfo.entries[++terminfo.entryCount] = entry;
+  terminfo.slots[i] = static_cast<uint16_t>(terminfo.entryCount);
 }
 
 // Every capability the terminal has, under its name: the standard ones in
@@ -56,6 +77,7 @@ Slot& SlotOf(const char* name, Kind kind) {
 // (kLFT5 ...), whose names are kept flags first, then numbers, then strings.
 void IndexCapabilities() {
   std::memset(terminfo.slots, 0, sizeof terminfo.slots);
+  terminfo.entryCount = 0;
   terminfo.indexed = false;
 #if NCURSES_XNAMES
   const TERMTYPE* type = reinterpret_cast<const TERMTYPE*>(cur_term);
@@ -64,7 +86,7 @@ void IndexCapabilities() {
   const int standardNumbers = numbers - type->ext_Numbers;
   const int standardStrings = strings - type->ext_Strings;
   if (standardFlags < 0 || standardNumbers < 0 || standardStrings < 0 ||
-      flags + numbers + strings >= kSlots / 2) {
+      flags + numbers + strings > kEntries) {
     return;
   }
   const int extendedNumbers = type->ext_Booleans;
@@ -72,21 +94,20 @@ void IndexCapabilities() {
   for (int i = 0; i < flags; ++i) {
     if (type->Booleans[i] <= 0) continue;
     const char* name = i < standardFlags ? boolnames[i] : type->ext_Names[i - standardFlags];
-    if (name != nullptr) SlotOf(name, Kind::Flag) = {name, Kind::Flag, nullptr, 1};
+    if (name != nullptr) Add({name, Kind::Flag, nullptr, 1});
   }
   for (int i = 0; i < numbers; ++i) {
     if (type->Numbers[i] < 0) continue;
     const char* name =
         i < standardNumbers ? numnames[i] : type->ext_Names[extendedNumbers + i - standardNumbers];
-    if (name != nullptr)
-      SlotOf(name, Kind::Number) = {name, Kind::Number, nullptr, type->Numbers[i]};
+    if (name != nullptr) Add({name, Kind::Number, nullptr, type->Numbers[i]});
   }
   for (int i = 0; i < strings; ++i) {
     const char* value = type->Strings[i];
     if (!Usable(value)) continue;
     const char* name =
         i < standardStrings ? strnames[i] : type->ext_Names[extendedStrings + i - standardStrings];
-    if (name != nullptr) SlotOf(name, Kind::String) = {name, Kind::String, value, 0};
+    if (name != nullptr) Add({name, Kind::String, value, 0});
   }
   terminfo.indexed = true;
 #endif

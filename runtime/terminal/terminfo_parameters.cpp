@@ -169,20 +169,47 @@ int FillTerminfoParameters(const char* s, int a, int b, char* out, size_t room) 
         const auto ux = static_cast<unsigned>(x), uy = static_cast<unsigned>(y);
         int value = 0;
         switch (op) {
-          case '+': value = static_cast<int>(ux + uy); break;
-          case '-': value = static_cast<int>(ux - uy); break;
-          case '*': value = static_cast<int>(ux * uy); break;
-          case '/': value = y == 0 || (x == -2147483647 - 1 && y == -1) ? 0 : x / y; break;
-          case 'm': value = y == 0 || (x == -2147483647 - 1 && y == -1) ? 0 : x % y; break;
-          case '&': value = x & y; break;
-          case '|': value = x | y; break;
-          case '^': value = x ^ y; break;
-          case '=': value = x == y; break;
-          case '<': value = x < y; break;
-          case '>': value = x > y; break;
-          case 'A': value = x && y; break;
-          case 'O': value = x || y; break;
-          default: break;
+          case '+':
+            value = static_cast<int>(ux + uy);
+            break;
+          case '-':
+            value = static_cast<int>(ux - uy);
+            break;
+          case '*':
+            value = static_cast<int>(ux * uy);
+            break;
+          case '/':
+            value = y == 0 || (x == -2147483647 - 1 && y == -1) ? 0 : x / y;
+            break;
+          case 'm':
+            value = y == 0 || (x == -2147483647 - 1 && y == -1) ? 0 : x % y;
+            break;
+          case '&':
+            value = x & y;
+            break;
+          case '|':
+            value = x | y;
+            break;
+          case '^':
+            value = x ^ y;
+            break;
+          case '=':
+            value = x == y;
+            break;
+          case '<':
+            value = x < y;
+            break;
+          case '>':
+            value = x > y;
+            break;
+          case 'A':
+            value = x && y;
+            break;
+          case 'O':
+            value = x || y;
+            break;
+          default:
+            break;
         }
         e.Push(value);
         break;

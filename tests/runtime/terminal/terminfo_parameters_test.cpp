@@ -50,10 +50,10 @@ TEST(TerminfoParameters, FillsTheLanguageOfTheStringsInUse) {
       {"%p1%:-3d|", 5, 0, "5  |"},
       {"%%%p1%!%d%p2%~%d", 0, 0, "%1-1"},
       {"%p1%p2%=%d%p1%p2%<%d%p1%p2%>%d%p1%p2%A%d%p1%p2%O%d", 2, 3, "01011"},
-      {"%p1%{0}%/%d", 5, 0, "0"},  // division by zero gives 0
-      {"%p1%d%d", 4, 0, "40"},     // an empty stack gives 0
-      {"%i%i%p1%d", 4, 0, "5"},    // %i counts once
-      {"%p3%d", 1, 2, "0"},        // parameters past the second are 0
+      {"%p1%{0}%/%d", 5, 0, "0"},          // division by zero gives 0
+      {"%p1%d%d", 4, 0, "40"},             // an empty stack gives 0
+      {"%i%i%p1%d", 4, 0, "5"},            // %i counts once
+      {"%p3%d", 1, 2, "0"},                // parameters past the second are 0
       {"\033[H$<5>", 0, 0, "\033[H$<5>"},  // padding is left for the caller
   };
   for (const Case& c : cases) EXPECT_EQ(Filled(c.s, c.a, c.b), c.want) << c.s;
@@ -61,19 +61,19 @@ TEST(TerminfoParameters, FillsTheLanguageOfTheStringsInUse) {
 
 TEST(TerminfoParameters, RefusesWhatItLeavesToTheLibrary) {
   const char* cases[] = {
-      "%p1%s",               // strings
-      "%p1%l%d",             // string lengths
-      "%p1%Pa%ga%d",         // variables
-      "%p1%c",               // a NUL character (a = 0 below)
-      "%?%p1%t",             // a conditional that never ends
-      "%p1%e",               // an else without its end
-      "%{12",                // a constant that never ends
-      "%'",                  // a character constant that never ends
-      "%p0%d",               // no such parameter
-      "%z",                  // no such operator
+      "%p1%s",        // strings
+      "%p1%l%d",      // string lengths
+      "%p1%Pa%ga%d",  // variables
+      "%p1%c",        // a NUL character (a = 0 below)
+      "%?%p1%t",      // a conditional that never ends
+      "%p1%e",        // an else without its end
+      "%{12",         // a constant that never ends
+      "%'",           // a character constant that never ends
+      "%p0%d",        // no such parameter
+      "%z",           // no such operator
       "%p1%p1%p1%p1%p1%p1%p1%p1%p1%p1%p1%p1%p1%p1%p1%p1%p1%p1%p1%p1%p1",  // too deep
-      "%",                   // a lone per cent
-      "\033[%i%d;%dR",        // parameters taken the termcap way, without %p
+      "%",                                                                // a lone per cent
+      "\033[%i%d;%dR",  // parameters taken the termcap way, without %p
   };
   for (const char* s : cases) EXPECT_EQ(Filled(s, 0, 0), "<refused>") << s;
   // An output longer than the room is refused, not cut.
@@ -109,11 +109,13 @@ std::vector<std::string> InstalledTerminals() {
 TEST(TerminfoParameters, AgreesWithTheLibraryOnEveryInstalledTerminal) {
   const std::vector<std::string> terminals = InstalledTerminals();
   ASSERT_FALSE(terminals.empty());
-  const std::set<std::string> common = {"xterm-256color", "xterm",           "xterm-mono",
-                                        "vt100",          "vt220",           "linux",
-                                        "screen-256color", "tmux-256color",  "rxvt-unicode"};
-  const std::set<std::string> drawing = {"cup", "csr", "ech", "cuf", "indn", "rin", "setaf", "setab"};
-  const std::pair<int, int> values[] = {{0, 0}, {1, 2}, {5, 77}, {9, 10}, {23, 79}, {123, 201}, {255, 255}};
+  const std::set<std::string> common = {"xterm-256color",  "xterm",         "xterm-mono",
+                                        "vt100",           "vt220",         "linux",
+                                        "screen-256color", "tmux-256color", "rxvt-unicode"};
+  const std::set<std::string> drawing = {"cup",  "csr", "ech",   "cuf",
+                                         "indn", "rin", "setaf", "setab"};
+  const std::pair<int, int> values[] = {{0, 0},   {1, 2},     {5, 77},   {9, 10},
+                                        {23, 79}, {123, 201}, {255, 255}};
   int compared = 0, refused = 0;
   for (const std::string& name : terminals) {
     if (!LoadTerminfo(-1, name.c_str())) continue;
