@@ -127,11 +127,14 @@ int Digits(int value) {
   return value < 10 ? 1 : value < 100 ? 2 : 3;
 }
 
-int TemplateCost(const WriterTemplate& t, int a, int b = 0) {
-  if (t.fill != nullptr) {
-    char text[64];
-    return t.fill(a, b, text);
-  }
+// A template the library fills: its cost is the length it fills.
+[[gnu::noinline]] int FilledCost(const WriterTemplate& t, int a, int b) {
+  char text[64];
+  return t.fill(a, b, text);
+}
+
+inline int TemplateCost(const WriterTemplate& t, int a, int b = 0) {
+  if (t.fill != nullptr) return FilledCost(t, a, b);
   int n = t.texts[0].length + t.texts[1].length + Digits(a + t.offset);
   if (t.parameters >= 2) n += t.texts[2].length + Digits(b + t.offset);
   return n;
@@ -235,31 +238,131 @@ int ResendCost(int r, int to, int limit) {
   return to - writer.column;
 }
 
+// A way along the cursor's row from column `from` to `to`, not sending
+// cells: its cost in bytes, and how.
+enum class Across { Stay, Forward, Back, BackMany, Return, ReturnForward };
+
+struct AcrossMove {
+  int cost;
+  Across how;
+};
+
+AcrossMove Along(int from, int to) {
+  const WriterCapabilities& caps = writer.caps;
+  if (from == to) return {0, Across::Stay};
+  AcrossMove best{1 << 20, Across::Stay};
+  auto consider = [&best](int cost, Across how) {
+    if (cost < best.cost) best = {cost, how};
+  };
+  if (to > from && caps.cuf.parameters > 0)
+    consider(TemplateCost(caps.cuf, to - from), Across::Forward);
+  if (to < from && Has(caps.cub1)) consider((from - to) * caps.cub1.length, Across::Back);
+  if (to < from && caps.cub.parameters > 0)
+    consider(TemplateCost(caps.cub, from - to), Across::BackMany);
+  if (Has(caps.cr)) {
+    if (to == 0) consider(caps.cr.length, Across::Return);
+    if (to > 0 && caps.cuf.parameters > 0) {
+      consider(caps.cr.length + TemplateCost(caps.cuf, to), Across::ReturnForward);
+    }
+  }
+  return best;
+}
+
+void SendAlong(const AcrossMove& move, int from, int to) {
+  const WriterCapabilities& caps = writer.caps;
+  switch (move.how) {
+    case Across::Stay:
+      break;
+    case Across::Forward:
+      PutTemplate(caps.cuf, to - from);
+      break;
+    case Across::Back:
+      for (int i = to; i < from; ++i) Put(caps.cub1);
+      break;
+    case Across::BackMany:
+      PutTemplate(caps.cub, from - to);
+      break;
+    case Across::Return:
+      Put(caps.cr);
+      break;
+    case Across::ReturnForward:
+      Put(caps.cr);
+      PutTemplate(caps.cuf, to);
+      break;
+  }
+}
+
+// The cost of moving the cursor from its row to row r in its column, or -1.
+// Down by cud1 only above the last row, where it cannot scroll.
+int UpDownCost(int r) {
+  const WriterCapabilities& caps = writer.caps;
+  const int n = std::abs(r - writer.row);
+  int best = -1;
+  auto consider = [&best](int cost) {
+    if (best < 0 || cost < best) best = cost;
+  };
+  if (r > writer.row) {
+    if (Has(caps.cud1) && r < writer.rows) consider(n * caps.cud1.length);
+    if (caps.cud.parameters > 0) consider(TemplateCost(caps.cud, n));
+  } else {
+    if (Has(caps.cuu1)) consider(n * caps.cuu1.length);
+    if (caps.cuu.parameters > 0) consider(TemplateCost(caps.cuu, n));
+  }
+  return best;
+}
+
+void SendUpDown(int r) {
+  const WriterCapabilities& caps = writer.caps;
+  const int n = std::abs(r - writer.row);
+  if (r > writer.row) {
+    const bool many =
+        caps.cud.parameters > 0 &&
+        !(Has(caps.cud1) && r < writer.rows && n * caps.cud1.length <= TemplateCost(caps.cud, n));
+    if (many) {
+      PutTemplate(caps.cud, n);
+    } else {
+      for (int i = 0; i < n; ++i) Put(caps.cud1);
+    }
+  } else {
+    const bool many = caps.cuu.parameters > 0 &&
+                      !(Has(caps.cuu1) && n * caps.cuu1.length <= TemplateCost(caps.cuu, n));
+    if (many) {
+      PutTemplate(caps.cuu, n);
+    } else {
+      for (int i = 0; i < n; ++i) Put(caps.cuu1);
+    }
+  }
+}
+
+// Moves the cursor the cheapest way: addressed, along its row (or by
+// sending again the cells it passes), or up or down and then along.
 void MoveTo(int r, int c) {
   if (writer.row == r && writer.column == c) return;
   int best = TemplateCost(writer.caps.cup, r, c);
-  enum { Cup, Resend, Forward, Back, Return } how = Cup;
-  if (writer.row == r && writer.column != kUnknown) {
+  enum { Cup, Resend, Row, Column } how = Cup;
+  AcrossMove across{};
+  const bool known = writer.row != kUnknown && writer.column != kUnknown;
+  if (known && writer.row == r) {
+    across = Along(writer.column, c);
+    if (across.cost < best) {
+      best = across.cost;
+      how = Row;
+    }
     const int resend = ResendCost(r, c, best);
-    if (resend >= 0 && resend <= best) {
+    if (resend >= 0 && resend < best) {
       best = resend;
       how = Resend;
     }
-    if (c > writer.column && writer.caps.cuf.parameters > 0) {
-      const int forward = TemplateCost(writer.caps.cuf, c - writer.column);
-      if (forward < best) {
-        best = forward;
-        how = Forward;
+  } else if (known) {
+    const int upDown = UpDownCost(r);
+    if (upDown >= 0 && upDown < best) {
+      const AcrossMove then = Along(writer.column, c);
+      if (upDown + then.cost < best) {
+        best = upDown + then.cost;
+        across = then;
+        how = Column;
       }
     }
-    if (c < writer.column && Has(writer.caps.cub1)) {
-      const int back = (writer.column - c) * writer.caps.cub1.length;
-      if (back < best) {
-        best = back;
-        how = Back;
-      }
-    }
-    if (c == 0 && Has(writer.caps.cr) && writer.caps.cr.length < best) how = Return;
   }
   switch (how) {
     case Cup:
@@ -270,14 +373,12 @@ void MoveTo(int r, int c) {
       for (int i = writer.column; i < c; ++i) Put(writer.glyphs[shadow[i] & 0xFF].bytes, 1);
       break;
     }
-    case Forward:
-      PutTemplate(writer.caps.cuf, c - writer.column);
+    case Row:
+      SendAlong(across, writer.column, c);
       break;
-    case Back:
-      for (int i = c; i < writer.column; ++i) Put(writer.caps.cub1);
-      break;
-    case Return:
-      Put(writer.caps.cr);
+    case Column:
+      SendUpDown(r);
+      SendAlong(across, writer.column, c);
       break;
   }
   writer.row = r;
@@ -669,16 +770,18 @@ void PlaceCursor() {
 int FillTemplate(const WriterTemplate& t, int a, int b, char* out) {
   if (t.fill != nullptr) return t.fill(a, b, out);
   if (t.swapped) std::swap(a, b);
+  // The texts are a few bytes: copied here rather than by calls.
   int n = 0;
-  std::memcpy(out, t.texts[0].bytes, t.texts[0].length);
-  n += t.texts[0].length;
+  auto text = [&n, out](const WriterString& s) {
+    for (int i = 0; i < s.length; ++i) out[n + i] = s.bytes[i];
+    n += s.length;
+  };
+  text(t.texts[0]);
   n += Decimal(a + t.offset, out + n);
-  std::memcpy(out + n, t.texts[1].bytes, t.texts[1].length);
-  n += t.texts[1].length;
+  text(t.texts[1]);
   if (t.parameters >= 2) {
     n += Decimal(b + t.offset, out + n);
-    std::memcpy(out + n, t.texts[2].bytes, t.texts[2].length);
-    n += t.texts[2].length;
+    text(t.texts[2]);
   }
   return n;
 }

@@ -32,9 +32,9 @@ struct WriterTemplate {
 };
 
 struct WriterCapabilities {
-  WriterTemplate cup, csr, ech, cuf, indn, rin, il, dl;
-  WriterString enacs, el, ind, ri, il1, dl1, cr, cub1, civis, cnorm, smacs, rmacs, clear, sgr0,
-      bold, blink, underline, reverse, smam, rmam;
+  WriterTemplate cup, csr, ech, cuf, cub, cud, cuu, indn, rin, il, dl;
+  WriterString enacs, el, ind, ri, il1, dl1, cr, cub1, cud1, cuu1, civis, cnorm, smacs, rmacs,
+      clear, sgr0, bold, blink, underline, reverse, smam, rmam;
   bool bce, am, xenl;
 };
 

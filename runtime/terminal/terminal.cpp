@@ -162,6 +162,9 @@ WriterCapabilities Capabilities() {
   caps.csr = TemplateOf("csr", 2);
   caps.ech = TemplateOf("ech", 1);
   caps.cuf = TemplateOf("cuf", 1);
+  caps.cub = TemplateOf("cub", 1);
+  caps.cud = TemplateOf("cud", 1);
+  caps.cuu = TemplateOf("cuu", 1);
   caps.indn = TemplateOf("indn", 1);
   caps.rin = TemplateOf("rin", 1);
   caps.enacs = Capability("enacs");
@@ -172,6 +175,8 @@ WriterCapabilities Capabilities() {
   caps.dl1 = Capability("dl1");
   caps.cr = Capability("cr");
   caps.cub1 = Capability("cub1");
+  caps.cud1 = Capability("cud1");
+  caps.cuu1 = Capability("cuu1");
   caps.civis = Capability("civis");
   caps.cnorm = Capability("cnorm");
   caps.smacs = Capability("smacs");
