@@ -33,8 +33,7 @@ const Held kFiles[] = {
 };
 // Each encoding as its own setting, on a UTF-8 terminal.
 const std::initializer_list<std::string> kUtf8 = {"LC_ALL=C.UTF-8"};
-const std::initializer_list<std::string> kCp437 = {"LC_ALL=C.UTF-8",
-                                                   "ORVANE_FILE_ENCODING=cp437"};
+const std::initializer_list<std::string> kCp437 = {"LC_ALL=C.UTF-8", "ORVANE_FILE_ENCODING=cp437"};
 
 class UnheldBytes : public EditorFixture {
  protected:
