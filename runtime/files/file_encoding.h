@@ -100,8 +100,8 @@ UnheldByte FindUnheldByte(const char* bytes, int count);
 // current setting: UTF-8 decoded when the whole file allows it (a leading
 // byte-order mark set aside), else byte for byte; each CR LF as LF, a lone
 // CR and a NUL kept as they are (a file holding one is not to be read:
-// FindUnheldByte). Writes at most capacity - 1 characters and a zero at text (none
-// with capacity 0, text may then be null); gives the characters of the
+// FindUnheldByte). Writes at most capacity - 1 characters and a zero at
+// text (none with capacity 0, text may then be null); gives the characters of the
 // whole file (more than capacity - 1: it does not fit) and, in *encoding,
 // the form to write it back in: its line end is the one most of the file's
 // lines end with (CR LF on a tie), that of new texts when none ends.
