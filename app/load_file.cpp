@@ -104,6 +104,14 @@ int16_t ReadText(int16_t handle, const char* name, char* text, LoadRefusal* refu
     RefuseWithMessage(refusal, MessageFileTooLarge);
     return -1;
   }
+  // The buffer would cut the text at a NUL and save a lone CR as a blank:
+  // such a file is left as it is rather than changed by a save.
+  if (UnheldByte unheld = FindUnheldByte(buffer, got); unheld != UnheldByte::None) {
+    FreeMemory(buffer);
+    RefuseWithMessage(refusal,
+                      unheld == UnheldByte::Nul ? MessageFileHoldsNul : MessageFileHoldsLoneCr);
+    return -1;
+  }
   DecodeText(buffer, got, text, TextBufferSize, &encoding);
   FreeMemory(buffer);
   SetTextEncoding(encoding);

@@ -39,8 +39,9 @@ int16_t CheckLoadName(int16_t result, char* name, const CallerWords& context);
 // default) and reads that file into text (TextBufferSize bytes), its form
 // made the text's (CurrentTextEncoding); a file read byte for byte under
 // the utf-8 setting is shown as such in a message. 0 when the text was
-// loaded; -1 when the user cancelled or the file was refused or could not
-// be read, the reason shown.
+// loaded; -1 when the user cancelled or the file was refused (too large, or
+// holding a byte the buffer cannot hold: FindUnheldByte) or could not be
+// read, the reason shown and the file untouched.
 int16_t LoadFile(char* name, char* text);
 
 // Why a read was refused, for a caller that tells the user itself (the

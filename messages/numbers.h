@@ -114,6 +114,10 @@ constexpr MessageNumber MessageKeepEntryQuestion = 0x8185;  // leaving a changed
 constexpr MessageNumber MessageShownAsBytes = 0x8251;
 // A name with wildcards at the Read File or Save File prompt.
 constexpr MessageNumber MessageNoWildcards = 0x8252;
+// A file refused because the edit buffer cannot hold one of its bytes: a
+// NUL, or a CR that is not part of CR LF.
+constexpr MessageNumber MessageFileHoldsNul = 0x8254;
+constexpr MessageNumber MessageFileHoldsLoneCr = 0x8255;
 // The overwrite question when the file changed on the disk since it was read.
 constexpr MessageNumber MessageChangedOnDiskQuestion = 0x8238;
 

@@ -121,6 +121,14 @@ TextEncoding CurrentTextEncoding() {
   return encoding.text;
 }
 
+UnheldByte FindUnheldByte(const char* bytes, int count) {
+  for (int at = 0; at < count; ++at) {
+    if (bytes[at] == '\0') return UnheldByte::Nul;
+    if (bytes[at] == '\r' && (at + 1 == count || bytes[at + 1] != '\n')) return UnheldByte::LoneCr;
+  }
+  return UnheldByte::None;
+}
+
 int DecodeText(const char* bytes, int count, char* text, int capacity, TextEncoding* form) {
   *form = TextEncoding{TextForm::Cp437, false, encoding.newLineEnd};
   int start = 0;

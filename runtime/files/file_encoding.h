@@ -82,11 +82,26 @@ constexpr int MostFileBytes(int characters) {
   return 3 + 3 * characters;
 }
 
+// What the edit buffer cannot hold of a file: it ends its text at a NUL and
+// takes a CR that is not part of CR LF for its soft break, which a save
+// writes as a blank. A file holding either is not read.
+enum class UnheldByte : uint8_t {
+  None,
+  Nul,
+  LoneCr,  // a CR without an LF after it, the file's last byte too
+};
+
+// The first byte of the count bytes of a file that the buffer cannot hold,
+// the same under either setting and in every form: NUL and CR are ASCII,
+// never part of a longer UTF-8 character.
+UnheldByte FindUnheldByte(const char* bytes, int count);
+
 // Turns count bytes of a file into the text the buffer holds, under the
 // current setting: UTF-8 decoded when the whole file allows it (a leading
 // byte-order mark set aside), else byte for byte; each CR LF as LF, a lone
-// CR kept. Writes at most capacity - 1 characters and a zero at text (none
-// with capacity 0, text may then be null); gives the characters of the
+// CR and a NUL kept as they are (a file holding one is not to be read:
+// FindUnheldByte). Writes at most capacity - 1 characters and a zero at
+// text (none with capacity 0, text may then be null); gives the characters of the
 // whole file (more than capacity - 1: it does not fit) and, in *encoding,
 // the form to write it back in: its line end is the one most of the file's
 // lines end with (CR LF on a tie), that of new texts when none ends.

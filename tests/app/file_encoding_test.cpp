@@ -85,8 +85,6 @@ TEST_F(EncodingTest, EachSettingReadsTheBytesAndSavesThemBack) {
       {"as many of each", cp437, "a\nb\r\n", "a\nb\n", TextForm::Cp437, false, "a\r\nb\r\n"},
       {"bytes with more CR LF ends", utf8, "\xE9\r\n\xE9\r\n\xE9\n", "\xE9\n\xE9\n\xE9\n",
        TextForm::Bytes, false, "\xE9\r\n\xE9\r\n\xE9\r\n"},
-      {"a lone CR is a soft break", utf8, "soft\rbreak\r\n", "soft\rbreak\n", TextForm::Utf8, false,
-       "soft break\r\n"},
       {"byte-order mark", utf8, mark + "caf\xC3\xA9\r\n", "caf\x82\n", TextForm::Utf8, true, ""},
       {"byte-order mark alone", utf8, mark, "", TextForm::Utf8, true, ""},
       {"Tab and control bytes", utf8, "\t\x01\x1B\x7F\x1F\r\n", "\t\x01\x1B\x7F\x1F\n",
@@ -129,6 +127,72 @@ TEST_F(EncodingTest, EachSettingReadsTheBytesAndSavesThemBack) {
     EXPECT_EQ(Save("[Ret]|y[Ret]"), 0);
     EXPECT_EQ(Contents("text.txt"), c.saved.empty() ? c.file : c.saved);
     EXPECT_EQ(Reports(), std::vector<Report>{});
+  }
+}
+
+// The buffer ends its text at a NUL and takes a lone CR for its soft break,
+// so a file holding either is refused under both settings, whatever its
+// form, with a message of its own, and left as it was; the command line is
+// given the same message. CR LF stays a line end.
+TEST_F(EncodingTest, AFileWithANulOrALoneCrIsRefusedAndLeftAsItIs) {
+  const std::string nul(1, '\0');
+  const std::string mark = "\xEF\xBB\xBF";
+  const char* kNul = "NUL byte (code 0)";
+  const char* kLoneCr = "carriage return (CR)";
+  struct Case {
+    const char* what;
+    std::string file;
+    const char* said;  // a fragment of the refusal; null: read
+    std::string text;  // as read
+  } cases[] = {
+      {"a NUL first", nul + "after\r\n", kNul, ""},
+      {"a NUL in a line", "before" + nul + "after\r\nline2\r\n", kNul, ""},
+      {"a NUL last", "end\n" + nul, kNul, ""},
+      {"a NUL among UTF-8 characters", mark + "caf\xC3\xA9" + nul + "\n", kNul, ""},
+      {"a NUL in a file of bytes", "caf\xE9" + nul, kNul, ""},
+      {"lone CRs in a line", "a\rb\rc\r\n", kLoneCr, ""},
+      {"a lone CR last", "line\r\nlast\r", kLoneCr, ""},
+      {"a CR before CR LF", "a\r\r\nb\n", kLoneCr, ""},
+      {"a lone CR in LF lines", "one\ntwo\rthree\n", kLoneCr, ""},
+      {"a lone CR in a file of bytes", "\xE9\rx", kLoneCr, ""},
+      {"a lone CR after a mark", mark + "a\rb", kLoneCr, ""},
+      {"the first of both says", "cr\r then" + nul, kLoneCr, ""},
+      {"CR LF ends", "one\r\ntwo\r\n", nullptr, "one\ntwo\n"},
+      {"CR LF last, no CR alone", "one\r\n\r\n", nullptr, "one\n\n"},
+  };
+  for (FileEncoding setting : {FileEncoding::Cp437, FileEncoding::Utf8}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (setting == FileEncoding::Utf8 ? ", utf-8" : ", cp437"));
+      world = FileWorld{};
+      Reports().clear();
+      SetFileEncoding(setting);
+      SetTextEncoding(NewTextEncoding());
+      Write("text.txt", c.file);
+      SetText("untouched");
+      name_[0] = '\0';
+      const int16_t loaded = Load("text.txt[Ret]|[F1][Esc]");
+      if (c.said == nullptr) {
+        ASSERT_EQ(loaded, 0);
+        EXPECT_EQ(Text(), c.text);
+        EXPECT_EQ(Save("[Ret]|y[Ret]"), 0);
+      } else {
+        EXPECT_EQ(loaded, -1);
+        EXPECT_EQ(Text(), "untouched");
+        ASSERT_EQ(world.sights.size(), 1u);
+        EXPECT_TRUE(world.sights[0].Shows(c.said));
+        EXPECT_FALSE(world.sights[0].Shows(kNote));
+
+        LoadRefusal refusal;
+        EXPECT_EQ(ReadNamedFile(name_, text_.data(), &refusal), -1);
+        EXPECT_EQ(refusal.error, 0);
+        EXPECT_EQ(refusal.message, c.said == kNul ? MessageFileHoldsNul : MessageFileHoldsLoneCr);
+        EXPECT_EQ(world.sights.size(), 1u);  // the caller says it
+        EXPECT_EQ(Text(), "untouched");
+      }
+      EXPECT_EQ(Contents("text.txt"), c.file);
+      EXPECT_EQ(Names(), std::vector<std::string>{"text.txt"});
+      EXPECT_EQ(Reports(), std::vector<Report>{});
+    }
   }
 }
 

@@ -36,8 +36,9 @@ class LoadTest : public FileTest {
   char name_[FileNameLength + 1];
 };
 
-// Whatever the bytes, the buffer holds them with CR LF turned into LF, up to
-// a zero byte; the limit is the buffer less its terminating zero.
+// The buffer holds the bytes with CR LF turned into LF; the limit is the
+// buffer less its terminating zero. (A NUL or a lone CR is refused: the
+// file-encoding tests.)
 TEST_F(LoadTest, TheTextHoldsTheFileWithLfLineEnds) {
   std::string full(TextBufferSize - 1, 'x');
   full[100] = '\r';
@@ -49,9 +50,7 @@ TEST_F(LoadTest, TheTextHoldsTheFileWithLfLineEnds) {
     std::string text;
   } cases[] = {
       {"first\r\nsecond\r\n", "first\nsecond\n"},
-      {"soft\rbreak\r\n", "soft\rbreak\n"},
       {"unix\nends", "unix\nends"},
-      {std::string("stop\0here", 9), "stop"},
       {"", ""},
       {full, fullText},
   };

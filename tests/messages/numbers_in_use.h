@@ -90,6 +90,8 @@ inline constexpr MessageInUse kMessagesInUse[] = {
     // Reading and saving a file
     {MessageShownAsBytes, 1, ""},
     {MessageNoWildcards, 1, ""},
+    {MessageFileHoldsNul, 1, ""},
+    {MessageFileHoldsLoneCr, 1, ""},
     {MessageChangedOnDiskQuestion, 1, ""},
     // Help files and the help context stack
     {MessageHelpFileNotFound, 1, "s"},

@@ -196,6 +196,39 @@ TEST_F(FileEncodingTest, DecodingKeepsToTheCapacityAndCountsTheWhole) {
   }
 }
 
+// The buffer cannot hold a NUL, nor a CR that is not part of CR LF: the
+// first of them is found wherever it stands; a CR LF is a line end.
+TEST_F(FileEncodingTest, FindsTheFirstByteTheBufferCannotHold) {
+  const std::string nul(1, '\0');
+  struct Case {
+    const char* what;
+    std::string bytes;
+    UnheldByte found;
+  } cases[] = {
+      {"nothing", "", UnheldByte::None},
+      {"LF and CR LF ends", "a\nb\r\nc\r\n", UnheldByte::None},
+      {"UTF-8 and bytes", "caf\xC3\xA9 \xE9\xFF\r\n", UnheldByte::None},
+      {"a NUL alone", nul, UnheldByte::Nul},
+      {"a NUL first", nul + "abc", UnheldByte::Nul},
+      {"a NUL in the middle", "ab" + nul + "c\r\n", UnheldByte::Nul},
+      {"a NUL last", "abc\r\n" + nul, UnheldByte::Nul},
+      {"a CR alone", "\r", UnheldByte::LoneCr},
+      {"a CR in the middle", "a\rb\r\n", UnheldByte::LoneCr},
+      {"a CR last", "a\r\nb\r", UnheldByte::LoneCr},
+      {"a CR before CR LF", "a\r\r\n", UnheldByte::LoneCr},
+      {"an LF before a CR", "a\n\rb", UnheldByte::LoneCr},
+      {"a NUL before a CR", "a" + nul + "\r", UnheldByte::Nul},
+      {"a CR before a NUL", "a\r" + nul, UnheldByte::LoneCr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(FindUnheldByte(c.bytes.data(), static_cast<int>(c.bytes.size())), c.found);
+  }
+  // The count ends the search: a CR LF cut after its CR is a lone CR.
+  EXPECT_EQ(FindUnheldByte("ab\r\n", 3), UnheldByte::LoneCr);
+  EXPECT_EQ(FindUnheldByte("ab\0", 2), UnheldByte::None);
+}
+
 TEST_F(FileEncodingTest, TheLineEndsVariableNamesOnlyTwoEnds) {
   constexpr LineEnd kUntouched = static_cast<LineEnd>(9);
   struct Case {
