@@ -193,7 +193,7 @@ int16_t DosNameHostPath(const char* hostPath, char* name, int size);
 // Folders and regular files (symlinks followed) whatever the form of their
 // names; not ".", "..", hidden names (a leading dot), names without a DOS
 // form, nor names a DOS name cannot reach (a drive's ':', a wildcard, a
-// separator, a control character, a trailing dot). directory
+// separator, a control character, a trailing dot or blank). directory
 // is a DOS name ("" the current directory). Convention 2: 8 when the names
 // cannot all be held; a routine that returns false ends the listing, which
 // then gives DosErrorGeneralFailure.
