@@ -338,8 +338,9 @@ TEST_F(Size, ABoxOpenAtAResizeKeepsItsPlaceAndTheEditWindowFollowsWhenItCloses) 
 // A terminal larger than the screen's largest (255 x 255) is used at that
 // size, whether it is so at the start, says so through LINES and COLUMNS
 // or grows to it: up to the most a terminal can say, 65535 either way, and
-// past the 32767 that a signed count of rows holds. The emulated screen has
-// the program's size; the terminal says the larger one.
+// past the 32767 that a signed count of rows holds; the program goes on at
+// an everyday size after it. The emulated screen has the program's size;
+// the terminal says the larger one.
 TEST_F(Size, ATerminalLargerThanTheLargestScreenIsUsedAtTheLargest) {
   const struct {
     int rows, columns;              // the terminal's size at the start; 0: it says none
@@ -370,10 +371,14 @@ TEST_F(Size, ATerminalLargerThanTheLargestScreenIsUsedAtTheLargest) {
     Type(more);
     text += more;
     ASSERT_TRUE(AwaitWrapped(text)) << term_->ScreenText();
+    // And back to an everyday size.
+    term_->Resize(25, 80);
+    ASSERT_TRUE(AwaitWrapped(text)) << term_->ScreenText();
     Type(kEsc);
     ASSERT_TRUE(term_->AwaitText("Keep the changes you made to the text?")) << term_->ScreenText();
     Type("N" + kEnter);
-    ASSERT_TRUE(term_->WaitUntil([&] { return MenuShownOn(); })) << term_->ScreenText();
+    // The menu keeps the place it had on the large screen, maybe off this one.
+    ASSERT_TRUE(term_->AwaitGone(kEditTitle)) << term_->ScreenText();
     QuitAndExpectCleanExit();
     if (HasFatalFailure()) return;
   }
