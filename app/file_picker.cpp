@@ -154,7 +154,10 @@ int16_t CompareFileListItems(const Item* a, const Item* b) {
   if (parentA != parentB) return parentA ? -1 : 1;
   const bool folderA = IsFolder(a->text);
   if (folderA != IsFolder(b->text)) return folderA ? -1 : 1;
-  return CompareItemTexts(a, b);
+  if (int16_t order = CompareItemTexts(a, b)) return order;
+  // Names that differ only in case collate alike: byte order, capitals first.
+  const int bytes = std::strcmp(a->text, b->text);
+  return static_cast<int16_t>(bytes < 0 ? -1 : bytes > 0 ? 1 : 0);
 }
 
 int16_t PickExistingFile(char* text, uint8_t maxlen, const CallerWords&) {

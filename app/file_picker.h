@@ -13,7 +13,8 @@ namespace orvane {
 
 // Lists the current directory in the box "Existing Files": ".." first when
 // it has a parent, then its folders (a "/" after each name), then its
-// files, sorted, each by the name the field shows (upper case) and only
+// files, sorted, each by the name the field shows (upper case; names that
+// differ only in case each in its own spelling, which opens it) and only
 // when its path from the current directory fits in maxlen. Choosing a
 // folder lists it; a file chosen with KeyReturn replaces text (room for
 // maxlen + 1 bytes) with that path (NOTES/TODO.TXT, ../NOTES.TXT) and gives
@@ -24,7 +25,7 @@ namespace orvane {
 int16_t PickExistingFile(char* text, uint8_t maxlen, const CallerWords& context);
 
 // Orders the picker's list: ".." first, folders before files, each by
-// CompareItemTexts.
+// CompareItemTexts, then names alike in it by their bytes.
 int16_t CompareFileListItems(const Item* a, const Item* b);
 
 // For tests: nothing kept.

@@ -49,17 +49,26 @@ constexpr const char* kLibraryWrongVersion =
 
 constexpr int16_t kStartUpSet = 1;
 
+// Where the start-up's own texts go: standard output, or standard error
+// when standard output takes nothing (closed, or not writable), so that
+// the reason the program ends is still said.
+constexpr int16_t kStartUpOutput = -1;
+
 void Print(const char* text) {
-  PrintOn(1, text);
+  if (!PrintOn(1, text)) PrintOn(2, text);
 }
 
 // A failure text is a format with one string argument: a file name, the
 // overlay's prefix or the terminal type.
-void PrintFormatted(const char* format, const char* argument, int16_t handle = 1) {
+void PrintFormatted(const char* format, const char* argument, int16_t handle = kStartUpOutput) {
   char text[2 * MessageBufferSize];
   const FormatArg args[] = {FormatArg::Text(argument != nullptr ? argument : "")};
   FormatText(text, sizeof text, format != nullptr ? format : "", args);
-  PrintOn(handle, text);
+  if (handle == kStartUpOutput) {
+    Print(text);
+  } else {
+    PrintOn(handle, text);
+  }
 }
 
 [[noreturn]] void EndStartUp() {
@@ -166,15 +175,18 @@ void OpenErrorFileOrFail() {
 
 }  // namespace
 
-void PrintOn(int16_t handle, const char* text) {
+bool PrintOn(int16_t handle, const char* text) {
   std::size_t length = std::strlen(text);
+  bool took = length == 0;
   while (length > 0) {
     uint16_t part = static_cast<uint16_t>(length > 0x7FFF ? 0x7FFF : length);
     int16_t put = DosWrite(handle, text, part);
-    if (put <= 0) return;
+    if (put <= 0) break;
+    took = true;
     text += put;
     length -= static_cast<std::size_t>(put);
   }
+  return took;
 }
 
 void PrintLibraryText(MessageNumber number, const char* argument, int16_t handle) {

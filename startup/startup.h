@@ -51,8 +51,9 @@ MessageNumber TerminalRefusalMessage(int16_t result);
 // code 1.
 void PrintLibraryText(MessageNumber number, const char* argument, int16_t handle);
 
-// Writes text whole on handle, as the start-up's own lines are written.
-void PrintOn(int16_t handle, const char* text);
+// Writes text whole on handle, as the start-up's own lines are written;
+// false when the handle took none of it.
+bool PrintOn(int16_t handle, const char* text);
 
 // For tests: forgets the started flag and the installed release routine.
 void ResetStartUpForTests();

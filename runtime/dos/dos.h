@@ -187,12 +187,13 @@ int16_t DosNameHostPath(const char* hostPath, char* name, int size);
 
 // A list of a directory's entries for the user to choose from, as a name
 // field can name and open them, each handed to routine (context passed on)
-// with its DOS name (in the layer's upper case) and whether it is a folder.
+// with its DOS name and whether it is a folder: the name in the layer's
+// upper case, except where several names differ only in case: each of
+// those in its own spelling, which opens that entry and no other.
 // Folders and regular files (symlinks followed) whatever the form of their
 // names; not ".", "..", hidden names (a leading dot), names without a DOS
 // form, nor names a DOS name cannot reach (a drive's ':', a wildcard, a
-// separator, a control character, a trailing dot or blank; of names that
-// differ only in case, all but the one an upper-case name opens). directory
+// separator, a control character, a trailing dot or blank). directory
 // is a DOS name ("" the current directory). Convention 2: 8 when the names
 // cannot all be held; a routine that returns false ends the listing, which
 // then gives DosErrorGeneralFailure.

@@ -2,7 +2,8 @@
 // DOS finds, which keep DOS's 8.3 rule for wildcard patterns. Every entry a
 // name field can name and open is listed, whatever the length or form of
 // its name; an entry that a DOS name would not reach is left out, so that
-// choosing it never opens another file.
+// choosing it never opens another file. Names that differ only in case are
+// each listed in their own spelling, which opens each one.
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -17,11 +18,10 @@
 namespace orvane {
 namespace {
 
-// One entry as the list takes it: its DOS name, its host spelling, and
-// whether it is a folder, kept one after the other in a block of names.
+// One entry as the list takes it: its DOS name, kept in a block of names,
+// and whether it is a folder.
 struct Entry {
-  int dos;  // offsets into the names block
-  int host;
+  int dos;  // offset into the names block
   bool folder;
 };
 
@@ -39,7 +39,6 @@ struct Listing {
     FreeMemory(names);
   }
   const char* Dos(const Entry& e) const { return names + e.dos; }
-  const char* Host(const Entry& e) const { return names + e.host; }
 
   // Copies into a block twice the size; false when none can be had.
   template <typename T>
@@ -54,9 +53,8 @@ struct Listing {
     *room = wanted;
     return true;
   }
-  bool Add(const char* dos, int dosLength, const char* host, bool folder) {
-    const int hostLength = static_cast<int>(std::strlen(host));
-    const int needed = dosLength + 1 + hostLength + 1;
+  bool Add(const char* dos, int dosLength, bool folder) {
+    const int needed = dosLength + 1;
     if (count == room && !Grow(&entries, &room, count, 64)) return false;
     if (used + needed > size && !Grow(&names, &size, used, needed > 4096 ? needed : 4096))
       return false;
@@ -65,9 +63,6 @@ struct Listing {
     std::memcpy(names + used, dos, static_cast<std::size_t>(dosLength));
     used += dosLength;
     names[used++] = '\0';
-    e.host = used;
-    std::memcpy(names + used, host, static_cast<std::size_t>(hostLength) + 1);
-    used += hostLength + 1;
     e.folder = folder;
     return true;
   }
@@ -94,22 +89,6 @@ int CompareFolded(const char* a, const char* b) {
   }
 }
 
-bool IsUpperCase(const char* dos) {
-  for (; *dos != '\0'; ++dos) {
-    if (DosUpper(*dos) != *dos) return false;
-  }
-  return true;
-}
-
-// Of entries whose names differ only in case, an upper-case name opens the
-// one spelled in upper case, else the first in byte order (the layer's
-// folded match): that one alone is listed.
-bool Opens(const Listing& listing, const Entry& candidate, const Entry& other) {
-  const bool upper = IsUpperCase(listing.Dos(candidate));
-  if (upper != IsUpperCase(listing.Dos(other))) return upper;
-  return std::strcmp(listing.Host(candidate), listing.Host(other)) < 0;
-}
-
 int ReadEntries(DIR* stream, Listing* listing) {
   while (dirent* entry = readdir(stream)) {
     const char* name = entry->d_name;
@@ -121,7 +100,7 @@ int ReadEntries(DIR* stream, Listing* listing) {
     if (fstatat(dirfd(stream), name, &info, 0) != 0) continue;
     const bool folder = S_ISDIR(info.st_mode);
     if (!folder && !S_ISREG(info.st_mode)) continue;
-    if (!listing->Add(dos, length, name, folder)) return DosErrorNotEnoughMemory;
+    if (!listing->Add(dos, length, folder)) return DosErrorNotEnoughMemory;
   }
   return 0;
 }
@@ -138,24 +117,31 @@ int16_t DosListDirectory(const char* directory, DosListRoutine routine, void* co
   closedir(stream);
   if (code != 0) return static_cast<int16_t>(code);
 
-  // Sorted by the folded name, the entries one upper-case name reaches lie
-  // together; the first of each run that opens is handed on.
+  // Sorted by the folded name, names that differ only in case lie together.
+  // Each is handed on in upper case, as the field shows names, unless
+  // another folds to the same: then in its own spelling, which the layer
+  // resolves to that entry before any folded match, so that each of them
+  // is told apart and opens its own file.
   auto** order = static_cast<Entry**>(AllocateMemory(
       sizeof(Entry*) * static_cast<std::size_t>(listing.count > 0 ? listing.count : 1)));
   if (order == nullptr) return DosErrorNotEnoughMemory;
   for (int i = 0; i < listing.count; ++i) order[i] = &listing.entries[i];
   std::sort(order, order + listing.count, [&](const Entry* a, const Entry* b) {
     int folded = CompareFolded(listing.Dos(*a), listing.Dos(*b));
-    return folded != 0 ? folded < 0 : Opens(listing, *a, *b);
+    return folded != 0 ? folded < 0 : std::strcmp(listing.Dos(*a), listing.Dos(*b)) < 0;
   });
+  auto twins = [&](int a, int b) {
+    return a >= 0 && b < listing.count &&
+           CompareFolded(listing.Dos(*order[a]), listing.Dos(*order[b])) == 0;
+  };
   for (int i = 0; i < listing.count; ++i) {
-    if (i > 0 && CompareFolded(listing.Dos(*order[i - 1]), listing.Dos(*order[i])) == 0) continue;
-    char upper[NAME_MAX + 1];
+    const bool ownSpelling = twins(i - 1, i) || twins(i, i + 1);
+    char shown[NAME_MAX + 1];
     const char* dos = listing.Dos(*order[i]);
     int n = 0;
-    for (; dos[n] != '\0'; ++n) upper[n] = DosUpper(dos[n]);
-    upper[n] = '\0';
-    if (!routine(upper, order[i]->folder, context)) {
+    for (; dos[n] != '\0'; ++n) shown[n] = ownSpelling ? dos[n] : DosUpper(dos[n]);
+    shown[n] = '\0';
+    if (!routine(shown, order[i]->folder, context)) {
       code = DosErrorGeneralFailure;
       break;
     }

@@ -470,4 +470,17 @@ bool KeyDecoderHoldsBytes(const KeyDecoder& decoder) {
   return decoder.start < decoder.end;
 }
 
+int EscapeDelayFromSetting(const char* setting) {
+  if (setting == nullptr) return DefaultEscapeDelayMs;
+  const char* p = setting;
+  int delay = 0;
+  int digits = 0;
+  // Digits beyond the limit are counted, not added: no overflow.
+  for (; *p >= '0' && *p <= '9'; ++p, ++digits) {
+    if (delay <= MaxEscapeDelayMs) delay = delay * 10 + (*p - '0');
+  }
+  if (digits == 0 || *p != '\0' || delay > MaxEscapeDelayMs) return DefaultEscapeDelayMs;
+  return delay;
+}
+
 }  // namespace orvane

@@ -15,6 +15,8 @@ namespace orvane {
 constexpr int KeyDecoderBufferSize = 4096;
 constexpr int KeyStringMax = 16;    // bytes of a key string the decoder keeps
 constexpr int KeyStringCount = 96;  // key strings of a terminal's description
+constexpr int DefaultEscapeDelayMs = 25;
+constexpr int MaxEscapeDelayMs = 1000;
 
 // A key string of the terminal's description and the PC bytes it stands for.
 struct KeyString {
@@ -28,7 +30,7 @@ struct KeyDecoderSetup {
   bool utf8 = true;
   // Outside UTF-8: the CP437 byte of each byte 0x80-0xFF, or -1 for none.
   int16_t narrow[128] = {};
-  int escapeDelayMs = 25;
+  int escapeDelayMs = DefaultEscapeDelayMs;
   // The key table (runtime/screen/overlay_loader.h layout): only keys it
   // holds come through; null lets every key through.
   const uint8_t* keyTable = nullptr;
@@ -76,5 +78,10 @@ DecodedKey DecodeKey(KeyDecoder* decoder, int64_t nowMs);
 int64_t KeyDecoderDeadline(const KeyDecoder& decoder);
 
 bool KeyDecoderHoldsBytes(const KeyDecoder& decoder);
+
+// The escape delay an ESCDELAY setting asks for: a whole number of
+// milliseconds from 0 to MaxEscapeDelayMs, in decimal digits alone; the
+// program's own delay for none, or for anything else.
+int EscapeDelayFromSetting(const char* setting);
 
 }  // namespace orvane

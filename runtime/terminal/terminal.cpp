@@ -312,16 +312,20 @@ void Send(const char* bytes, size_t count) {
   WriteAll(term.outFd, bytes, count);
 }
 
-// The terminal's size: as the system has it, else as the description says.
+// The terminal's size: as the system has it, else as the description says
+// (which LINES and COLUMNS may set); capped at the screen's largest here,
+// so that no routine is ever handed more.
 void ReadSize(int* rows, int* columns) {
   winsize size{};
   if (ioctl(term.outFd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
     *rows = size.ws_row;
     *columns = size.ws_col;
-    return;
+  } else {
+    *rows = std::max(TerminfoNumber("lines"), 0);
+    *columns = std::max(TerminfoNumber("cols"), 0);
   }
-  *rows = std::max(TerminfoNumber("lines"), 0);
-  *columns = std::max(TerminfoNumber("cols"), 0);
+  *rows = std::min(*rows, MaxScreenRows);
+  *columns = std::min(*columns, MaxScreenColumns);
 }
 
 // The strings that take the terminal (the alternate screen, keypad mode,

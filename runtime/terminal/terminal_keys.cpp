@@ -172,8 +172,7 @@ void PrepareTerminalKeys() {
   KeyDecoderSetup setup;
   setup.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   if (!setup.utf8) NarrowCharacters(&setup);
-  const char* delay = std::getenv("ESCDELAY");
-  setup.escapeDelayMs = delay != nullptr && *delay != '\0' ? std::atoi(delay) : 25;
+  setup.escapeDelayMs = EscapeDelayFromSetting(std::getenv("ESCDELAY"));
   setup.keyTable = KeySequenceTable();
   setup.keyTableCount = OverlayKeyCount;
   setup.keyTableEntrySize = OverlayKeyEntrySize;

@@ -107,8 +107,9 @@ TEST_F(PickerTest, TheBoxListsTheDirectorysEntriesSorted) {
 
 // Every file a field can name and open is listed, long names and blanks
 // too, and the box grows to the widest; names no DOS name reaches (a drive
-// colon, a wildcard, a backslash, a control byte, a trailing dot) stay out,
-// and of names that differ only in case the one an upper-case name opens.
+// colon, a wildcard, a backslash, a control byte, a trailing dot) stay out;
+// names that differ only in case are each shown in their own spelling,
+// capitals first, and each opens its own file.
 TEST_F(PickerTest, LongNamesAndBlanksAreListedAndTheBoxGrows) {
   WriteFiles({"notes-2027.md", "long name here.txt", "Makefile.am", "README", "Readme", "a:b",
               "star*", "back\\slash", "tab\tname", "odd."});
@@ -116,7 +117,7 @@ TEST_F(PickerTest, LongNamesAndBlanksAreListedAndTheBoxGrows) {
   ASSERT_EQ(world.sights.size(), 1u);
   EXPECT_EQ(ItemRows(world.sights[0], 18),
             (std::vector<std::string>{"../", "LONG NAME HERE.TXT", "MAKEFILE.AM", "NOTES-2027.MD",
-                                      "README", "", "", ""}));
+                                      "README", "Readme", "", ""}));
   // The frame is as wide as the widest name and the marks' two columns.
   EXPECT_EQ(world.sights[0].rows[kFirstItemRow - 3].substr(TextColumn(18) - 3, 22),
             "A====================B");
@@ -129,6 +130,7 @@ TEST_F(PickerTest, LongNamesAndBlanksAreListedAndTheBoxGrows) {
       {"l[Ret]", "LONG NAME HERE.TXT", "long name here.txt"},
       {"[Down][Down][Ret]", "MAKEFILE.AM", "Makefile.am"},
       {"re[Ret]", "README", "README"},
+      {"re[Down][Ret]", "Readme", "Readme"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);

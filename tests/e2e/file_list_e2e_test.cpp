@@ -1,10 +1,12 @@
 // The file list (Ins at a name prompt) in the real program: the folders and
 // every file of a Linux directory, long, blank-holding and accented names
-// too, a folder entered and a file in it opened by its path.
+// too, a folder entered and a file in it opened by its path, and names that
+// differ only in case told apart.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "editor_fixture.h"
@@ -92,6 +94,59 @@ TEST_F(FileList, TheBoxGrowsToTheWidestName) {
   ASSERT_TRUE(Await("Read File: ")) << Screen();
   pty_.Type(kEnter);
   ASSERT_TRUE(Await("wide")) << Screen();
+}
+
+// Names that differ only in case are both listed, each in its own
+// spelling, and each opens its own file; the Save File To prompt's list
+// offers the same, and saving under the name chosen writes that file.
+TEST_F(FileList, NamesThatDifferOnlyInCaseAreBothListedAndEachOpensItsOwnFile) {
+  Write("ABC.TXT", "upper text\n");
+  Write("abc.txt", "lower text\n");
+  Write("other.txt", "other\n");
+  ASSERT_TRUE(Launch(pty_, {"LC_ALL=C.UTF-8"}));
+  const struct {
+    int downs;  // below ".."
+    std::string name, text;
+  } choices[] = {{1, "ABC.TXT", "upper text"}, {2, "abc.txt", "lower text"}};
+  for (const auto& c : choices) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(OpenList());
+    ASSERT_TRUE(ListShows({"../", "ABC.TXT", "abc.txt", "OTHER.TXT"}));
+    std::string keys;
+    for (int i = 0; i < c.downs; ++i) keys += kDown;
+    pty_.Type(keys + kEnter);
+    ASSERT_TRUE(Await("Read File: " + c.name + " ")) << Screen();
+    pty_.Type(kEnter);
+    ASSERT_TRUE(Await(kEditTitle)) << Screen();
+    ASSERT_TRUE(Await(c.text)) << Screen();
+    pty_.Type(kEsc);
+    ASSERT_TRUE(AwaitMenu()) << Screen();
+  }
+
+  // A new text saved over the lower-case one through the list.
+  pty_.Type(Xterm("Up") + kEnter);
+  ASSERT_TRUE(Await(kEditTitle)) << Screen();
+  pty_.Type("new text");
+  ASSERT_TRUE(Await("new text")) << Screen();
+  pty_.Type(kEsc);
+  ASSERT_TRUE(Await("Keep the changes you made to the text?")) << Screen();
+  pty_.Type("Y" + kEnter);
+  ASSERT_TRUE(Await("Save File To:")) << Screen();
+  pty_.Type(kInsert);
+  ASSERT_TRUE(ListShows({"../", "ABC.TXT", "abc.txt", "OTHER.TXT"}));
+  pty_.Type(kDown + kDown + kEnter);
+  ASSERT_TRUE(Await("Save File To: abc.txt ")) << Screen();
+  pty_.Type(kEnter);
+  ASSERT_TRUE(Await("Overwrite existing file?")) << Screen();
+  pty_.Type("Y" + kEnter);
+  ASSERT_TRUE(AwaitMenu()) << Screen();
+  auto read = [&](const char* name) {
+    std::ifstream file(dir_ / name, std::ios::binary);
+    return std::string{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  };
+  EXPECT_EQ(read("abc.txt"), "new text");
+  EXPECT_EQ(read("ABC.TXT"), "upper text\n");
+  QuitAndExpectCleanExit();
 }
 
 }  // namespace

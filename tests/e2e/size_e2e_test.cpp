@@ -335,5 +335,54 @@ TEST_F(Size, ABoxOpenAtAResizeKeepsItsPlaceAndTheEditWindowFollowsWhenItCloses) 
   QuitAndExpectCleanExit();
 }
 
+// A terminal larger than the screen's largest (255 x 255) is used at that
+// size, whether it is so at the start, says so through LINES and COLUMNS
+// or grows to it: up to the most a terminal can say, 65535 either way, and
+// past the 32767 that a signed count of rows holds; the program goes on at
+// an everyday size after it. The emulated screen has the program's size;
+// the terminal says the larger one.
+TEST_F(Size, ATerminalLargerThanTheLargestScreenIsUsedAtTheLargest) {
+  const struct {
+    int rows, columns;              // the terminal's size at the start; 0: it says none
+    std::vector<std::string> env;   // LINES and COLUMNS
+    int grownRows, grownColumns;    // then; 0: no resize
+    int screenRows, screenColumns;  // the program's
+  } cases[] = {
+      {25, 80, {}, 40000, 80, 255, 80},
+      {40000, 300, {}, 65535, 65535, 255, 255},
+      {32768, 80, {}, 0, 0, 255, 80},
+      {0, 0, {"LINES=40000", "COLUMNS=300"}, 0, 0, 255, 255},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.rows) + " x " + std::to_string(c.columns) + ", then " +
+                 std::to_string(c.grownRows) + " x " + std::to_string(c.grownColumns));
+    term_ = std::make_unique<PtyScreen>(c.screenRows, c.screenColumns);
+    term_->SetWindowSize(c.rows, c.columns);
+    std::vector<std::string> env = TestEnvironment({"TERM=xterm-256color", "LC_ALL=C.UTF-8"});
+    env.insert(env.end(), c.env.begin(), c.env.end());
+    ASSERT_TRUE(term_->Start({ORVANE_PROGRAM}, env, dir_.Path().string()));
+    ASSERT_TRUE(term_->WaitUntil([&] { return MenuShownOn(); })) << term_->Output();
+    Type(kEnter);
+    std::string text = Words(40);
+    Type(text);
+    if (c.grownRows > 0) term_->SetWindowSize(c.grownRows, c.grownColumns);
+    ASSERT_TRUE(AwaitWrapped(text)) << term_->ScreenText();
+    const std::string more = " " + Words(30);
+    Type(more);
+    text += more;
+    ASSERT_TRUE(AwaitWrapped(text)) << term_->ScreenText();
+    // And back to an everyday size.
+    term_->Resize(25, 80);
+    ASSERT_TRUE(AwaitWrapped(text)) << term_->ScreenText();
+    Type(kEsc);
+    ASSERT_TRUE(term_->AwaitText("Keep the changes you made to the text?")) << term_->ScreenText();
+    Type("N" + kEnter);
+    // The menu keeps the place it had on the large screen, maybe off this one.
+    ASSERT_TRUE(term_->AwaitGone(kEditTitle)) << term_->ScreenText();
+    QuitAndExpectCleanExit();
+    if (HasFatalFailure()) return;
+  }
+}
+
 }  // namespace
 }  // namespace orvane::test

@@ -210,6 +210,10 @@ TEST_F(Terminal, TerminalsItCannotUseAreRefusedBeforeTheScreenIsTouched) {
       {24, 79, "exec \"$0\"", small},
       {25, 80, "exec \"$0\" </dev/null", notTerminal},
       {25, 80, "\"$0\" | cat; exit ${PIPESTATUS[0]}", notTerminal},
+      // Standard output closed, or taking nothing: the reason comes on
+      // standard error (here the terminal).
+      {25, 80, "exec \"$0\" 2>&1 1>&-", notTerminal},
+      {25, 80, "exec \"$0\" 2>&1 >/dev/full", notTerminal},
       // Known, but without cursor addressing a full screen cannot be kept.
       {25, 80, "TERM=dumb exec \"$0\"", "The terminal type \"dumb\" cannot place the cursor"},
   };

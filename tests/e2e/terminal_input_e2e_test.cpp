@@ -144,6 +144,26 @@ TEST_F(TerminalInput, StrayKeysBetweenTwoCharactersInAPromptLeaveTheTwo) {
   QuitAndExpectCleanExit();
 }
 
+// An ESCDELAY that is no number of milliseconds from 0 to 1000 leaves the
+// program's own delay: Esc alone still answers at once, and a key's
+// sequence still comes through as the key.
+TEST_F(TerminalInput, AnEscapeDelayThatIsNoNumberInRangeLeavesTheProgramsOwn) {
+  for (const char* delay : {"abc", "-5", "99999999999", "4294967296"}) {
+    SCOPED_TRACE(delay);
+    PtyScreen pty(25, 80);
+    ASSERT_TRUE(Launch(pty, {"LC_ALL=C.UTF-8", std::string("ESCDELAY=") + delay}));
+    ASSERT_TRUE(pty.WaitUntil([&] { return pty.Shows("Edit Existing File"); })) << pty.ScreenText();
+    pty.Type(kDown + kEnter);
+    ASSERT_TRUE(pty.AwaitText("Read File:")) << pty.ScreenText();
+    pty.Type(kEsc);
+    ASSERT_TRUE(pty.AwaitGone("Read File:")) << pty.ScreenText();
+    pty.Type(kAltX);
+    ASSERT_TRUE(pty.AwaitText("Do you want to quit Edit?")) << pty.ScreenText();
+    pty.Type("Y" + kEnter);
+    EXPECT_TRUE(ExitedWith(pty.WaitExit(), 0)) << pty.ScreenText();
+  }
+}
+
 TEST_F(TerminalInput, CtrlZStopsTheProgramWithTheTerminalGivenBackAndItGoesOnAsItWas) {
   ExpectToGoOnAfterAStop([&](int) { pty_.Type(Xterm("Ctrl-Z")); }, true);
 }

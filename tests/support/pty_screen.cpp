@@ -89,7 +89,8 @@ std::string DescriptionWithoutRepeat(const std::string& type) {
 
 }  // namespace
 
-PtyScreen::PtyScreen(int rows, int columns) : rows_(rows), columns_(columns) {
+PtyScreen::PtyScreen(int rows, int columns)
+    : rows_(rows), columns_(columns), windowRows_(rows), windowColumns_(columns) {
   vterm_ = vterm_new(rows, columns);
   vterm_set_utf8(vterm_, 1);
   vterm_output_set_callback(vterm_, OnOutput, this);
@@ -133,8 +134,8 @@ bool PtyScreen::Start(const std::vector<std::string>& argv, const std::vector<st
                       const std::string& directory) {
   int slave = -1;
   winsize size{};
-  size.ws_row = static_cast<unsigned short>(rows_);
-  size.ws_col = static_cast<unsigned short>(columns_);
+  size.ws_row = static_cast<unsigned short>(windowRows_);
+  size.ws_col = static_cast<unsigned short>(windowColumns_);
   if (openpty(&master_, &slave, nullptr, nullptr, &size) != 0) return false;
   struct stat device;
   if (fstat(slave, &device) == 0) terminal_ = device.st_rdev;
@@ -418,6 +419,13 @@ void PtyScreen::Resize(int rows, int columns) {
   rows_ = rows;
   columns_ = columns;
   vterm_set_size(vterm_, rows, columns);
+  SetWindowSize(rows, columns);
+}
+
+void PtyScreen::SetWindowSize(int rows, int columns) {
+  windowRows_ = rows;
+  windowColumns_ = columns;
+  if (master_ < 0) return;
   winsize size{};
   size.ws_row = static_cast<unsigned short>(rows);
   size.ws_col = static_cast<unsigned short>(columns);

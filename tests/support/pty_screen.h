@@ -99,6 +99,11 @@ class PtyScreen {
 
   // Changes the size, as a terminal window does (the program gets SIGWINCH).
   void Resize(int rows, int columns);
+  // The size the terminal says it has, apart from the emulated screen's,
+  // for sizes no emulated screen would hold (up to 65535): before Start,
+  // the size the program starts at; afterwards, a resize (SIGWINCH) that
+  // the emulated screen does not follow.
+  void SetWindowSize(int rows, int columns);
 
   // Every byte the program wrote to the terminal so far.
   const std::string& Output() const { return output_; }
@@ -112,6 +117,7 @@ class PtyScreen {
   void ReadUntilClosed(long endMs);
 
   int rows_, columns_;
+  int windowRows_, windowColumns_;  // what the terminal says its size is
   int master_ = -1;
   int report_ = -1;
   int pid_ = -1;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -56,7 +57,7 @@ class DosListTest : public ::testing::Test {
   fs::path previous_;
 };
 
-TEST_F(DosListTest, EveryEntryADosNameReachesIsListedOnce) {
+TEST_F(DosListTest, EveryEntryADosNameReachesIsListed) {
   for (const char* name :
        {"notes-2027.md", "long name here.txt", "Makefile.am", "README", "Readme", "readme", "Zeta",
         "zeta", "a:b", "star*", "what?", "back\\slash", "tab\tname", "odd.", ".hidden"})
@@ -70,15 +71,71 @@ TEST_F(DosListTest, EveryEntryADosNameReachesIsListedOnce) {
   int16_t code = -1;
   EXPECT_EQ(Listed("", &code),
             (std::vector<std::string>{"FOLDER LINK/", "LINK", "LONG NAME HERE.TXT", "MAKEFILE.AM",
-                                      "NOTES/", "NOTES-2027.MD", "README", "ZETA"}));
+                                      "NOTES/", "NOTES-2027.MD", "README", "Readme", "readme",
+                                      "Zeta", "zeta"}));
   EXPECT_EQ(code, 0);
-  // Each name listed opens the entry it was listed for: of case twins, the
-  // upper-case one, else the first in byte order.
-  for (const auto& [name, host] : std::vector<std::pair<const char*, const char*>>{
-           {"README", "README"}, {"ZETA", "Zeta"}, {"MAKEFILE.AM", "Makefile.am"}}) {
+  // Each name listed opens the entry it was listed for.
+  for (const auto& [name, host] :
+       std::vector<std::pair<const char*, const char*>>{{"README", "README"},
+                                                        {"Readme", "Readme"},
+                                                        {"readme", "readme"},
+                                                        {"Zeta", "Zeta"},
+                                                        {"zeta", "zeta"},
+                                                        {"MAKEFILE.AM", "Makefile.am"}}) {
     char path[256];
     ASSERT_EQ(DosHostName(name, path, sizeof path), 0);
     EXPECT_STREQ(path, host);
+  }
+}
+
+// Names that differ only in case are each listed, in their own spelling,
+// which opens that entry and no other; a name without such a twin is
+// listed in upper case. Folders and files are twins too.
+TEST_F(DosListTest, NamesThatDifferOnlyInCaseAreEachListedInTheirOwnSpelling) {
+  struct Case {
+    bool utf8;
+    std::vector<std::string> files, folders;
+    std::vector<std::string> listed;  // in the layer's order, "/" after folders
+  } cases[] = {
+      {false, {"ABC.TXT", "abc.txt"}, {}, {"ABC.TXT", "abc.txt"}},
+      {false, {"abc.txt", "Other.txt"}, {}, {"ABC.TXT", "OTHER.TXT"}},
+      {false, {"readme", "Readme", "README", "x"}, {}, {"README", "Readme", "readme", "X"}},
+      {false, {"Notes.txt"}, {"Notes", "NOTES.TXT"}, {"NOTES/", "NOTES.TXT/", "Notes.txt"}},
+      {false, {"NOTES"}, {"notes"}, {"NOTES", "notes/"}},
+      {true,
+       {"caf\xC3\xA9.txt", "CAF\xC3\x89.TXT", "na\xC3\xAFve"},
+       {},
+       {"CAF\x90.TXT", "caf\x82.txt", "NA\x8BVE"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.listed.front());
+    test::ResetEveryModule();
+    SetFileEncoding(c.utf8 ? FileEncoding::Utf8 : FileEncoding::Cp437);
+    fs::remove_all("d");
+    fs::create_directory("d");
+    for (const std::string& name : c.files) Write(fs::path("d") / name, name);
+    for (const std::string& name : c.folders) {
+      fs::create_directory(fs::path("d") / name);
+      Write(fs::path("d") / name / "id", name + "/");
+    }
+    const std::vector<std::string> listed = Listed("d/");
+    EXPECT_EQ(listed, c.listed);
+    // Each name opens an entry of its own: the files (a folder's "id")
+    // hold their host names, and every one is reached once.
+    std::vector<std::string> reached, entries = c.files;
+    for (const std::string& name : c.folders) entries.push_back(name + "/");
+    for (const std::string& name : listed) {
+      const std::string path = "d/" + name + (name.back() == '/' ? "ID" : "");
+      const int16_t handle = DosOpen(path.c_str(), 0);
+      ASSERT_GE(handle, 0) << path;
+      char bytes[64] = {};
+      EXPECT_GT(DosRead(handle, bytes, sizeof bytes - 1), 0);
+      EXPECT_EQ(DosClose(handle), 0);
+      reached.push_back(bytes);
+    }
+    std::sort(reached.begin(), reached.end());
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(reached, entries);
   }
 }
 

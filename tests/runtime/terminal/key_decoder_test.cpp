@@ -253,5 +253,34 @@ TEST(KeyDecoderLongInput, APasteLongerThanTheBufferKeepsEveryCharacter) {
   EXPECT_EQ(got, expected);
 }
 
+// ESCDELAY counts only as a number of milliseconds from 0 to 1000; anything
+// else leaves the program's own delay.
+TEST(EscapeDelaySetting, OnlyANumberFromZeroToOneThousandCounts) {
+  const struct {
+    const char* setting;
+    int delayMs;
+  } kSettings[] = {
+      {nullptr, DefaultEscapeDelayMs},
+      {"", DefaultEscapeDelayMs},
+      {"0", 0},
+      {"10", 10},
+      {"0100", 100},
+      {"1000", 1000},
+      {"1001", DefaultEscapeDelayMs},
+      {"abc", DefaultEscapeDelayMs},
+      {"-5", DefaultEscapeDelayMs},
+      {"+5", DefaultEscapeDelayMs},
+      {"5ms", DefaultEscapeDelayMs},
+      {" 5", DefaultEscapeDelayMs},
+      {"2.5", DefaultEscapeDelayMs},
+      {"99999999999999999999", DefaultEscapeDelayMs},
+      {"4294967296", DefaultEscapeDelayMs},  // 0 once cut to 32 bits
+  };
+  for (const auto& c : kSettings) {
+    SCOPED_TRACE(c.setting != nullptr ? c.setting : "(not set)");
+    EXPECT_EQ(EscapeDelayFromSetting(c.setting), c.delayMs);
+  }
+}
+
 }  // namespace
 }  // namespace orvane
