@@ -138,7 +138,10 @@ const char* TerminfoString(const char* name) {
 
 int TerminfoNumber(const char* name) {
   if (!terminfo.loaded) return -1;
-  if (terminfo.indexed) {
+  // The size is the library's to fit to the window and the environment
+  // (LINES, COLUMNS), beyond what the table's 16-bit copy can hold.
+  const bool size = std::strcmp(name, "lines") == 0 || std::strcmp(name, "cols") == 0;
+  if (terminfo.indexed && !size) {
     const Slot& slot = SlotOf(name, Kind::Number);
     return slot.name != nullptr ? slot.number : -1;
   }
