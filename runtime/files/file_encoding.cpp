@@ -3,8 +3,11 @@
 #include <langinfo.h>
 #include <strings.h>
 
+#include <algorithm>
 #include <clocale>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "runtime/core/cp437.h"
 
@@ -30,10 +33,20 @@ bool StartsWithMark(const char* bytes, int count) {
 }
 
 // True when every character of the bytes is UTF-8 with a CP437 form.
+// Whether none of the 8 bytes at p has its top bit set.
+bool AsciiWord(const char* p) {
+  uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return (word & 0x8080808080808080u) == 0;
+}
+
 bool AllCp437Characters(const char* bytes, int count) {
   uint8_t byte = 0;
   for (int at = 0; at < count;) {
-    if (static_cast<uint8_t>(bytes[at]) < 0x80) {  // most of a text: no call
+    // Most of a text is ASCII: skipped eight bytes at a time, without a call.
+    while (at + 8 <= count && AsciiWord(bytes + at)) at += 8;
+    if (at == count) break;
+    if (static_cast<uint8_t>(bytes[at]) < 0x80) {
       ++at;
       continue;
     }
@@ -42,6 +55,11 @@ bool AllCp437Characters(const char* bytes, int count) {
     at += length;
   }
   return true;
+}
+
+// Whether a byte of a file is one character of the text as it stands.
+bool Plain(uint8_t byte, bool decode) {
+  return byte != '\r' && byte != '\n' && (byte < 0x80 || !decode);
 }
 
 }  // namespace
@@ -122,11 +140,17 @@ TextEncoding CurrentTextEncoding() {
 }
 
 UnheldByte FindUnheldByte(const char* bytes, int count) {
-  for (int at = 0; at < count; ++at) {
-    if (bytes[at] == '\0') return UnheldByte::Nul;
-    if (bytes[at] == '\r' && (at + 1 == count || bytes[at + 1] != '\n')) return UnheldByte::LoneCr;
+  if (count <= 0) return UnheldByte::None;
+  // Searched for by memchr, which looks at many bytes at a time: the first
+  // NUL, then a lone CR before it.
+  const char* end = bytes + count;
+  const char* nul = static_cast<const char*>(std::memchr(bytes, '\0', count));
+  const char* limit = nul != nullptr ? nul : end;
+  for (const char* cr = static_cast<const char*>(std::memchr(bytes, '\r', limit - bytes));
+       cr != nullptr; cr = static_cast<const char*>(std::memchr(cr + 1, '\r', limit - cr - 1))) {
+    if (cr + 1 == end || cr[1] != '\n') return UnheldByte::LoneCr;
   }
-  return UnheldByte::None;
+  return nul != nullptr ? UnheldByte::Nul : UnheldByte::None;
 }
 
 int DecodeText(const char* bytes, int count, char* text, int capacity, TextEncoding* form) {
@@ -148,6 +172,17 @@ int DecodeText(const char* bytes, int count, char* text, int capacity, TextEncod
   int lfEnds = 0;
   int crLfEnds = 0;
   for (int at = start; at < count;) {
+    // A run of bytes that are characters as they stand (no line end, no
+    // UTF-8 sequence) is copied whole.
+    int run = at;
+    while (run < count && Plain(static_cast<uint8_t>(bytes[run]), decode)) ++run;
+    if (run > at) {
+      const int room = std::max(0, std::min(run - at, capacity - 1 - characters));
+      std::memcpy(text + characters, bytes + at, static_cast<size_t>(room));
+      characters += run - at;
+      at = run;
+      if (at == count) break;
+    }
     uint8_t byte = static_cast<uint8_t>(bytes[at]);
     int length = decode && byte >= 0x80 ? Utf8ToCp437(bytes + at, count - at, &byte) : 1;
     at += length;

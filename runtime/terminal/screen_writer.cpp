@@ -422,6 +422,37 @@ void PutCell(int r, int c, const uint8_t* cell) {
   writer.row = kUnknown;
 }
 
+// Sends cells from column c of row r (the cursor there) up to `to`: the
+// first whatever it is, then as long as they are in its attribute and set
+// and come before the last column, with no blank run to weigh; the column
+// reached.
+int PutPlainCells(int r, const uint8_t* now, int c, int to, int weighedTo) {
+  PutCell(r, c, now + c * 2);
+  ++c;
+  const int end = std::min(to, writer.columns - 1);
+  if (c >= end) return c;
+  if (writer.used + 4 * (end - c) > kOutSize) Flush();
+  uint16_t* shadow = ShadowRow(r);
+  const int pen = writer.pen;
+  const bool blanksWeighed = Erasable(pen);
+  const bool sets = writer.usesLineDrawing;
+  const int set = writer.lineDrawing;
+  char* out = writer.out + writer.used;
+  const int from = c;
+  for (; c < end; ++c) {
+    const uint8_t* cell = now + c * 2;
+    if (cell[1] != pen || (blanksWeighed && cell[0] == BlankCharacter && c >= weighedTo)) break;
+    const WriterGlyph& g = writer.glyphs[cell[0]];
+    if (sets && (g.lineDrawing ? 1 : 0) != set) break;
+    std::memcpy(out, g.bytes, 4);
+    out += g.length;
+    shadow[c] = Packed(cell);
+  }
+  writer.used = static_cast<int>(out - writer.out);
+  if (c > from) writer.column = c;
+  return c;
+}
+
 // The end of the run of cells equal to column c's in the memory screen's row.
 int EqualRunEnd(const uint8_t* now, int c, int to) {
   const uint16_t cell = Packed(now + c * 2);
@@ -443,8 +474,7 @@ bool PutRun(int r, const uint8_t* now, int from, int to) {
     const uint8_t* cell = now + c * 2;
     if (c < weighedTo || cell[0] != BlankCharacter || !Erasable(cell[1])) {
       if (writer.column != c || writer.row != r) MoveTo(r, c);
-      PutCell(r, c, cell);
-      ++c;
+      c = PutPlainCells(r, now, c, to, weighedTo);
       continue;
     }
     const int blankEnd = EqualRunEnd(now, c, writer.columns);
