@@ -52,13 +52,22 @@ int Low(int16_t value) {
   return value & 0xFF;
 }
 
-// Sets n cells to one character and attribute, as 16-bit words (the pair in
-// memory order), which the compiler fills many at a time.
+// Sets n cells to one character and attribute: four cells to a 64-bit
+// word (the pairs in memory order), then the rest one by one.
 void FillCells(uint8_t* cells, int n, uint8_t character, uint8_t attribute) {
-  const uint8_t pair[kCellBytes] = {character, attribute};
-  uint16_t word;
-  std::memcpy(&word, pair, sizeof word);
-  for (int i = 0; i < n; ++i) std::memcpy(cells + i * kCellBytes, &word, sizeof word);
+  uint8_t four[4 * kCellBytes];
+  for (int i = 0; i < 4; ++i) {
+    four[i * kCellBytes] = character;
+    four[i * kCellBytes + 1] = attribute;
+  }
+  uint64_t word;
+  std::memcpy(&word, four, sizeof word);
+  int i = 0;
+  for (; i + 4 <= n; i += 4) std::memcpy(cells + i * kCellBytes, &word, sizeof word);
+  for (; i < n; ++i) {
+    cells[i * kCellBytes] = character;
+    cells[i * kCellBytes + 1] = attribute;
+  }
 }
 
 uint8_t* Cell(const Grid& grid, int row, int column) {
