@@ -229,15 +229,16 @@ int CopyRange(int from, int to, off_t start, off_t end) {
 // reserves nothing ahead), cutting the file back to its old end leaves it
 // as it was, its time of change too.
 int FillInPlace(int temporary, off_t length, const struct stat& old, int fd) {
+  const timespec asItWas[2] = {{0, UTIME_OMIT}, old.st_mtim};
   if (length > 0 && fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, length) != 0 &&
       (errno == ENOSPC || errno == EDQUOT)) {
+    futimens(fd, asItWas);
     return DosErrorDiskFull;
   }
   if (length > old.st_size) {
     if (int code = CopyRange(temporary, fd, old.st_size, length)) {
-      const timespec times[2] = {{0, UTIME_OMIT}, old.st_mtim};
       if (ftruncate(fd, old.st_size) != 0) return DosErrorWriteFault;
-      futimens(fd, times);
+      futimens(fd, asItWas);
       return code;
     }
   }

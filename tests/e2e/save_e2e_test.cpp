@@ -114,8 +114,8 @@ TEST_F(SaveE2e, AFileWrittenInPlaceOnAFullDiskStaysWhole) {
   const std::string first = "1234567890" + old.substr(0, 60);
   ASSERT_TRUE(pty_.WaitUntil([&] { return TextRow(0) == first; })) << Screen();
   ASSERT_TRUE(SaveOver());
-  ASSERT_TRUE(Refused({"The saved text could not be renamed (code 39)", "no room on the disk"},
-                      first));
+  ASSERT_TRUE(
+      Refused({"The saved text could not be renamed (code 39)", "no room on the disk"}, first));
   EXPECT_EQ(FileBytes(file), old);
   EXPECT_EQ(FileBytes(full.Path() / "twin.txt"), old);
   EXPECT_EQ(FileBytes(full.Path() / "edit.$$$"), "1234567890" + old);
