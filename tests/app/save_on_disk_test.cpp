@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -775,6 +776,52 @@ TEST_F(SaveOnDiskTest, AFullDiskLeavesAFileWrittenInPlaceWhole) {
     EXPECT_EQ(Text(), text);
     fs::current_path(dir_);
   }
+}
+
+// On a file system that cannot reserve room ahead (ramfs), a file written
+// in place that cannot grow to the new length is still left whole: what
+// goes beyond its old end is written first, and cut back when that fails.
+// (A limit on the size of the files the process may write stops the growth
+// here, set once the temporary file is written.)
+TEST_F(SaveOnDiskTest, WithoutRoomReservedAheadAFileThatCannotGrowIsLeftWhole) {
+  static const DosFaultHook limiter = {[](DosCall call, const char*, int16_t) {
+                                         const rlimit limit = {4096, 4096};
+                                         if (call == DosCall::Replace)
+                                           setrlimit(RLIMIT_FSIZE, &limit);
+                                         return DosFaultAction{};
+                                       },
+                                       nullptr};
+  ScratchMount ramfs("", "ramfs");
+  if (ramfs.Path().empty()) GTEST_SKIP() << "no file system without fallocate: " << ramfs.Why();
+  fs::current_path(ramfs.Path());
+  Write("old.txt", kOld);
+  fs::create_hard_link("old.txt", "twin.txt");
+  struct stat before;
+  ASSERT_EQ(stat("old.txt", &before), 0);
+  const std::string text = LongText(5000);
+  std::strcpy(text_.data(), text.c_str());
+  std::strcpy(name_, "OLD.TXT");
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    SetDosFaultHook(&limiter);
+    int16_t result = Save("[Ret]|y[Ret]");
+    const std::vector<Report> failed = {{'E', ErrorFileNotRenamed, 31, 2, {"EDIT.$$$", "OLD.TXT"}}};
+    _exit(result == -1 && Reports() == failed ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  struct stat after;
+  ASSERT_EQ(stat("old.txt", &after), 0);
+  EXPECT_EQ(Contents("old.txt"), kOld);
+  EXPECT_EQ(Contents("twin.txt"), kOld);
+  EXPECT_EQ(after.st_size, before.st_size);
+  EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+  EXPECT_EQ(Contents("edit.$$$"), text);
+  fs::current_path(dir_);
 }
 
 }  // namespace
