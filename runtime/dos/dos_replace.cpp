@@ -232,6 +232,8 @@ int FillInPlace(int temporary, off_t length, const struct stat& old, int fd) {
   const timespec asItWas[2] = {{0, UTIME_OMIT}, old.st_mtim};
   if (length > 0 && fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, length) != 0 &&
       (errno == ENOSPC || errno == EDQUOT)) {
+    // Blocks reserved before the disk ran out are given back.
+    ftruncate(fd, old.st_size);
     futimens(fd, asItWas);
     return DosErrorDiskFull;
   }
