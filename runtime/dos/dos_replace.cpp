@@ -227,14 +227,19 @@ int CopyRange(int from, int to, off_t start, off_t end) {
 // reserved first, without changing the file's size, and what goes beyond
 // the old end is written next; should that fail (a file system that
 // reserves nothing ahead), cutting the file back to its old end leaves it
-// as it was, its time of change too.
+// as it was, its time of change too where the user may set it.
 int FillInPlace(int temporary, off_t length, const struct stat& old, int fd) {
   const timespec asItWas[2] = {{0, UTIME_OMIT}, old.st_mtim};
   if (length > 0 && fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, length) != 0 &&
       (errno == ENOSPC || errno == EDQUOT)) {
-    // Blocks reserved before the disk ran out are given back.
-    ftruncate(fd, old.st_size);
-    futimens(fd, asItWas);
+    // Blocks reserved before the disk ran out are given back (cutting the
+    // file at its own end touches its time of change, which is set back
+    // where the user may).
+    struct stat now;
+    if (fstat(fd, &now) == 0 && now.st_blocks > old.st_blocks) {
+      ftruncate(fd, old.st_size);
+      futimens(fd, asItWas);
+    }
     return DosErrorDiskFull;
   }
   if (length > old.st_size) {
