@@ -120,6 +120,12 @@ constexpr MessageNumber MessageFileHoldsNul = 0x8254;
 constexpr MessageNumber MessageFileHoldsLoneCr = 0x8255;
 // The overwrite question when the file changed on the disk since it was read.
 constexpr MessageNumber MessageChangedOnDiskQuestion = 0x8238;
+// A name that reaches no file but a device, a directory, a FIFO or a socket
+// (the name).
+constexpr MessageNumber MessageSaveToDevice = 0x8239;
+constexpr MessageNumber MessageSaveToFolder = 0x823A;
+constexpr MessageNumber MessageSaveToPipe = 0x823B;
+constexpr MessageNumber MessageSaveToSocket = 0x823C;
 
 // --- Library texts: help files, the help context stack and the help viewer -------
 

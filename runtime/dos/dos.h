@@ -31,8 +31,11 @@ enum DosErrorCode : uint8_t {
   DosErrorInvalidDrive = 15,
   DosErrorNotSameDevice = 17,
   DosErrorNoMoreFiles = 18,
-  DosErrorSeek = 25,  // DosSeek to a position outside 0 .. 0x7FFFFFFF
+  DosErrorSeek = 25,        // DosSeek to a position outside 0 .. 0x7FFFFFFF
+  DosErrorWriteFault = 29,  // DosReplace: a file written in place was left holding part of it
   DosErrorGeneralFailure = 31,
+  DosErrorSharingViolation = 32,  // DosCreateBeside, DosReplace: another save's temporary file
+  DosErrorDiskFull = 39,          // DosReplace: no room to write a file in place
 };
 
 // The DOS error code of the last failed call of convention 1; never cleared.
@@ -68,33 +71,51 @@ int16_t DosCreateNew(const char* name, uint16_t permissions);
 // Convention 1: creates leaf (a name without a directory) as a new file in
 // the directory of the file that a write to target reaches: symlinks at
 // target's end are followed, so that leaf lies beside the file they point
-// to. A leaf already there is replaced only when it is a writable regular
-// file with one link; a link, a directory, a device, a FIFO or a file with
-// other links is left alone (error 5). placed (placedSize bytes) receives
-// the leaf's name for reports, through target's directory as given when
-// that is where it lies, also when the call fails.
+// to. The file is this save's own while a handle on it is open: it holds a
+// lock on it, and no other save takes a file of that name so held (error
+// 32, nothing made). A leaf already there is replaced only when no one holds
+// it and it is a writable regular file with one link; a link, a directory,
+// a device, a FIFO or a file with other links is left alone (error 5).
+// placed (placedSize bytes) receives the leaf's name for reports, through
+// target's directory as given when that is where it lies, also when the
+// call fails.
 int16_t DosCreateBeside(const char* target, const char* leaf, char* placed, int placedSize);
 constexpr int DosPlacedNameSize = 256;
 
+// Convention 1: a second handle on the file that handle is open on, with
+// the same position; the file stays open, with its lock, until both close.
+int16_t DosDuplicateHandle(int16_t handle);
+
 // Convention 2: the whole, committed file leaf that DosCreateBeside made for
-// target takes target's place in one step, so target never lacks a name.
-// A symlink stays one, and the file it points to is replaced; the old file's
-// permission bits, owner and group are kept (the set-user and set-group bits
-// only with the owner). A file with other links, or whose owner or group
-// cannot be given to leaf, is written over in place instead and leaf is
-// then removed. Error 5 when target is read-only, a directory, a device or
-// a FIFO; the text is then still in leaf. Leaf being target's file itself
-// leaves nothing to do.
-int16_t DosReplace(const char* target, const char* leaf);
+// target, open as handle (which stays open), takes target's place in one
+// step, so target never lacks a name. Only the file open as handle moves:
+// when leaf no longer names it (another program removed it or put another
+// file in its place), nothing does (error 32). A symlink stays one, and the
+// file it points to is replaced; the old file's permission bits, owner and
+// group are kept (the set-user and set-group bits only with the owner). A
+// file with other links, or whose owner or group cannot be given to leaf,
+// is written over in place instead and leaf is then removed: room for the
+// whole text is made sure of first, and without it the old file is left as
+// it was (error 39); a write that fails once the old text is touched gives
+// error 29, the file then holding part of the text. Error 5 when target is
+// read-only, a directory, a device or a FIFO. The text is still in leaf
+// whenever the call fails. Leaf being target's file itself leaves nothing
+// to do.
+int16_t DosReplace(const char* target, const char* leaf, int16_t handle);
+
+// What a name or handle reaches.
+enum class DosEntryKind : uint8_t { File, Folder, Device, Pipe, Socket };
 
 // Which file a name or handle reaches, and how it stood when asked: the
-// device and file numbers, the size, the time of the last change.
+// device and file numbers, the size, the time of the last change, and what
+// kind of entry it is.
 struct DosFileStamp {
   uint64_t device;
   uint64_t file;
   int64_t size;
   int64_t changedSeconds;
   int64_t changedNanoseconds;
+  DosEntryKind kind;
 };
 // Convention 2; a name's symlinks are followed.
 int16_t DosGetFileStamp(int16_t handle, DosFileStamp* stamp);

@@ -155,6 +155,14 @@ int16_t DosClose(int16_t handle) {
   return code != 0 ? FailDos(code) : 0;
 }
 
+int16_t DosDuplicateHandle(int16_t handle) {
+  if (handle < 0) return FailDos(DosErrorInvalidHandle);
+  int fd = fcntl(handle, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0)
+    return FailDos(errno == EBADF ? int{DosErrorInvalidHandle} : DosErrorFromErrno(errno));
+  return AcceptDosHandle(fd, false);
+}
+
 int16_t DosRead(int16_t handle, void* buffer, uint16_t count) {
   DosFaultAction fault = AskDosFaultHook(DosCall::Read, nullptr, handle);
   if (Fails(fault)) return FailDos(fault.error);

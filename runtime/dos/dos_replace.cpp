@@ -1,8 +1,17 @@
 // The host services a safe save needs and DOS lacks: a file created only
 // where no entry stands, the temporary file made beside the file a save
-// reaches, and that file replaced in one step with what the user sees of it
-// kept (symlinks, owner, group, permission bits, other hard links); and the
-// stamp that tells whether a file changed since it was read.
+// reaches and held as that save's own, and that file replaced in one step
+// with what the user sees of it kept (symlinks, owner, group, permission
+// bits, other hard links); and the stamp that tells whether a file changed
+// since it was read.
+//
+// A temporary file is one save's own through a lock on its open file
+// description (an OFD lock): taken before anything is written to it, held
+// by the save's handles until the replace is done, and released by the
+// kernel however the save ends. Another save replaces a file of that name
+// only when it can take the lock itself, and only while the name still
+// reaches the file it locked; the replace moves the file only when the name
+// still reaches the file open as its handle.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -100,12 +109,75 @@ int CreateNewFile(const char* path, mode_t permissions) {
   return open(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, permissions);
 }
 
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// True when path itself (not a link to it) names the file open as fd.
+bool NamesFile(const char* path, int fd) {
+  struct stat named;
+  struct stat open;
+  return lstat(path, &named) == 0 && fstat(fd, &open) == 0 && SameFile(named, open);
+}
+
+// Takes the whole file open as fd (for writing) for this save: false when
+// another save holds it. A file system without locks takes none, and the
+// check by file number before a file moves still keeps each save to its own.
+bool LockFile(int fd) {
+  struct flock lock = {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  if (fcntl(fd, F_OFD_SETLK, &lock) == 0) return true;
+  return errno != EAGAIN && errno != EACCES;
+}
+
 // A temporary file left by an earlier save may be replaced only when it is
 // nothing but that: a writable regular file with no other name.
-bool IsPlainLeftover(const char* path) {
-  struct stat info;
-  return lstat(path, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1 &&
-         !IsDosReadOnly(info);
+bool IsPlainLeftover(const struct stat& info) {
+  return S_ISREG(info.st_mode) && info.st_nlink == 1 && !IsDosReadOnly(info);
+}
+
+// How often the temporary file is made again after another save took the
+// name between the creation and the lock: each time, that save has its own
+// file there, so one more attempt finds it held.
+constexpr int CreateAttempts = 4;
+
+// Creates path as a new file held by this save: the descriptor, or -1 with
+// errno (EEXIST when a name stands there, EAGAIN when another save took the
+// new file for a leftover before it was locked and removed it).
+int CreateOwnFile(const char* path) {
+  int fd = CreateNewFile(path, 0666);
+  if (fd < 0) return -1;
+  if (LockFile(fd) && NamesFile(path, fd)) return fd;
+  close(fd);
+  errno = EAGAIN;
+  return -1;
+}
+
+// Removes the temporary file that stands at path when it is a leftover: a
+// plain file that no save holds, still under its name once it is locked. 0
+// once it is gone (also when it went meanwhile), else the DOS error.
+int RemoveLeftover(const char* path) {
+  struct stat named;
+  if (lstat(path, &named) != 0) return errno == ENOENT ? 0 : DosErrorFromErrno(errno);
+  if (!IsPlainLeftover(named)) return DosErrorAccessDenied;
+  int fd = open(path, O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return errno == ENOENT ? 0 : int{DosErrorAccessDenied};
+  struct stat opened;
+  int code = 0;
+  if (fstat(fd, &opened) != 0) {
+    code = DosErrorAccessDenied;
+  } else if (!SameFile(opened, named)) {
+    code = 0;  // another file came meanwhile: it is looked at afresh
+  } else if (!IsPlainLeftover(opened)) {
+    code = DosErrorAccessDenied;
+  } else if (!LockFile(fd)) {
+    code = DosErrorSharingViolation;
+  } else if (NamesFile(path, fd) && unlink(path) != 0 && errno != ENOENT) {
+    code = DosErrorFromErrno(errno);
+  }
+  close(fd);
+  return code;
 }
 
 void CommitDirectoryPath(const char* directory) {
@@ -127,41 +199,77 @@ int RenameToNewName(const char* from, const char* to) {
   return result == 0 ? 0 : DosErrorFromErrno(errno);
 }
 
-// Copies the whole of from over to, which ends where the copy ends.
-int CopyWhole(int from, int to) {
+// Copies bytes start .. end of the temporary file to the same place in to:
+// 0, DosErrorDiskFull when the disk takes no more, else the DOS error.
+int CopyRange(int from, int to, off_t start, off_t end) {
   char buffer[CopyBlock];
-  off_t total = 0;
-  for (;;) {
-    ssize_t got = read(from, buffer, sizeof buffer);
+  for (off_t at = start; at < end;) {
+    off_t want = end - at < CopyBlock ? end - at : CopyBlock;
+    ssize_t got = pread(from, buffer, static_cast<size_t>(want), at);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return DosErrorFromErrno(errno);
-    if (got == 0) break;
+    if (got == 0) return DosErrorGeneralFailure;  // the temporary file is shorter than it was
     for (ssize_t done = 0; done < got;) {
-      ssize_t put = write(to, buffer + done, static_cast<size_t>(got - done));
+      ssize_t put = pwrite(to, buffer + done, static_cast<size_t>(got - done), at + done);
       if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) return put < 0 ? DosErrorFromErrno(errno) : int{DosErrorGeneralFailure};
+      if (put == 0 || (put < 0 && (errno == ENOSPC || errno == EDQUOT))) return DosErrorDiskFull;
+      if (put < 0) return DosErrorFromErrno(errno);
       done += put;
     }
-    total += got;
+    at += got;
   }
-  return ftruncate(to, total) == 0 ? 0 : DosErrorFromErrno(errno);
+  return 0;
 }
 
-// Writes the temporary file's text into the old file itself, which keeps
-// its other names and its owner; the temporary file goes once that is
-// committed. Should the writing fail, the temporary file still holds the
-// whole text.
-int WriteInPlace(int temporary, const struct stat& old, const Place& place) {
+// Writes length bytes of the temporary file's text over the old file open
+// as fd (as old says it stood), ending it there. Nothing of the old text
+// changes until room for the whole new text is sure: the blocks are
+// reserved first, without changing the file's size, and what goes beyond
+// the old end is written next; should that fail (a file system that
+// reserves nothing ahead), cutting the file back to its old end leaves it
+// as it was, its time of change too where the user may set it.
+int FillInPlace(int temporary, off_t length, const struct stat& old, int fd) {
+  const timespec asItWas[2] = {{0, UTIME_OMIT}, old.st_mtim};
+  if (length > 0 && fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, length) != 0 &&
+      (errno == ENOSPC || errno == EDQUOT)) {
+    // Blocks reserved before the disk ran out are given back (cutting the
+    // file at its own end touches its time of change, which is set back
+    // where the user may).
+    struct stat now;
+    if (fstat(fd, &now) == 0 && now.st_blocks > old.st_blocks) {
+      ftruncate(fd, old.st_size);
+      futimens(fd, asItWas);
+    }
+    return DosErrorDiskFull;
+  }
+  if (length > old.st_size) {
+    if (int code = CopyRange(temporary, fd, old.st_size, length)) {
+      if (ftruncate(fd, old.st_size) != 0) return DosErrorWriteFault;
+      futimens(fd, asItWas);
+      return code;
+    }
+  }
+  // From here on the old text is overwritten: a failure leaves part of it.
+  if (CopyRange(temporary, fd, 0, length < old.st_size ? length : old.st_size) != 0 ||
+      (length < old.st_size && ftruncate(fd, length) != 0) || fsync(fd) != 0) {
+    return DosErrorWriteFault;
+  }
+  return 0;
+}
+
+// Writes the temporary file's text (length bytes) into the old file
+// itself, which keeps its other names and its owner; the temporary file
+// goes once that is committed. Should the writing fail, the temporary file
+// still holds the whole text.
+int WriteInPlace(int temporary, off_t length, const struct stat& old, const Place& place) {
   int fd = open(place.final, O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return DosErrorFromErrno(errno);
   struct stat now;
   // Another file in its place since it was looked at is not written.
-  int code = fstat(fd, &now) != 0 || now.st_dev != old.st_dev || now.st_ino != old.st_ino
-                 ? DosErrorAccessDenied
-                 : CopyWhole(temporary, fd);
-  if (code == 0 && fsync(fd) != 0) code = DosErrorFromErrno(errno);
-  if (close(fd) != 0 && code == 0 && errno != EINTR) code = DosErrorFromErrno(errno);
-  if (code == 0) unlink(place.temporary);
+  int code = fstat(fd, &now) != 0 || !SameFile(now, old) ? int{DosErrorAccessDenied}
+                                                         : FillInPlace(temporary, length, now, fd);
+  if (close(fd) != 0 && code == 0 && errno != EINTR) code = DosErrorWriteFault;
+  if (code == 0 && NamesFile(place.temporary, temporary)) unlink(place.temporary);
   return code;
 }
 
@@ -173,11 +281,11 @@ int ReplaceWith(int temporary, const struct stat& made, const Place& place) {
     return errno == ENOENT ? RenameToNewName(place.temporary, place.final)
                            : DosErrorFromErrno(errno);
   }
-  if (old.st_dev == made.st_dev && old.st_ino == made.st_ino) return 0;
+  if (SameFile(old, made)) return 0;
   if (!S_ISREG(old.st_mode) || IsDosReadOnly(old)) return DosErrorAccessDenied;
   bool ownerKept = (old.st_uid == made.st_uid && old.st_gid == made.st_gid) ||
                    fchown(temporary, old.st_uid, old.st_gid) == 0;
-  if (old.st_nlink > 1 || !ownerKept) return WriteInPlace(temporary, old, place);
+  if (old.st_nlink > 1 || !ownerKept) return WriteInPlace(temporary, made.st_size, old, place);
   // With the owner kept, the set-user and set-group bits may follow it.
   if (fchmod(temporary, old.st_mode & 07777) != 0) return DosErrorFromErrno(errno);
   if (rename(place.temporary, place.final) != 0) return DosErrorFromErrno(errno);
@@ -190,6 +298,23 @@ void FillStamp(const struct stat& info, DosFileStamp* stamp) {
   stamp->size = info.st_size;
   stamp->changedSeconds = info.st_mtim.tv_sec;
   stamp->changedNanoseconds = info.st_mtim.tv_nsec;
+  switch (info.st_mode & S_IFMT) {
+    case S_IFREG:
+      stamp->kind = DosEntryKind::File;
+      break;
+    case S_IFDIR:
+      stamp->kind = DosEntryKind::Folder;
+      break;
+    case S_IFIFO:
+      stamp->kind = DosEntryKind::Pipe;
+      break;
+    case S_IFSOCK:
+      stamp->kind = DosEntryKind::Socket;
+      break;
+    default:
+      stamp->kind = DosEntryKind::Device;
+      break;
+  }
 }
 
 }  // namespace
@@ -217,43 +342,35 @@ int16_t DosCreateBeside(const char* target, const char* leaf, char* placed, int 
   if (int code = FindPlace(host, leaf, &place)) return FailDos(code);
   if (placed != nullptr && placedSize > 0) NamePlace(target, host, place, leaf, placed, placedSize);
 
-  int fd = CreateNewFile(place.temporary, 0666);
-  int error = fd < 0 ? errno : 0;
-  if (error == EEXIST) {
-    if (!IsPlainLeftover(place.temporary)) return FailDos(DosErrorAccessDenied);
-    if (unlink(place.temporary) != 0) {
-      error = errno;
-    } else {
-      fd = CreateNewFile(place.temporary, 0666);
-      error = fd < 0 ? errno : 0;
-    }
+  int fd = -1;
+  for (int attempt = 0; fd < 0 && attempt < CreateAttempts; ++attempt) {
+    fd = CreateOwnFile(place.temporary);
+    if (fd >= 0 || errno == EAGAIN) continue;
+    // Creating fails on ENOENT only when a directory on the way is missing.
+    if (errno == ENOENT) return FailDos(DosErrorPathNotFound);
+    if (errno != EEXIST) return FailDos(DosErrorFromErrno(errno));
+    if (int code = RemoveLeftover(place.temporary)) return FailDos(code);
   }
-  // Creating fails on ENOENT only when a directory on the way is missing.
-  if (fd < 0)
-    return FailDos(error == ENOENT ? int{DosErrorPathNotFound} : DosErrorFromErrno(error));
+  if (fd < 0) return FailDos(DosErrorSharingViolation);
   int16_t handle = AcceptDosHandle(fd, true);
   if (handle >= 0) TellDosFaultHookOpened(leaf, handle);
   return handle;
 }
 
-int16_t DosReplace(const char* target, const char* leaf) {
+int16_t DosReplace(const char* target, const char* leaf, int16_t handle) {
   DosFaultAction fault = AskDosFaultHook(DosCall::Replace, target, -1);
   if (fault.kind == DosFaultAction::Fail) return fault.error;
   HostName host;
   if (int code = ResolveDosName(target, &host)) return static_cast<int16_t>(code);
   Place place;
   if (int code = FindPlace(host, leaf, &place)) return static_cast<int16_t>(code);
-  int temporary = open(place.temporary, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (temporary < 0) {
-    return static_cast<int16_t>(errno == ENOENT ? int{DosErrorFileNotFound}
-                                                : int{DosErrorAccessDenied});
-  }
   struct stat made;
-  int code = fstat(temporary, &made) != 0 || !S_ISREG(made.st_mode) || made.st_nlink != 1
-                 ? int{DosErrorAccessDenied}
-                 : ReplaceWith(temporary, made, place);
-  close(temporary);
-  if (code != 0) return static_cast<int16_t>(code);
+  if (handle < 0 || fstat(handle, &made) != 0) return DosErrorInvalidHandle;
+  // Only the file written moves: under this save's lock no other save
+  // changes what the name reaches, so what it reaches now is what moves.
+  if (!NamesFile(place.temporary, handle)) return DosErrorSharingViolation;
+  if (!S_ISREG(made.st_mode) || made.st_nlink != 1) return DosErrorAccessDenied;
+  if (int code = ReplaceWith(handle, made, place)) return static_cast<int16_t>(code);
   CommitDirectoryPath(place.directory);
   RememberSpelling(host);
   return 0;

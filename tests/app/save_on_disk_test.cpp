@@ -1,17 +1,24 @@
 // What a save leaves on a Linux user's disk: a symlink stays a symlink and
 // the file it points to gets the text, hard links stay one file, owner,
 // group and mode stay; a temporary file left in the way is never followed
-// or written through; a read-only current directory, another file system, a
-// full disk and a kill before the replace lose nothing; and the overwrite
-// question says when the file changed on the disk since it was read.
+// or written through, and one that another save holds is never taken; only
+// the file written takes the target's place; a name that reaches no file is
+// refused; a read-only current directory, another file system, a full disk
+// (also for a file written in place) and a kill before the replace lose
+// nothing; and the overwrite question says when the file changed on the
+// disk since it was read.
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -68,6 +75,30 @@ std::vector<std::string> TemporaryFiles(const fs::path& dir) {
     if (name == "edit.$$$") found.push_back(fs::relative(it->path(), dir).string());
   }
   return found;
+}
+
+// Opens path and locks it as a save in progress holds its temporary file:
+// the descriptor, or -1.
+int HoldAsASaveDoes(const char* path) {
+  int fd = open(path, O_RDWR | O_CLOEXEC);
+  struct flock lock = {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  if (fd >= 0 && fcntl(fd, F_OFD_SETLK, &lock) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// A text of length bytes in lines of 60 characters, none of which the
+// edit window wraps.
+std::string LongText(int length) {
+  std::string text;
+  while (static_cast<int>(text.size()) < length)
+    text += text.size() % 61 == 60 ? '\n' : static_cast<char>('a' + text.size() % 26);
+  text.resize(static_cast<std::size_t>(length));
+  return text;
 }
 
 void EmptyDirectory(const fs::path& dir) {
@@ -507,6 +538,290 @@ TEST_F(SaveOnDiskTest, TheOverwriteQuestionSaysWhenTheFileReadHasChanged) {
     EXPECT_EQ(Contents(c.file), "first line\r\nsecond line\r\n");
     EXPECT_EQ(Reports(), std::vector<Report>{});
   }
+}
+
+// A temporary file that another save holds is its own: this save is refused
+// with a report that says so, and leaves it and the target as they were;
+// once the other save lets it go, it is a leftover that the next save takes.
+TEST_F(SaveOnDiskTest, ATemporaryFileThatAnotherSaveHoldsIsNeverTaken) {
+  Write("old.txt", kOld);
+  Write("edit.$$$", "another save's text");
+  const ino_t theirs = FactsOf("edit.$$$").inode;
+  int held = HoldAsASaveDoes("edit.$$$");
+  ASSERT_GE(held, 0) << std::strerror(errno);
+  std::strcpy(name_, "OLD.TXT");
+  EXPECT_EQ(Save("[Ret]|y[Ret]"), -1);
+  EXPECT_EQ(Reports(), (std::vector<Report>{{'E', ErrorFileNotCreated, 32, 2, {"EDIT.$$$"}}}));
+  EXPECT_EQ(Contents("old.txt"), kOld);
+  EXPECT_EQ(Contents("edit.$$$"), "another save's text");
+  EXPECT_EQ(FactsOf("edit.$$$").inode, theirs);
+  EXPECT_EQ(Text(), kText);
+
+  close(held);
+  Reports().clear();
+  EXPECT_EQ(Save("[Ret]|y[Ret]"), 0);
+  EXPECT_EQ(Reports(), std::vector<Report>{});
+  EXPECT_EQ(Contents("old.txt"), kOnDisk);
+  EXPECT_EQ(TemporaryFiles(dir_), std::vector<std::string>{});
+}
+
+// Only the file written takes the target's place: another file put under
+// the temporary file's name after it was written (by a program that does
+// not ask for the lock) is not moved, and the save says so.
+TEST_F(SaveOnDiskTest, OnlyTheFileWrittenTakesTheTargetsPlace) {
+  static const DosFaultHook swapper = {[](DosCall call, const char*, int16_t) {
+                                         if (call == DosCall::Replace) {
+                                           Write("stranger", "a stranger's text");
+                                           fs::rename("stranger", "edit.$$$");
+                                         }
+                                         return DosFaultAction{};
+                                       },
+                                       nullptr};
+  Write("old.txt", kOld);
+  std::strcpy(name_, "OLD.TXT");
+  SetDosFaultHook(&swapper);
+  EXPECT_EQ(Save("[Ret]|y[Ret]"), -1);
+  SetDosFaultHook(nullptr);
+  EXPECT_EQ(Reports(),
+            (std::vector<Report>{{'E', ErrorFileNotRenamed, 32, 2, {"EDIT.$$$", "OLD.TXT"}}}));
+  EXPECT_EQ(Contents("old.txt"), kOld);
+  EXPECT_EQ(Contents("edit.$$$"), "a stranger's text");
+  EXPECT_EQ(Text(), kText);
+}
+
+// Two editors saving a.txt and b.txt in one directory at the same moment,
+// each answering the overwrite question, round after round: each file gets
+// its own editor's text, or that editor is told that the other's save holds
+// the temporary file and its file is left as it was; no text is lost or
+// goes to the other file, and no temporary file is left.
+TEST_F(SaveOnDiskTest, TwoSavesInOneDirectoryAtOnceKeepEachTextToItsFile) {
+  constexpr int kRounds = 100;
+  enum Outcome { Saved, InUse, Other, Outcomes };
+  struct Editor {
+    const char* name;
+    const char* file;
+    const char* text;
+    const char* old;
+  } editors[] = {{"A.TXT", "a.txt", "the text of a\n", "a as it was\n"},
+                 {"B.TXT", "b.txt", "the text of b\n", "b as it was\n"}};
+  int outcomes[Outcomes] = {};
+  int losses = 0, swaps = 0, leftovers = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    for (const Editor& e : editors) Write(e.file, e.old);
+    int gate[2];
+    ASSERT_EQ(pipe(gate), 0);
+    pid_t pids[2];
+    for (int i = 0; i < 2; ++i) {
+      pids[i] = fork();
+      ASSERT_GE(pids[i], 0);
+      if (pids[i] == 0) {
+        // A library file of its own: the parent's shares its position.
+        CloseMessageLibrary();
+        if (OpenMessageLibrary() != 0) _exit(Other);
+        close(gate[1]);
+        char byte;
+        if (read(gate[0], &byte, 1) != 0) _exit(Other);  // both start when the gate opens
+        std::strcpy(text_.data(), editors[i].text);
+        std::strcpy(name_, editors[i].name);
+        Reports().clear();
+        int16_t result = Save("[Ret]|y[Ret]");
+        const std::vector<Report> inUse = {{'E', ErrorFileNotCreated, 32, 2, {"EDIT.$$$"}}};
+        if (result == 0 && Reports().empty()) _exit(Saved);
+        _exit(result == -1 && Reports() == inUse ? InUse : Other);
+      }
+    }
+    close(gate[0]);
+    close(gate[1]);
+    for (int i = 0; i < 2; ++i) {
+      int status = 0;
+      ASSERT_EQ(waitpid(pids[i], &status, 0), pids[i]);
+      int outcome =
+          WIFEXITED(status) && WEXITSTATUS(status) < Outcomes ? WEXITSTATUS(status) : int{Other};
+      ++outcomes[outcome];
+      const std::string now = Contents(editors[i].file);
+      if (now == editors[1 - i].text) {
+        ++swaps;
+      } else if (now != (outcome == Saved ? editors[i].text : editors[i].old)) {
+        ++losses;
+      }
+    }
+    if (!TemporaryFiles(dir_).empty()) {
+      ++leftovers;
+      fs::remove("edit.$$$");
+    }
+  }
+  std::printf(
+      "%d rounds, %d saves: %d saved, %d refused as in use, %d other failures; "
+      "%d lost, %d swapped, %d temporary files left\n",
+      kRounds, 2 * kRounds, outcomes[Saved], outcomes[InUse], outcomes[Other], losses, swaps,
+      leftovers);
+  EXPECT_EQ(losses, 0);
+  EXPECT_EQ(swaps, 0);
+  EXPECT_EQ(outcomes[Other], 0);
+  EXPECT_EQ(leftovers, 0);
+  EXPECT_GE(outcomes[Saved], kRounds);  // in each round at least one of the two
+}
+
+// A name that reaches a device, a directory, a FIFO or a socket (also
+// through a symlink) is refused at the prompt with what it is, before any
+// temporary file is made; the user is back in the field, and then in the
+// edit window with the text.
+TEST_F(SaveOnDiskTest, ANameThatReachesNoFileIsRefusedAtThePrompt) {
+  struct Case {
+    const char* what;
+    void (*arrange)();
+    const char* name;
+    const char* shown;  // the start of the message
+  } cases[] = {
+      {"/dev/null", [] {}, "/dev/null", "\"/DEV/NULL\" is a device, not a file"},
+      {"/dev/tty", [] {}, "/dev/tty", "\"/DEV/TTY\" is a device, not a file"},
+      {"a symlink to /dev/null", [] { fs::create_symlink("/dev/null", "null.txt"); }, "null.txt",
+       "\"NULL.TXT\" is a device, not a file"},
+      {"a directory", [] {}, "other", "\"OTHER\" is a directory, not a file"},
+      {"a directory named with a separator", [] {}, "other/", "\"OTHER/\" is a directory"},
+      {"a FIFO", [] { ASSERT_EQ(mkfifo("fifo.txt", 0600), 0); }, "fifo.txt",
+       "\"FIFO.TXT\" is a pipe (FIFO), not a file"},
+      {"a socket",
+       [] {
+         int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un address = {};
+         address.sun_family = AF_UNIX;
+         std::strcpy(address.sun_path, "sock.txt");
+         ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+         close(fd);
+       },
+       "sock.txt", "\"SOCK.TXT\" is a socket, not a file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    StartCase();
+    c.arrange();
+    const Facts before = FactsOf(c.name);
+    const Facts systemBefore = FactsOf("/dev/edit.$$$");
+    EXPECT_EQ(Save(std::string(c.name) + "[Ret]|[F1][Esc]|[F1][Esc]"), -1);
+    EXPECT_EQ(Reports(), std::vector<Report>{});
+    ASSERT_EQ(world.sights.size(), 2u);
+    EXPECT_TRUE(world.sights[0].Shows(c.shown));
+    EXPECT_TRUE(world.sights[1].Shows(" Save File To: "));
+    EXPECT_FALSE(world.sights[1].Shows("not a file"));
+    EXPECT_EQ(FactsOf(c.name).type, before.type);
+    EXPECT_EQ(TemporaryFiles(dir_), std::vector<std::string>{});
+    EXPECT_EQ(FactsOf("/dev/edit.$$$").inode, systemBefore.inode);
+    EXPECT_EQ(Text(), kText);
+  }
+}
+
+// A file written in place (one with a second hard link, or whose owner the
+// user cannot give back) on a disk without room for the new text: the save
+// fails saying so, the file and its other names hold the old text as it
+// was, and the temporary file the whole new one.
+TEST_F(SaveOnDiskTest, AFullDiskLeavesAFileWrittenInPlaceWhole) {
+  // Four pages: the old file takes one, the filler one, the temporary file
+  // the other two, and writing in place would need one more.
+  constexpr int kPage = 4096;
+  const std::string text = LongText(kPage + 904);
+  struct Case {
+    const char* what;
+    bool asNobody;  // saved as nobody over root's file that all may write
+  } cases[] = {{"a second hard link", false}, {"an owner that cannot be kept", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.asNobody && geteuid() != 0) {
+      std::printf("skipped %s: needs root to save as another user (nobody)\n", c.what);
+      continue;
+    }
+    ScratchMount full("size=16k,mode=0777");
+    if (full.Path().empty()) GTEST_SKIP() << "no small file system to fill: " << full.Why();
+    fs::current_path(full.Path());
+    Write("old.txt", kOld);
+    if (c.asNobody) {
+      ASSERT_EQ(chmod("old.txt", 0666), 0);
+    } else {
+      fs::create_hard_link("old.txt", "twin.txt");
+    }
+    Write("filler", std::string(kPage, 'f'));
+    const Facts before = FactsOf("old.txt");
+    struct stat oldStat;
+    ASSERT_EQ(stat("old.txt", &oldStat), 0);
+    Reports().clear();
+    std::strcpy(text_.data(), text.c_str());
+    std::strcpy(name_, "OLD.TXT");
+    const std::vector<Report> noRoom = {{'E', ErrorFileNotRenamed, 39, 2, {"EDIT.$$$", "OLD.TXT"}}};
+    if (c.asNobody) {
+      pid_t pid = fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        if (setgroups(0, nullptr) != 0 || setgid(kNogroup) != 0 || setuid(kNobody) != 0) _exit(2);
+        int16_t result = Save("[Ret]|y[Ret]");
+        _exit(result == -1 && Reports() == noRoom ? 0 : 1);
+      }
+      int status = 0;
+      ASSERT_EQ(waitpid(pid, &status, 0), pid);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    } else {
+      EXPECT_EQ(Save("[Ret]|y[Ret]"), -1);
+      EXPECT_EQ(Reports(), noRoom);
+    }
+    struct stat after;
+    ASSERT_EQ(stat("old.txt", &after), 0);
+    EXPECT_EQ(Contents("old.txt"), kOld);
+    EXPECT_EQ(after.st_ino, before.inode);
+    EXPECT_EQ(after.st_size, oldStat.st_size);
+    EXPECT_EQ(after.st_mtim.tv_sec, oldStat.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, oldStat.st_mtim.tv_nsec);
+    if (!c.asNobody) {
+      EXPECT_EQ(Contents("twin.txt"), kOld);
+    }
+    EXPECT_EQ(Contents("edit.$$$"), text);
+    EXPECT_EQ(Text(), text);
+    fs::current_path(dir_);
+  }
+}
+
+// On a file system that cannot reserve room ahead (ramfs), a file written
+// in place that cannot grow to the new length is still left whole: what
+// goes beyond its old end is written first, and cut back when that fails.
+// (A limit on the size of the files the process may write stops the growth
+// here, set once the temporary file is written.)
+TEST_F(SaveOnDiskTest, WithoutRoomReservedAheadAFileThatCannotGrowIsLeftWhole) {
+  static const DosFaultHook limiter = {[](DosCall call, const char*, int16_t) {
+                                         const rlimit limit = {4096, 4096};
+                                         if (call == DosCall::Replace)
+                                           setrlimit(RLIMIT_FSIZE, &limit);
+                                         return DosFaultAction{};
+                                       },
+                                       nullptr};
+  ScratchMount ramfs("", "ramfs");
+  if (ramfs.Path().empty()) GTEST_SKIP() << "no file system without fallocate: " << ramfs.Why();
+  fs::current_path(ramfs.Path());
+  Write("old.txt", kOld);
+  fs::create_hard_link("old.txt", "twin.txt");
+  struct stat before;
+  ASSERT_EQ(stat("old.txt", &before), 0);
+  const std::string text = LongText(5000);
+  std::strcpy(text_.data(), text.c_str());
+  std::strcpy(name_, "OLD.TXT");
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    SetDosFaultHook(&limiter);
+    int16_t result = Save("[Ret]|y[Ret]");
+    const std::vector<Report> failed = {{'E', ErrorFileNotRenamed, 31, 2, {"EDIT.$$$", "OLD.TXT"}}};
+    _exit(result == -1 && Reports() == failed ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  struct stat after;
+  ASSERT_EQ(stat("old.txt", &after), 0);
+  EXPECT_EQ(Contents("old.txt"), kOld);
+  EXPECT_EQ(Contents("twin.txt"), kOld);
+  EXPECT_EQ(after.st_size, before.st_size);
+  EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+  EXPECT_EQ(Contents("edit.$$$"), text);
+  fs::current_path(dir_);
 }
 
 }  // namespace

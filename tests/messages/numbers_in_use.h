@@ -93,6 +93,10 @@ inline constexpr MessageInUse kMessagesInUse[] = {
     {MessageFileHoldsNul, 1, ""},
     {MessageFileHoldsLoneCr, 1, ""},
     {MessageChangedOnDiskQuestion, 1, ""},
+    {MessageSaveToDevice, 1, "s"},
+    {MessageSaveToFolder, 1, "s"},
+    {MessageSaveToPipe, 1, "s"},
+    {MessageSaveToSocket, 1, "s"},
     // Help files and the help context stack
     {MessageHelpFileNotFound, 1, "s"},
     {MessageHelpFileUnreadable, 1, "s"},
@@ -177,13 +181,13 @@ struct DetailInUse {
 };
 
 inline constexpr DetailInUse kErrorDetails[] = {
-    {0x8200, ""},   {0x8201, ""},   {0x8202, ""},  {0x8203, "s"},  {0x8204, "s"},  {0x8205, "sd"},
-    {0x8206, ""},   {0x8207, ""},   {0x8208, ""},  {0x8209, ""},   {0x820A, "d"},  {0x820B, "s"},
-    {0x820C, ""},   {0x820D, ""},   {0x820E, ""},  {0x820F, ""},   {0x8210, "s"},  {0x8211, "s"},
-    {0x8212, "s"},  {0x8213, "s"},  {0x8214, "s"}, {0x8215, "s"},  {0x8216, "s"},  {0x8217, "s"},
-    {0x8218, "s"},  {0x8219, "s"},  {0x821A, "s"}, {0x8221, "s"},  {0x8222, "s"},  {0x8223, "s"},
-    {0x8224, "s"},  {0x8225, "sd"}, {0x8226, "s"}, {0x8227, "ss"}, {0x8228, "ss"}, {0x8229, "ss"},
-    {0x822A, "ss"},
+    {0x8200, ""},   {0x8201, ""},   {0x8202, ""},   {0x8203, "s"},  {0x8204, "s"},  {0x8205, "sd"},
+    {0x8206, ""},   {0x8207, ""},   {0x8208, ""},   {0x8209, ""},   {0x820A, "d"},  {0x820B, "s"},
+    {0x820C, ""},   {0x820D, ""},   {0x820E, ""},   {0x820F, ""},   {0x8210, "s"},  {0x8211, "s"},
+    {0x8212, "s"},  {0x8213, "s"},  {0x8214, "s"},  {0x8215, "s"},  {0x8216, "s"},  {0x8217, "s"},
+    {0x8218, "s"},  {0x8219, "s"},  {0x821A, "s"},  {0x8221, "s"},  {0x8222, "s"},  {0x8223, "s"},
+    {0x8224, "s"},  {0x8225, "sd"}, {0x8226, "s"},  {0x8227, "ss"}, {0x8228, "ss"}, {0x8229, "ss"},
+    {0x822A, "ss"}, {0x822B, "s"},  {0x822C, "ss"}, {0x822D, "ss"}, {0x822E, "ss"},
 };
 
 // Errors, with the arguments their callers pass; where callers differ, the

@@ -23,7 +23,7 @@ bool PrivateMounts(std::string* why) {
 
 }  // namespace
 
-ScratchMount::ScratchMount(const std::string& options) {
+ScratchMount::ScratchMount(const std::string& options, const char* type) {
   if (dir_.Path().empty()) {
     why_ = "no scratch directory to mount on";
     return;
@@ -42,8 +42,8 @@ ScratchMount::ScratchMount(const std::string& options) {
     }
     start = comma + 1;
   }
-  if (mount("tmpfs", dir_.Path().c_str(), "tmpfs", flags, data.c_str()) != 0) {
-    why_ = std::string("cannot mount a tmpfs: ") + std::strerror(errno);
+  if (mount(type, dir_.Path().c_str(), type, flags, data.c_str()) != 0) {
+    why_ = std::string("cannot mount a ") + type + ": " + std::strerror(errno);
     return;
   }
   mounted_ = true;

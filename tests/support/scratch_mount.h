@@ -1,4 +1,4 @@
-// A file system of a test's own: a tmpfs mounted on a scratch directory,
+// A file system of a test's own: a tmpfs (or ramfs) mounted on a scratch directory,
 // for a target on another file system, a disk that is full or a directory
 // that is read-only even for root. The mount lies in a mount namespace
 // private to the test process, so that it ends with the process however
@@ -15,8 +15,9 @@ namespace orvane::test {
 
 class ScratchMount {
  public:
-  // options as mount(8) takes them for tmpfs: "size=4k", "ro".
-  explicit ScratchMount(const std::string& options = "");
+  // options as mount(8) takes them for tmpfs: "size=4k", "ro"; type another
+  // file system that needs no device ("ramfs": one without fallocate).
+  explicit ScratchMount(const std::string& options = "", const char* type = "tmpfs");
   ~ScratchMount();
   ScratchMount(const ScratchMount&) = delete;
   ScratchMount& operator=(const ScratchMount&) = delete;

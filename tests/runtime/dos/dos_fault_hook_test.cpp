@@ -105,9 +105,9 @@ TEST_F(DosFaultHookTest, AFailedCallDoesNothing) {
       {DosCall::CreateNew, [](int16_t) { return DosCreateBeside("a.txt", "b.txt", nullptr, 0); },
        -1},
       {DosCall::Replace,
-       [](int16_t) {
+       [](int16_t h) {
          std::ofstream("leaf.tmp", std::ios::binary) << "new";
-         return DosReplace("a.txt", "leaf.tmp");
+         return DosReplace("a.txt", "leaf.tmp", h);
        },
        19},
   };
@@ -228,13 +228,13 @@ TEST_F(DosFaultHookTest, TheHookIsToldEachCallAndEachHandle) {
   ASSERT_GE(fresh, 0);
   ASSERT_GE(beside, 0);
   DosClose(fresh);
+  EXPECT_EQ(DosReplace("a.txt", "EDIT.$$$", beside), 0);
   DosClose(beside);
-  EXPECT_EQ(DosReplace("a.txt", "EDIT.$$$"), 0);
   EXPECT_EQ(plan.asked, (std::vector<Asked>{{DosCall::CreateNew, "n.txt", -1},
                                             {DosCall::CreateNew, "EDIT.$$$", -1},
                                             {DosCall::Close, "", fresh},
-                                            {DosCall::Close, "", beside},
-                                            {DosCall::Replace, "a.txt", -1}}));
+                                            {DosCall::Replace, "a.txt", -1},
+                                            {DosCall::Close, "", beside}}));
   EXPECT_EQ(plan.opened, (std::vector<Asked>{{DosCall::Open, "n.txt", fresh},
                                              {DosCall::Open, "EDIT.$$$", beside}}));
 

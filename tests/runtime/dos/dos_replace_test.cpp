@@ -43,6 +43,16 @@ class DosReplaceTest : public ::testing::Test {
   static std::string Read(const fs::path& path) {
     return fs::is_regular_file(path) ? test::FileBytes(path) : "<none>";
   }
+  // An empty scratch directory but for an empty "other".
+  static void Clear() {
+    for (const auto& entry : fs::directory_iterator(".")) {
+      if (!fs::is_symlink(entry.path()))
+        fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add);
+      fs::remove_all(entry.path());
+    }
+    fs::create_directory("other");
+    ResetDosForTests();
+  }
   static mode_t Mode(const fs::path& path) {
     struct stat info;
     return lstat(path.c_str(), &info) == 0 ? info.st_mode : 0;
@@ -175,31 +185,101 @@ TEST_F(DosReplaceTest, TheReplaceRefusesWhatItMustNotReplace) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    for (const auto& entry : fs::directory_iterator(".")) {
-      fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add);
-      fs::remove_all(entry.path());
-    }
-    fs::create_directory("other");
-    ResetDosForTests();
+    Clear();
     c.arrange();
     int16_t handle = DosCreateBeside(c.target, "EDIT.$$$", nullptr, 0);
     ASSERT_GE(handle, 0);
     EXPECT_EQ(DosWrite(handle, "text", 4), 4);
+    EXPECT_EQ(DosReplace(c.target, "EDIT.$$$", handle), c.code);
     EXPECT_EQ(DosClose(handle), 0);
-    EXPECT_EQ(DosReplace(c.target, "EDIT.$$$"), c.code);
     EXPECT_EQ(Read("edit.$$$"), "text");
   }
+}
 
-  // No temporary file, or one that is a link: nothing moves.
-  fs::remove("target");
-  fs::remove("edit.$$$");
-  Write("target", "old");
-  EXPECT_EQ(DosReplace("target", "EDIT.$$$"), 2);
-  Write("other/elsewhere", "not a temporary file");
-  fs::create_symlink("other/elsewhere", "EDIT.$$$");
-  EXPECT_EQ(DosReplace("target", "EDIT.$$$"), 5);
-  EXPECT_EQ(Read("target"), "old");
-  EXPECT_EQ(Read("other/elsewhere"), "not a temporary file");
+// Only the file written moves: when the temporary file's name no longer
+// reaches it, nothing does (error 32), neither the target nor what now
+// has the name, nor what a link there leads to.
+TEST_F(DosReplaceTest, OnlyTheFileWrittenTakesTheTargetsPlace) {
+  struct Case {
+    const char* what;
+    void (*swap)();
+    const char* after;  // what the temporary file's name holds afterwards
+  } cases[] = {
+      {"its name removed", [] { fs::remove("edit.$$$"); }, "<none>"},
+      {"a link to a file elsewhere in its place",
+       [] {
+         fs::remove("edit.$$$");
+         fs::create_symlink("other/elsewhere", "edit.$$$");
+       },
+       "not a temporary file"},
+      {"another file in its place",
+       [] {
+         Write("other/stranger", "a stranger");
+         fs::rename("other/stranger", "edit.$$$");
+       },
+       "a stranger"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Clear();
+    Write("target", "old");
+    Write("other/elsewhere", "not a temporary file");
+    int16_t handle = DosCreateBeside("target", "EDIT.$$$", nullptr, 0);
+    ASSERT_GE(handle, 0);
+    EXPECT_EQ(DosWrite(handle, "text", 4), 4);
+    c.swap();
+    EXPECT_EQ(DosReplace("target", "EDIT.$$$", handle), 32);
+    EXPECT_EQ(DosClose(handle), 0);
+    EXPECT_EQ(Read("target"), "old");
+    EXPECT_EQ(Read("edit.$$$"), c.after);
+    EXPECT_EQ(Read("other/elsewhere"), "not a temporary file");
+  }
+  EXPECT_EQ(DosReplace("target", "EDIT.$$$", -1), 6);
+}
+
+// A temporary file is its save's own while a handle on it is open, a
+// duplicate too: another save beside it is refused (error 32) and leaves
+// it as it is; once the last handle is closed, it is a leftover that the
+// next save replaces.
+TEST_F(DosReplaceTest, ATemporaryFileInUseIsNotTakenByAnotherSave) {
+  Write("a.txt", "a");
+  Write("b.txt", "b");
+  int16_t first = DosCreateBeside("a.txt", "EDIT.$$$", nullptr, 0);
+  ASSERT_GE(first, 0);
+  int16_t kept = DosDuplicateHandle(first);
+  ASSERT_GE(kept, 0);
+  EXPECT_EQ(DosWrite(first, "first", 5), 5);
+  EXPECT_EQ(DosClose(first), 0);
+  for (const char* target : {"b.txt", "a.txt", "other/../b.txt"}) {
+    SCOPED_TRACE(target);
+    EXPECT_EQ(DosCreateBeside(target, "EDIT.$$$", nullptr, 0), -1);
+    EXPECT_EQ(LastDosError(), 32);
+    EXPECT_EQ(Read("edit.$$$"), "first");
+  }
+  // Another directory has a temporary file of its own.
+  int16_t elsewhere = DosCreateBeside("other/b.txt", "EDIT.$$$", nullptr, 0);
+  EXPECT_GE(elsewhere, 0);
+  EXPECT_EQ(DosClose(elsewhere), 0);
+
+  EXPECT_EQ(DosReplace("a.txt", "EDIT.$$$", kept), 0);
+  EXPECT_EQ(DosClose(kept), 0);
+  EXPECT_EQ(Read("a.txt"), "first");
+
+  // Closed without a replace, the file is left over, and taken.
+  int16_t left = DosCreateBeside("a.txt", "EDIT.$$$", nullptr, 0);
+  ASSERT_GE(left, 0);
+  EXPECT_EQ(DosWrite(left, "left", 4), 4);
+  EXPECT_EQ(DosClose(left), 0);
+  int16_t second = DosCreateBeside("b.txt", "EDIT.$$$", nullptr, 0);
+  ASSERT_GE(second, 0);
+  EXPECT_EQ(Read("edit.$$$"), "");
+  EXPECT_EQ(DosWrite(second, "second", 6), 6);
+  EXPECT_EQ(DosReplace("b.txt", "EDIT.$$$", second), 0);
+  EXPECT_EQ(DosClose(second), 0);
+  EXPECT_EQ(Read("b.txt"), "second");
+  EXPECT_EQ(Read("edit.$$$"), "<none>");
+  EXPECT_EQ(DosDuplicateHandle(-1), -1);
+  EXPECT_EQ(LastDosError(), 6);
 }
 
 // A stamp names the file (through symlinks) with its size and time of
