@@ -8,6 +8,8 @@
 #include <iterator>
 #include <sstream>
 
+#include "support/files.h"
+
 namespace orvane::test {
 
 std::vector<std::string> TestEnvironment(std::initializer_list<std::string> settings) {
@@ -51,8 +53,7 @@ namespace {
 // The fields of /proc/PID/stat after the command name (which may hold
 // blanks, in brackets), from the state on; empty when there is no such process.
 std::string StatusFields(int pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const std::string text = FileBytes("/proc/" + std::to_string(pid) + "/stat");
   size_t end = text.rfind(')');
   return end == std::string::npos || end + 2 > text.size() ? "" : text.substr(end + 2);
 }

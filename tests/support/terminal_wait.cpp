@@ -10,21 +10,17 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/files.h"
+
 namespace orvane::test {
 namespace {
 
 constexpr long kNoLimit = -1;
-
-std::string FileText(const std::string& path) {
-  std::ifstream in(path);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Copies size bytes at address in process pid; false when they cannot be read.
 bool ReadMemory(int pid, uint64_t address, void* into, size_t size) {
@@ -42,7 +38,7 @@ dev_t DeviceOf(int pid, long fd) {
   if (stat(link.c_str(), &info) != 0 || !S_ISCHR(info.st_mode)) return 0;
   if (info.st_rdev != makedev(5, 0)) return info.st_rdev;
   // /proc/PID/stat: pid (comm) state ppid pgrp session tty_nr ...
-  std::string stat = FileText("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat = FileBytes("/proc/" + std::to_string(pid) + "/stat");
   size_t end = stat.rfind(')');
   if (end == std::string::npos) return 0;
   std::istringstream fields(stat.substr(end + 1));
@@ -96,7 +92,7 @@ bool SelectWatches(int pid, uint64_t address, uint64_t nfds, dev_t terminal) {
 // fdinfo lists the descriptors it watches ("tfd: N events: MASK ...").
 bool EpollWatches(int pid, uint64_t epoll, dev_t terminal) {
   std::istringstream info(
-      FileText("/proc/" + std::to_string(pid) + "/fdinfo/" + std::to_string(epoll)));
+      FileBytes("/proc/" + std::to_string(pid) + "/fdinfo/" + std::to_string(epoll)));
   std::string line;
   while (std::getline(info, line)) {
     long fd = 0;
@@ -191,17 +187,17 @@ TerminalWait WaitOfProcess(int pid, dev_t terminal, const termios& modes) {
   bool allAsleep = true, oneWaits = false, any = false;
   for (const auto& entry : std::filesystem::directory_iterator(tasks, error)) {
     const std::string task = entry.path().string();
-    const std::string stat = FileText(task + "/stat");
+    const std::string stat = FileBytes(task + "/stat");
     const size_t end = stat.rfind(')');
     if (end == std::string::npos || end + 2 >= stat.size()) return {};
     any = true;
-    wait.sleeps += Switches(FileText(task + "/status"));
+    wait.sleeps += Switches(FileBytes(task + "/status"));
     if (stat[end + 2] != 'S') {
       allAsleep = false;
       continue;
     }
     // The file shows the call the thread sleeps in only while it does.
-    if (!oneWaits) oneWaits = WaitsForInput(pid, FileText(task + "/syscall"), terminal, modes);
+    if (!oneWaits) oneWaits = WaitsForInput(pid, FileBytes(task + "/syscall"), terminal, modes);
   }
   wait.waiting = any && allAsleep && oneWaits;
   return wait;
