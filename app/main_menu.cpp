@@ -171,12 +171,11 @@ int16_t RunMainMenu() {
 int EditorMain(int argc, const char* const* argv) {
   const CommandLine line = ReadCommandLine(argc, argv);
   switch (line.action) {
+    // An answer that could not be written is a failure, not a success.
     case CommandAction::Help:
-      PrintLibraryText(MessageUsage, nullptr, 1);
-      return 0;
+      return PrintLibraryText(MessageUsage, nullptr, 1) ? 0 : 1;
     case CommandAction::Version:
-      PrintLibraryText(MessageVersion, ProgramVersion(), 1);
-      return 0;
+      return PrintLibraryText(MessageVersion, ProgramVersion(), 1) ? 0 : 1;
     case CommandAction::Usage:
       PrintLibraryText(MessageUsage, nullptr, 2);
       return 2;

@@ -58,6 +58,8 @@ constexpr MessageNumber MessageUnknownLineEnds = 0x8253;
 // rescue file's path; or that no rescue file could be made.
 constexpr MessageNumber MessageTextRescued = 0x8260;
 constexpr MessageNumber MessageTextNotRescued = 0x8261;
+// Said on standard error when --help or --version could not write its text.
+constexpr MessageNumber MessageOutputNotWritten = 0x8262;
 // The command line's answers: the usage (on standard output for --help, on
 // standard error after a wrong command line) and the version, formatted
 // with the version number.

@@ -60,15 +60,18 @@ void Print(const char* text) {
 
 // A failure text is a format with one string argument: a file name, the
 // overlay's prefix or the terminal type.
-void PrintFormatted(const char* format, const char* argument, int16_t handle = kStartUpOutput) {
+// False when an explicit handle did not take the whole text.
+bool PrintFormatted(const char* format, const char* argument, int16_t handle = kStartUpOutput) {
   char text[2 * MessageBufferSize];
   const FormatArg args[] = {FormatArg::Text(argument != nullptr ? argument : "")};
   FormatText(text, sizeof text, format != nullptr ? format : "", args);
   if (handle == kStartUpOutput) {
     Print(text);
-  } else {
-    PrintOn(handle, text);
+    return true;
   }
+  bool whole = false;
+  PrintOn(handle, text, &whole);
+  return whole;
 }
 
 [[noreturn]] void EndStartUp() {
@@ -175,7 +178,7 @@ void OpenErrorFileOrFail() {
 
 }  // namespace
 
-bool PrintOn(int16_t handle, const char* text) {
+bool PrintOn(int16_t handle, const char* text, bool* whole) {
   std::size_t length = std::strlen(text);
   bool took = length == 0;
   while (length > 0) {
@@ -186,13 +189,17 @@ bool PrintOn(int16_t handle, const char* text) {
     text += put;
     length -= static_cast<std::size_t>(put);
   }
+  if (whole != nullptr) *whole = length == 0;
   return took;
 }
 
-void PrintLibraryText(MessageNumber number, const char* argument, int16_t handle) {
+bool PrintLibraryText(MessageNumber number, const char* argument, int16_t handle) {
   OpenLibraryOrFail();
-  PrintFormatted(GetMessage(number), argument, handle);
+  const bool whole = PrintFormatted(GetMessage(number), argument, handle);
+  // An answer that standard output did not take is said on standard error.
+  if (!whole && handle == 1) PrintFormatted(GetMessage(MessageOutputNotWritten), nullptr, 2);
   CloseMessageLibrary();
+  return whole;
 }
 
 MessageNumber TerminalRefusalMessage(int16_t result) {

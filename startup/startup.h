@@ -48,12 +48,13 @@ MessageNumber TerminalRefusalMessage(int16_t result);
 // run-time: the library text of number, formatted with argument (null:
 // none), on handle (1 standard output, 2 standard error). A library that
 // cannot be opened is said as at start-up, and ends the program with exit
-// code 1.
-void PrintLibraryText(MessageNumber number, const char* argument, int16_t handle);
+// code 1. False when the handle did not take the whole text.
+bool PrintLibraryText(MessageNumber number, const char* argument, int16_t handle);
 
 // Writes text whole on handle, as the start-up's own lines are written;
-// false when the handle took none of it.
-bool PrintOn(int16_t handle, const char* text);
+// false when the handle took none of it (whole, when given: whether it
+// took all of it).
+bool PrintOn(int16_t handle, const char* text, bool* whole = nullptr);
 
 // For tests: forgets the started flag and the installed release routine.
 void ResetStartUpForTests();

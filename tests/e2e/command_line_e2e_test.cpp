@@ -50,8 +50,10 @@ std::string Drain(int fd) {
 }
 
 // Runs the program with args, its input /dev/null and its outputs pipes: no
-// terminal anywhere.
-Answer RunWithoutTerminal(const std::vector<std::string>& args, const fs::path& dir) {
+// terminal anywhere. Standard output goes to output instead when given
+// ("closed": none at all).
+Answer RunWithoutTerminal(const std::vector<std::string>& args, const fs::path& dir,
+                          const char* output = nullptr) {
   int out[2], err[2];
   if (pipe(out) != 0 || pipe(err) != 0) return {};
   const std::vector<std::string> env = TestEnvironment({"TERM=xterm-256color"});
@@ -69,6 +71,11 @@ Answer RunWithoutTerminal(const std::vector<std::string>& args, const fs::path& 
     alarm(30);
     dup2(open("/dev/null", O_RDONLY), 0);
     dup2(out[1], 1);
+    if (output != nullptr && std::string(output) == "closed") {
+      close(1);
+    } else if (output != nullptr) {
+      dup2(open(output, O_WRONLY), 1);
+    }
     dup2(err[1], 2);
     close(out[0]);
     close(err[0]);
@@ -123,6 +130,20 @@ TEST(CommandLine, OptionsAreAnsweredWithoutATerminal) {
   EXPECT_TRUE(version.size() > 8 && std::isdigit(static_cast<unsigned char>(version[7])))
       << version;
   EXPECT_TRUE(fs::is_empty(dir.Path()));
+}
+
+// An answer that standard output does not take is a failure, said on
+// standard error.
+TEST(CommandLine, AnAnswerStandardOutputDoesNotTakeIsAFailure) {
+  TempDir dir("unwritten");
+  for (const char* output : {"closed", "/dev/full"}) {
+    for (const char* option : {"--help", "--version"}) {
+      SCOPED_TRACE(std::string(option) + " to " + output);
+      const Answer answer = RunWithoutTerminal({option}, dir, output);
+      EXPECT_EQ(answer.exitCode, 1);
+      EXPECT_EQ(answer.err, "orvane: what was asked could not be written to standard output.\n");
+    }
+  }
 }
 
 class CommandLineFile : public EditorFixture {

@@ -50,6 +50,7 @@ inline constexpr MessageInUse kMessagesInUse[] = {
     {MessageUnknownLineEnds, 1, "s"},
     {MessageTextRescued, 1, "s"},
     {MessageTextNotRescued, 1, ""},
+    {MessageOutputNotWritten, 1, ""},
     {MessageUsage, 1, ""},
     {MessageVersion, 1, "s"},
     // Message library
