@@ -178,7 +178,7 @@ int DecodeText(const char* bytes, int count, char* text, int capacity, TextEncod
     while (run < count && Plain(static_cast<uint8_t>(bytes[run]), decode)) ++run;
     if (run > at) {
       const int room = std::max(0, std::min(run - at, capacity - 1 - characters));
-      std::memcpy(text + characters, bytes + at, static_cast<size_t>(room));
+      if (room > 0) std::memcpy(text + characters, bytes + at, static_cast<size_t>(room));
       characters += run - at;
       at = run;
       if (at == count) break;

@@ -119,6 +119,9 @@ bool LoadTerminfo(int fd, const char* type) {
   UnloadTerminfo();
   int error = 0;
   terminfo.loaded = setupterm(type, fd, &error) == 0;
+  // A description the library refuses (a generic or hard-copy type) may
+  // still have been made current: it is let go.
+  if (!terminfo.loaded && cur_term != nullptr) del_curterm(cur_term);
   if (terminfo.loaded) IndexCapabilities();
   return terminfo.loaded;
 }
