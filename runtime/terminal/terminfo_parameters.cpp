@@ -36,8 +36,8 @@ struct Evaluation {
 
 // Writes value by a printf conversion: plain %d by hand, the rest (flags,
 // width, precision, %o %x %X) through snprintf, since they are rare.
-void PutNumber(Evaluation& e, const char* spec, size_t specLength, char conversion, int value) {
-  if (specLength == 0 && conversion == 'd') {
+void PutNumber(Evaluation& e, const char* form, size_t formLength, char conversion, int value) {
+  if (formLength == 0 && conversion == 'd') {
     char digits[12];
     int n = 0;
     unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : value;
@@ -50,14 +50,14 @@ void PutNumber(Evaluation& e, const char* spec, size_t specLength, char conversi
     return;
   }
   char format[24];
-  if (specLength + 3 > sizeof format) {
+  if (formLength + 3 > sizeof format) {
     e.refused = true;
     return;
   }
   format[0] = '%';
-  for (size_t i = 0; i < specLength; ++i) format[1 + i] = spec[i];
-  format[1 + specLength] = conversion;
-  format[2 + specLength] = '\0';
+  for (size_t i = 0; i < formLength; ++i) format[1 + i] = form[i];
+  format[1 + formLength] = conversion;
+  format[2 + formLength] = '\0';
   char text[64];
   const int n = std::snprintf(text, sizeof text, format, value);
   if (n < 0 || static_cast<size_t>(n) >= sizeof text) {
@@ -235,9 +235,9 @@ int FillTerminfoParameters(const char* s, int a, int b, char* out, size_t room) 
         break;
       default: {
         // A printf conversion: %[[:]flags][width[.precision]]conversion.
-        const char* spec = p - 1;
-        if (*spec == ':') ++spec;
-        const char* q = spec;
+        const char* form = p - 1;
+        if (*form == ':') ++form;
+        const char* q = form;
         while (*q == '-' || *q == '+' || *q == '#' || *q == ' ') ++q;
         while (*q >= '0' && *q <= '9') ++q;
         if (*q == '.') {
@@ -251,8 +251,8 @@ int FillTerminfoParameters(const char* s, int a, int b, char* out, size_t room) 
         if (conversion != 'd' && conversion != 'o' && conversion != 'x' && conversion != 'X') {
           return -1;
         }
-        if ((spec[0] == '-' || spec[0] == '+') && p[-1] != ':') return -1;
-        PutNumber(e, spec, static_cast<size_t>(q - spec), conversion, e.Pop());
+        if ((form[0] == '-' || form[0] == '+') && p[-1] != ':') return -1;
+        PutNumber(e, form, static_cast<size_t>(q - form), conversion, e.Pop());
         p = q + 1;
         break;
       }
