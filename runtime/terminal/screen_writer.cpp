@@ -293,7 +293,8 @@ void SendAlong(const AcrossMove& move, int from, int to) {
 }
 
 // The cost of moving the cursor from its row to row r in its column, or -1.
-// Down by cud1 only above the last row, where it cannot scroll.
+// cud1 (a line feed on most terminals) cannot scroll here: the cursor goes
+// down only to a row of the screen, and the scroll region is the screen.
 int UpDownCost(int r) {
   const WriterCapabilities& caps = writer.caps;
   const int n = std::abs(r - writer.row);
@@ -302,7 +303,7 @@ int UpDownCost(int r) {
     if (best < 0 || cost < best) best = cost;
   };
   if (r > writer.row) {
-    if (Has(caps.cud1) && r < writer.rows) consider(n * caps.cud1.length);
+    if (Has(caps.cud1)) consider(n * caps.cud1.length);
     if (caps.cud.parameters > 0) consider(TemplateCost(caps.cud, n));
   } else {
     if (Has(caps.cuu1)) consider(n * caps.cuu1.length);
@@ -315,9 +316,8 @@ void SendUpDown(int r) {
   const WriterCapabilities& caps = writer.caps;
   const int n = std::abs(r - writer.row);
   if (r > writer.row) {
-    const bool many =
-        caps.cud.parameters > 0 &&
-        !(Has(caps.cud1) && r < writer.rows && n * caps.cud1.length <= TemplateCost(caps.cud, n));
+    const bool many = caps.cud.parameters > 0 &&
+                      !(Has(caps.cud1) && n * caps.cud1.length <= TemplateCost(caps.cud, n));
     if (many) {
       PutTemplate(caps.cud, n);
     } else {
