@@ -47,26 +47,28 @@ unsigned NameHash(const char* name) {
   return h;
 }
 
-// The entry of name and kind, or the empty entry.
-const Slot& SlotOf(const char* name, Kind kind) {
+// The slot that holds the entry of name and kind, or the empty slot where
+// it would go.
+unsigned SlotIndex(const char* name, Kind kind) {
   unsigned i = NameHash(name) % kSlots;
   while (terminfo.slots[i] != 0) {
     const Slot& entry = terminfo.entries[terminfo.slots[i]];
-    if (entry.kind == kind && std::strcmp(entry.name, name) == 0) return entry;
+    if (entry.kind == kind && std::strcmp(entry.name, name) == 0) break;
     i = (i + 1) % kSlots;
   }
-  return terminfo.entries[0];
+  return i;
+}
+
+// The entry of name and kind, or the empty entry.
+const Slot& SlotOf(const char* name, Kind kind) {
+  return terminfo.entries[terminfo.slots[SlotIndex(name, kind)]];
 }
 
 void Add(const Slot& entry) {
-  unsigned i = NameHash(entry.name) % kSlots;
-  while (terminfo.slots[i] != 0) {
-    Slot& there = terminfo.entries[terminfo.slots[i]];
-    if (there.kind == entry.kind && std::strcmp(there.name, entry.name) == 0) {
-      there = entry;
-      return;
-    }
-    i = (i + 1) % kSlots;
+  const unsigned i = SlotIndex(entry.name, entry.kind);
+  if (terminfo.slots[i] != 0) {
+    terminfo.entries[terminfo.slots[i]] = entry;
+    return;
   }
   terminfo.entries[++terminfo.entryCount] = entry;
   terminfo.slots[i] = static_cast<uint16_t>(terminfo.entryCount);
